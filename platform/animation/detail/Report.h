@@ -1,14 +1,15 @@
 #pragma once
 
-#include <cstdio>
+#include "platform/host/Log.h"
+
 #include <string>
 
 namespace platform::animation::detail {
 
-/// One line about a misuse or an unknown name, on the error stream. The only place the animation
-/// library writes output, so that it can move to the host's log in one edit.
+/// One warning line about a misuse or an unknown name. The host's logger is header-only, so the
+/// animation library needs no link to the host library for it.
 inline void report(const std::string& message) {
-    std::fprintf(stderr, "[animation] %s\n", message.c_str());
+    host::log::warn("animation", message);
 }
 
 } // namespace platform::animation::detail

@@ -1,5 +1,6 @@
 #include "platform/animation/Transitions.h"
 #include "platform/animation/Transition.h"
+#include "platform/host/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -95,22 +96,20 @@ TEST(Transitions, BackAndElasticOvershootBounceStaysInside) {
 }
 
 TEST(Transitions, UnknownNameFallsBackToLinearAndIsReportedOnce) {
-    testing::internal::CaptureStderr();
+    platform::host::log::Capture capture;
     const Transition a("bogusCurve");
     const Transition b(std::string("bogusCurve"));
     const Transition c("otherBogusCurve");
-    const std::string log = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(a.name(), "linear");
     EXPECT_FLOAT_EQ(a(0.3f), 0.3f);
     EXPECT_FLOAT_EQ(b(0.7f), 0.7f);
     EXPECT_FALSE(Transitions::find("bogusCurve").has_value());
     std::size_t count = 0;
-    for (auto at = log.find("\"bogusCurve\""); at != std::string::npos;
-         at = log.find("\"bogusCurve\"", at + 1))
-        ++count;
-    EXPECT_EQ(count, 1u) << log;
-    EXPECT_NE(log.find("otherBogusCurve"), std::string::npos);
+    for (const auto& line : capture.lines())
+        count += line.message.find("\"bogusCurve\"") != std::string::npos;
+    EXPECT_EQ(count, 1u);
+    EXPECT_TRUE(capture.contains("otherBogusCurve"));
     EXPECT_EQ(Transition("").name(), "linear");
     EXPECT_EQ(Transition(static_cast<const char*>(nullptr)).name(), "linear");
 }
@@ -127,9 +126,9 @@ TEST(Transitions, CustomRegistration) {
     EXPECT_FLOAT_EQ(t(0.5f), 0.25f);
     EXPECT_FLOAT_EQ(Transition("squareForTest")(0.5f), 0.125f);
 
-    testing::internal::CaptureStderr();
+    platform::host::log::Capture capture;
     Transitions::registerTransition("", [](float r) { return r; });
     Transitions::registerTransition("emptyForTest", nullptr);
-    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_EQ(capture.count(platform::host::log::Level::Warn), 2u);
     EXPECT_FALSE(Transitions::find("emptyForTest").has_value());
 }

@@ -1,5 +1,6 @@
 #include "platform/animation/Juggler.h"
 #include "platform/animation/TweenOf.h"
+#include "platform/host/Log.h"
 
 #include "TestTypes.h"
 
@@ -263,8 +264,8 @@ TEST_F(TweenTest, PropertiesOfABaseClassAndAddedLater) {
     EXPECT_EQ(d->extra, 1);
     EXPECT_TRUE(juggler.removeTweens(std::shared_ptr<Base>(d)) == 1);
 
-    testing::internal::CaptureStderr();
+    platform::host::log::Capture capture;
     auto noop = std::make_shared<TweenOf<Derived>>(d, 1.0);
     noop->animate(Property<Derived>{}, 1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("property"), std::string::npos);
+    EXPECT_TRUE(capture.contains("property"));
 }
