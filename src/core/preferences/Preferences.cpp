@@ -1,0 +1,99 @@
+#include "core/preferences/Preferences.h"
+
+#include "core/utils/Settings.h"
+#include "platform/host/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace game::core::preferences {
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Percent-decoding; a "%" not followed by two hex digits stays as it is.
+std::string unescape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out.push_back(static_cast<char>(hi * 16 + lo));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+// Decoded once, when the program starts (after `urlArray`, which is defined before it).
+std::map<std::string, std::string> Preferences::vars = Preferences::decodeUrlVariables(Preferences::urlArray);
+
+void Preferences::applySettings(const utils::Settings& settings) {
+    CONTENT_SERVER_URL.clear();
+    LEVELS_EXTERNAL_URL.clear();
+    SHARE_BASE_URL.clear();
+    if (auto server = settings.getString(CONTENT_SERVER_SETTING); server && !server->empty()) {
+        if (server->starts_with("https://")) {
+            CONTENT_SERVER_URL = *server;
+            if (!CONTENT_SERVER_URL.ends_with('/')) CONTENT_SERVER_URL.push_back('/');
+            LEVELS_EXTERNAL_URL = CONTENT_SERVER_URL + "qmk/assets/";
+            SHARE_BASE_URL = LEVELS_EXTERNAL_URL;
+        } else {
+            platform::host::log::error("preferences", "the content server must be an https:// address; "
+                                                      "content from the server is not loaded");
+        }
+    } else {
+        platform::host::log::warn("preferences", std::string("no content server is set (") +
+                                                     CONTENT_SERVER_SETTING +
+                                                     "); content from the server is not loaded");
+    }
+    QUILLMARK_URL = settings.getString(CANVAS_PAGE_SETTING, "");
+    FB_APP_ID = settings.getString(SOCIAL_APP_ID_SETTING, "");
+    FB_ENERGY_ID = settings.getString(SOCIAL_ENERGY_ID_SETTING, "");
+}
+
+int Preferences::energyPromoFromDiscount(double discount) {
+    const double cost = GAMEPLAY_ENERGY_COST * discount;
+    if (!std::isfinite(cost)) return 0;
+    // A discount is a fraction; anything far outside that is a broken promotion, kept in range.
+    return static_cast<int>(std::trunc(std::clamp(cost, -1.0e9, 1.0e9)));
+}
+
+int Preferences::levelEnergyCost() {
+    return energyPromoActive != 0 ? energyPromoActive : GAMEPLAY_ENERGY_COST;
+}
+
+std::map<std::string, std::string> Preferences::decodeUrlVariables(const std::vector<std::string>& urls) {
+    std::map<std::string, std::string> variables;
+    if (urls.size() < 2) return variables;
+    std::string_view query = urls[1];
+    while (!query.empty()) {
+        const auto amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        if (!pair.empty()) {
+            const auto eq = pair.find('=');
+            const std::string name = unescape(pair.substr(0, eq));
+            const std::string value =
+                eq == std::string_view::npos ? std::string() : unescape(pair.substr(eq + 1));
+            if (!name.empty()) variables[name] = value;
+        }
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
+    return variables;
+}
+
+} // namespace game::core::preferences

@@ -1,0 +1,116 @@
+#include "core/utils/Settings.h"
+
+#include "platform/host/Log.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace game::core::utils {
+
+namespace {
+std::shared_ptr<const Settings>& currentSettings() {
+    static std::shared_ptr<const Settings> settings;
+    return settings;
+}
+} // namespace
+
+Settings::Settings() : Settings(platform::Object::object()) {}
+
+Settings::Settings(platform::Object values, EnvironmentLookup environment)
+    : values_(std::move(values)), environment_(std::move(environment)) {
+    if (!values_.is_object()) {
+        if (!values_.is_null())
+            platform::host::log::error("settings", "the settings document is not an object; it is ignored");
+        values_ = platform::Object::object();
+    }
+}
+
+Settings Settings::fromFile(const std::string& path, EnvironmentLookup environment) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        platform::host::log::error("settings", "cannot read the settings file \"" + path +
+                                                   "\"; using the environment only");
+        return Settings(platform::Object::object(), std::move(environment));
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return Settings(platform::Object::parse(text.str()), std::move(environment));
+    } catch (const platform::Object::parse_error& e) {
+        // The parser's own message quotes the text it read last, which may be a secret: only the
+        // position goes to the log.
+        platform::host::log::error("settings", "the settings file \"" + path +
+                                                   "\" is not valid JSON (at byte " + std::to_string(e.byte) +
+                                                   "); using the environment only");
+        return Settings(platform::Object::object(), std::move(environment));
+    }
+}
+
+Settings Settings::fromDefaultLocation(EnvironmentLookup environment) {
+    if (environment) {
+        if (auto path = environment(FILE_VARIABLE); path && !path->empty())
+            return fromFile(*path, std::move(environment));
+    }
+    return Settings(platform::Object::object(), std::move(environment));
+}
+
+const platform::Object* Settings::find(const std::string& key) const {
+    if (auto it = values_.find(key); it != values_.end()) return &*it;
+    const platform::Object* node = &values_;
+    std::size_t start = 0;
+    while (true) {
+        const auto dot = key.find('.', start);
+        const std::string part =
+            key.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (!node->is_object()) return nullptr;
+        auto it = node->find(part);
+        if (it == node->end()) return nullptr;
+        node = &*it;
+        if (dot == std::string::npos) return node;
+        start = dot + 1;
+    }
+}
+
+std::optional<std::string> Settings::getString(const std::string& key) const {
+    if (environment_) {
+        if (auto value = environment_(environmentName(key))) return value;
+    }
+    const platform::Object* value = find(key);
+    if (value == nullptr || value->is_null() || value->is_object() || value->is_array()) return std::nullopt;
+    if (value->is_string()) return value->get<std::string>();
+    return value->dump();
+}
+
+std::string Settings::getString(const std::string& key, const std::string& fallback) const {
+    return getString(key).value_or(fallback);
+}
+
+std::string Settings::environmentName(const std::string& key) {
+    std::string name = "QUILLMARK_";
+    for (unsigned char c : key)
+        name.push_back(std::isalnum(c) ? static_cast<char>(std::toupper(c)) : '_');
+    return name;
+}
+
+Settings::EnvironmentLookup Settings::systemEnvironment() {
+    return [](const std::string& name) -> std::optional<std::string> {
+        const char* value = std::getenv(name.c_str());
+        if (value == nullptr) return std::nullopt;
+        return std::string(value);
+    };
+}
+
+std::shared_ptr<const Settings> Settings::current() {
+    auto& settings = currentSettings();
+    if (!settings) settings = std::make_shared<const Settings>();
+    return settings;
+}
+
+void Settings::setCurrent(std::shared_ptr<const Settings> settings) {
+    currentSettings() = std::move(settings);
+}
+
+} // namespace game::core::utils

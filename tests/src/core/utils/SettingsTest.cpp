@@ -1,0 +1,67 @@
+#include "core/utils/Settings.h"
+
+#include "platform/host/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+
+using game::core::utils::Settings;
+using platform::Object;
+
+namespace {
+
+Settings::EnvironmentLookup fakeEnvironment(std::map<std::string, std::string> vars) {
+    return [vars = std::move(vars)](const std::string& name) -> std::optional<std::string> {
+        auto it = vars.find(name);
+        if (it == vars.end()) return std::nullopt;
+        return it->second;
+    };
+}
+
+std::string writeFile(const std::string& name, const std::string& text) {
+    const std::string path = std::string(QM_BINARY_DIR) + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+} // namespace
+
+TEST(Settings, KeysReachNestedOrDottedMembersAndTheEnvironmentOverrides) {
+    const Object values = {{"content", {{"server_url", "https://file.test/"}, {"port", 8443}}},
+                           {"social.app_id", "flat-key"},
+                           {"social", {{"app_id", "nested-loses"}}},
+                           {"list", {1, 2}}};
+    const Settings settings(values, fakeEnvironment({{"QUILLMARK_CONTENT_SERVER_URL", "https://env.test/"}}));
+    EXPECT_EQ(settings.getString("content.server_url"), "https://env.test/");
+    EXPECT_EQ(settings.getString("content.port"), "8443");
+    EXPECT_EQ(settings.getString("social.app_id"), "flat-key");
+    EXPECT_EQ(settings.getString("list"), std::nullopt);
+    EXPECT_EQ(settings.getString("content"), std::nullopt);
+    EXPECT_EQ(settings.getString("missing.key"), std::nullopt);
+    EXPECT_EQ(settings.getString("missing.key", "fallback"), "fallback");
+    EXPECT_EQ(Settings::environmentName("social.energy_object-id"), "QUILLMARK_SOCIAL_ENERGY_OBJECT_ID");
+}
+
+TEST(Settings, DefaultLocationComesFromTheEnvironment) {
+    const auto path = writeFile("h8core_settings.json", R"({"container": {"username": "dev"}})");
+    const auto settings = Settings::fromDefaultLocation(fakeEnvironment({{Settings::FILE_VARIABLE, path}}));
+    EXPECT_EQ(settings.getString("container.username"), "dev");
+    EXPECT_FALSE(Settings::fromDefaultLocation(fakeEnvironment({})).has("container.username"));
+    std::remove(path.c_str());
+}
+
+TEST(Settings, BrokenOrMissingFilesAreLoggedWithoutTheirContent) {
+    platform::host::log::Capture capture;
+    const auto path = writeFile("h8core_broken_settings.json", R"({"container": {"password": "hunter22)");
+    const auto broken = Settings::fromFile(path, fakeEnvironment({}));
+    EXPECT_FALSE(broken.has("container.password"));
+    const auto missing = Settings::fromFile(path + ".absent", fakeEnvironment({}));
+    EXPECT_FALSE(missing.has("container.password"));
+    EXPECT_EQ(capture.count(platform::host::log::Level::Error), 2u);
+    EXPECT_FALSE(capture.contains("hunter22"));
+    std::remove(path.c_str());
+}
