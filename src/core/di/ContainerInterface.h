@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/di/Service.h"
-#include "core/utils/Json.h"
+#include "platform/host/Object.h"
 
 #include <memory>
 #include <string>

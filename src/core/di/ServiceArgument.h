@@ -2,7 +2,7 @@
 
 #include "core/di/Service.h"
 #include "core/di/ServiceContainerError.h"
-#include "core/utils/Json.h"
+#include "platform/host/Object.h"
 
 #include <memory>
 #include <optional>

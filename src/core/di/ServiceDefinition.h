@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/di/ServiceArgument.h"
-#include "core/utils/Json.h"
+#include "platform/host/Object.h"
 
 #include <string>
 #include <vector>

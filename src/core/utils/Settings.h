@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/Json.h"
+#include "platform/host/Object.h"
 
 #include <functional>
 #include <memory>

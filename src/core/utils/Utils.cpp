@@ -13,8 +13,9 @@ namespace game::core::utils {
 
 namespace {
 
-std::shared_ptr<const WallClock>& clockSlot() {
-    static std::shared_ptr<const WallClock> clock = std::make_shared<SystemWallClock>();
+std::shared_ptr<const platform::host::Clock>& clockSlot() {
+    static std::shared_ptr<const platform::host::Clock> clock =
+        std::make_shared<platform::host::SystemClock>();
     return clock;
 }
 
@@ -96,18 +97,18 @@ std::optional<Date> Utils::checkDateInterval(Date initialDate, double limitHours
 }
 
 Date Utils::currentDate() {
-    return clock().now();
+    return Date{std::chrono::milliseconds{clock().wallMs()}};
 }
 
 std::chrono::milliseconds Utils::timeLeft(Date end) {
     return end - currentDate();
 }
 
-void Utils::setClock(std::shared_ptr<const WallClock> clock) {
-    clockSlot() = clock ? std::move(clock) : std::make_shared<SystemWallClock>();
+void Utils::setClock(std::shared_ptr<const platform::host::Clock> clock) {
+    clockSlot() = clock ? std::move(clock) : std::make_shared<platform::host::SystemClock>();
 }
 
-const WallClock& Utils::clock() {
+const platform::host::Clock& Utils::clock() {
     return *clockSlot();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/WallClock.h"
+#include "platform/host/Clock.h"
 
 #include <chrono>
 #include <memory>
@@ -8,6 +8,9 @@
 #include <string_view>
 
 namespace game::core::utils {
+
+/// A moment as the game handles dates: milliseconds on the UTC time line.
+using Date = std::chrono::sys_time<std::chrono::milliseconds>;
 
 /// Date operations on the backend's time stamps, used to decide whether a waiting period (the 18
 /// hours between two energy gifts to the same friend) is over.
@@ -29,15 +32,15 @@ public:
     /// than the limit ahead. A limit that is not a finite number counts as over.
     [[nodiscard]] static std::optional<Date> checkDateInterval(Date initialDate, double limitHours);
 
-    /// The current moment, from the clock (by default the device's).
+    /// The current moment, from the clock's wall time (by default the device's clock).
     [[nodiscard]] static Date currentDate();
     /// What is left until `end` (negative once it has passed): what callers show as hours and
     /// minutes after `checkDateInterval` answered a date.
     [[nodiscard]] static std::chrono::milliseconds timeLeft(Date end);
 
-    /// Replaces the clock (null restores the device's clock).
-    static void setClock(std::shared_ptr<const WallClock> clock);
-    [[nodiscard]] static const WallClock& clock();
+    /// Replaces the clock (null restores the device's clock). Only its wall time is read.
+    static void setClock(std::shared_ptr<const platform::host::Clock> clock);
+    [[nodiscard]] static const platform::host::Clock& clock();
 };
 
 } // namespace game::core::utils

@@ -12,11 +12,15 @@
 #include <vector>
 
 using game::core::utils::Date;
-using game::core::utils::ManualWallClock;
 using game::core::utils::Utils;
 using namespace std::chrono;
 
 namespace {
+
+// A clock standing at `moment`.
+std::shared_ptr<platform::host::ManualClock> clockAt(Date moment) {
+    return std::make_shared<platform::host::ManualClock>(moment.time_since_epoch().count());
+}
 
 Date at(int y, unsigned m, unsigned d, int hh, int mm, int ss) {
     return time_point_cast<milliseconds>(sys_days{year{y} / month{m} / day{d}} + hours{hh} + minutes{mm} +
@@ -100,7 +104,7 @@ TEST_F(TimeZones, CheckDateIntervalGivesTheEndOfARunningWaitOrNone) {
         {"long ago", hours{19}, std::nullopt},
         {"in the future", -hours{2}, hours{20}},
     };
-    auto clock = std::make_shared<ManualWallClock>(now);
+    auto clock = clockAt(now);
     Utils::setClock(clock);
     forEachZone([&] {
         for (const auto& c : cases) {
@@ -118,7 +122,7 @@ TEST_F(TimeZones, CheckDateIntervalGivesTheEndOfARunningWaitOrNone) {
 
 TEST(DateInterval, LimitIsCutToWholeMillisecondsAndBrokenLimitsCountAsOver) {
     const Date now = at(2020, 1, 1, 0, 0, 0);
-    Utils::setClock(std::make_shared<ManualWallClock>(now));
+    Utils::setClock(clockAt(now));
     EXPECT_EQ(Utils::checkDateInterval(now - minutes{10}, 0.5), now + minutes{20});
     // 1e-7 hours is 0.36 ms, cut to 0: any past or present stamp is over.
     EXPECT_EQ(Utils::checkDateInterval(now, 1e-7), std::nullopt);
@@ -131,7 +135,7 @@ TEST(DateInterval, LimitIsCutToWholeMillisecondsAndBrokenLimitsCountAsOver) {
 TEST(DateInterval, WorksOnStampsReadByDateFormatter) {
     const auto written = Utils::dateFormatter("2015-06-01T12:34:56.789Z");
     ASSERT_TRUE(written.has_value());
-    Utils::setClock(std::make_shared<ManualWallClock>(*written + hours{5}));
+    Utils::setClock(clockAt(*written + hours{5}));
     const auto end = Utils::checkDateInterval(*written, 18);
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(duration_cast<minutes>(Utils::timeLeft(*end)), hours{13});
