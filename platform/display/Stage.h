@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/display/DisplayObjectContainer.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform::display {
+
+/// The root of a display tree that is drawn and receives touches.
+///
+/// The stage has a logical size (`stageWidth` x `stageHeight`, the design space, e.g. 1500 x 844)
+/// and a viewport: the rectangle of the screen, in native pixels, onto which that logical area is
+/// stretched. The viewport may be larger than the screen or start at negative coordinates (the
+/// overhang is simply cut off). The stage's own x, y, scale and rotation are not used: its space
+/// is the global space of its tree.
+///
+/// The overlay layer is a second Stage whose logical size equals the screen's native size and
+/// whose viewport is (0, 0, native width, native height): its objects are placed in native pixels,
+/// and the renderer draws it after (above) the main stage.
+///
+/// Hit testing: a point inside the logical area that hits no child hits the stage itself; a point
+/// outside the logical area hits nothing.
+class Stage : public DisplayObjectContainer {
+public:
+    Stage(double stageWidth, double stageHeight);
+    [[nodiscard]] static std::shared_ptr<Stage> create(double stageWidth, double stageHeight) {
+        return std::make_shared<Stage>(stageWidth, stageHeight);
+    }
+
+    [[nodiscard]] double stageWidth() const { return stageWidth_; }
+    [[nodiscard]] double stageHeight() const { return stageHeight_; }
+    void setStageWidth(double value);
+    void setStageHeight(double value);
+    void setStageSize(double width, double height);
+
+    /// The area of the screen, in native pixels, where the logical stage area is shown. Until set,
+    /// (0, 0, stageWidth, stageHeight).
+    [[nodiscard]] const Rectangle& viewport() const { return viewport_; }
+    void setViewport(const Rectangle& nativeRect);
+    /// Native screen pixels to stage coordinates and back, through the viewport.
+    [[nodiscard]] Point nativeToStage(Point native) const;
+    [[nodiscard]] Point stageToNative(Point stagePoint) const;
+    /// Stage coordinates to native pixels.
+    [[nodiscard]] Matrix stageToNativeMatrix() const;
+
+    /// The colour the screen is cleared to before the stage is drawn (main stage only).
+    [[nodiscard]] unsigned color() const { return color_; }
+    void setColor(unsigned rgb) { color_ = rgb; }
+
+    /// Dispatches `RESIZE` (a ResizeEvent with the new native size) on the stage; hosts call it
+    /// when the window or screen changes size. The stage's sizes are left to the listeners.
+    void dispatchResize(int nativeWidth, int nativeHeight);
+    /// Broadcasts `ENTER_FRAME` (an EnterFrameEvent) to every object of the tree.
+    void advanceFrame(double passedSeconds);
+
+    /// Calls `fn` for every object just before it receives `ADDED_TO_STAGE` (for the theme: it
+    /// must style a control before the control's own listeners run). Keyed by owner: watching
+    /// twice replaces the function; it stops when the owner is destroyed.
+    void watchAddedToStage(const events::Trackable& owner, std::function<void(DisplayObject&)> fn);
+    void unwatchAddedToStage(const events::Trackable& owner);
+    /// Runs the watchers for `object` (called by containers).
+    void notifyWatchers(DisplayObject& object);
+
+    [[nodiscard]] DisplayObject* hitTest(Point localPoint) override;
+
+private:
+    struct Watcher {
+        const void* key;
+        std::weak_ptr<const void> owner;
+        std::function<void(DisplayObject&)> fn;
+    };
+    double stageWidth_;
+    double stageHeight_;
+    Rectangle viewport_;
+    bool viewportSet_ = false;
+    unsigned color_ = 0x000000;
+    std::vector<Watcher> watchers_;
+};
+
+} // namespace platform::display
