@@ -53,8 +53,8 @@ public:
     [[nodiscard]] PageBridge& bridge() { return *bridge_; }
     [[nodiscard]] Lifecycle& lifecycle() { return lifecycle_; }
     [[nodiscard]] const Hmac& hmac() const { return *hmac_; }
-    // The fonts by face name; null until the text backend is attached.
-    [[nodiscard]] FontEngine* fonts() { return fonts_.get(); }
+    // The fonts by face name (the game's two faces registered); null only in a backend without text.
+    [[nodiscard]] const std::shared_ptr<FontEngine>& fonts() const { return fonts_; }
     // A new secure WebSocket. The host polls it in pump() as long as the caller holds it.
     [[nodiscard]] std::shared_ptr<WebSocket> createWebSocket();
 

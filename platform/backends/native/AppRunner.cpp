@@ -1,6 +1,7 @@
 #include "platform/backends/native/AppRunner.h"
 
 #include "platform/backends/native/PngWriter.h"
+#include "platform/display/TextField.h"
 
 #include <algorithm>
 
@@ -11,6 +12,8 @@ AppRunner::AppRunner(host::Host& host, AppRunnerOptions options)
       overlay_(display::Stage::create(std::max(host.viewWidth(), 1), std::max(host.viewHeight(), 1))),
       juggler_(std::make_shared<animation::Juggler>()), touches_(stage_, overlay_),
       renderer_(std::make_unique<display::Renderer>()) {
+    // Text fields measure and draw with the host's fonts unless someone installed others.
+    if (host.fonts() && !display::TextField::defaultFontEngine()) display::TextField::setDefaultFontEngine(host.fonts());
     stage_->setColor(options.stageColor);
     stage_->setViewport({0, 0, double(std::max(host.viewWidth(), 1)), double(std::max(host.viewHeight(), 1))});
     overlay_->setViewport({0, 0, double(std::max(host.viewWidth(), 1)), double(std::max(host.viewHeight(), 1))});
