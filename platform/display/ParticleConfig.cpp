@@ -1,0 +1,126 @@
+#include "platform/display/ParticleConfig.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace platform::display {
+
+namespace {
+
+class Reader {
+public:
+    explicit Reader(pugi::xml_node root) : root_(root) {}
+
+    [[nodiscard]] bool ok() const { return error_.empty(); }
+    [[nodiscard]] const std::string& error() const { return error_; }
+
+    // Reads attribute `attr` of the first child `element` into `out` when present.
+    void number(const char* element, const char* attr, double& out) {
+        pugi::xml_node node = root_.child(element);
+        if (!node) return;
+        pugi::xml_attribute a = node.attribute(attr);
+        if (!a) return;
+        std::string_view text = a.value();
+        while (!text.empty() && std::strchr(" \t\r\n", text.front())) text.remove_prefix(1);
+        while (!text.empty() && std::strchr(" \t\r\n", text.back())) text.remove_suffix(1);
+        if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+        double value = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+            fail(std::string("<") + element + " " + attr + "=\"" + a.value() + "\"> is not a number");
+            return;
+        }
+        out = value;
+    }
+    void varying(const char* element, Varying& out) {
+        number(element, "value", out.value);
+        number(element, "variance", out.variance);
+    }
+    void color(const char* element, ParticleColor& out) {
+        number(element, "red", out.red);
+        number(element, "green", out.green);
+        number(element, "blue", out.blue);
+        number(element, "alpha", out.alpha);
+    }
+    void fail(std::string message) {
+        if (error_.empty()) error_ = std::move(message);
+    }
+
+private:
+    pugi::xml_node root_;
+    std::string error_;
+};
+
+std::optional<BlendMode> blendModeNamed(std::string_view name) {
+    static constexpr std::pair<std::string_view, BlendMode> kModes[] = {
+        {"normal", BlendMode::Normal}, {"add", BlendMode::Add},         {"multiply", BlendMode::Multiply},
+        {"screen", BlendMode::Screen}, {"erase", BlendMode::Erase},     {"none", BlendMode::None}};
+    for (const auto& [n, mode] : kModes)
+        if (n == name) return mode;
+    return std::nullopt;
+}
+
+} // namespace
+
+double ParticleConfig::effectiveEmissionRate() const {
+    if (emissionRate) return std::max(0.0, *emissionRate);
+    return lifespan.value > 0 ? maxParticles / lifespan.value : double(maxParticles);
+}
+
+std::optional<ParticleConfig> ParticleConfig::parse(std::string_view xml, std::string* error) {
+    auto failWith = [&](std::string message) -> std::optional<ParticleConfig> {
+        if (error) *error = std::move(message);
+        return std::nullopt;
+    };
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
+    if (!parsed) return failWith(std::string("not XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset));
+    const pugi::xml_node root = doc.document_element();
+    if (std::strcmp(root.name(), "particleEmitter") != 0)
+        return failWith(std::string("the root element is <") + root.name() + ">, not <particleEmitter>");
+
+    ParticleConfig c;
+    Reader r(root);
+    double maxParticles = c.maxParticles;
+    r.number("maxParticles", "value", maxParticles);
+    r.varying("lifespan", c.lifespan);
+    r.number("emitterPositionVariance", "x", c.emitterXVariance);
+    r.number("emitterPositionVariance", "y", c.emitterYVariance);
+    r.varying("speed", c.speed);
+    r.varying("angle", c.angle);
+    r.number("gravity", "x", c.gravityX);
+    r.number("gravity", "y", c.gravityY);
+    r.varying("radialAcceleration", c.radialAcceleration);
+    r.varying("tangentialAcceleration", c.tangentialAcceleration);
+    r.varying("startSize", c.startSize);
+    r.varying("endSize", c.endSize);
+    r.varying("startRotation", c.startRotation);
+    r.varying("endRotation", c.endRotation);
+    r.color("startColor", c.startColor);
+    r.color("startColorVariance", c.startColorVariance);
+    r.color("endColor", c.endColor);
+    r.color("endColorVariance", c.endColorVariance);
+    if (root.child("emissionRate")) {
+        double rate = 0;
+        r.number("emissionRate", "value", rate);
+        c.emissionRate = std::max(0.0, rate);
+    }
+    if (pugi::xml_node blend = root.child("blendMode")) {
+        const std::string_view name = blend.attribute("value").value();
+        if (auto mode = blendModeNamed(name)) c.blendMode = *mode;
+        else r.fail("unknown blend mode \"" + std::string(name) + "\"");
+    }
+    if (!r.ok()) return failWith(r.error());
+
+    c.maxParticles = int(std::clamp(std::round(maxParticles), 0.0, double(MAX_PARTICLES)));
+    c.lifespan.value = std::max(0.0, c.lifespan.value);
+    c.emitterXVariance = std::abs(c.emitterXVariance);
+    c.emitterYVariance = std::abs(c.emitterYVariance);
+    return c;
+}
+
+} // namespace platform::display
