@@ -114,8 +114,7 @@ void TextField::setColor(unsigned rgb) {
     rgb &= 0xFFFFFF;
     if (rgb == format_.color) return;
     format_.color = rgb;
-    textureDirty_ = true; // colour changes pixels, not the layout
-    setRequiresRedraw();
+    invalidate(); // the runs carry their colours
 }
 
 void TextField::setHAlign(HAlign align) {

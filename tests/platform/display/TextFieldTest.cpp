@@ -121,6 +121,12 @@ TEST_F(TextFieldTest, TexturePixelsFollowTheLayoutAndColour) {
     EXPECT_EQ(at(12, 5), (std::array<int, 4>{0, 255, 0, 255}));
     EXPECT_EQ(at(20, 5), (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_EQ(at(2, 11), (std::array<int, 4>{0, 0, 0, 0})) << "below the 10 px line";
+
+    field->setColor(0x0000FF); // a colour change alone redraws in the new colour
+    const auto& blue = field->texture()->root()->pixels();
+    EXPECT_EQ((std::array<int, 4>{blue[(5 * 40 + 2) * 4], blue[(5 * 40 + 2) * 4 + 1], blue[(5 * 40 + 2) * 4 + 2],
+                                   blue[(5 * 40 + 2) * 4 + 3]}),
+              (std::array<int, 4>{0, 0, 255, 255}));
 }
 
 TEST_F(TextFieldTest, EmptyTextHasNoTexture) {
