@@ -1,0 +1,32 @@
+#include "platform/movie/MovieText.h"
+
+namespace platform::movie {
+
+MovieText::MovieText(std::shared_ptr<const Symbol> style, TextViewFactory factory)
+    : style_(std::move(style)), factory_(std::move(factory)), text_(style_->text) {}
+
+std::shared_ptr<MovieText> MovieText::create(std::shared_ptr<const Symbol> style, TextViewFactory factory) {
+    auto text = std::make_shared<MovieText>(std::move(style), std::move(factory));
+    text->rebuild();
+    return text;
+}
+
+void MovieText::setText(std::string text) {
+    if (text == text_ && view_) return;
+    text_ = std::move(text);
+    rebuild();
+}
+
+void MovieText::rebuild() {
+    if (view_) {
+        removeChild(view_.get(), /*dispose*/ true);
+        view_.reset();
+    }
+    if (factory_) {
+        view_ = factory_(*style_, text_);
+        if (view_) addChild(view_);
+    }
+    setRequiresRedraw();
+}
+
+} // namespace platform::movie
