@@ -1,0 +1,861 @@
+#include "tools/localbackend/LocalBackend.h"
+
+#include "platform/backends/native/OpenSslHmac.h"
+#include "platform/host/Hmac.h"
+#include "platform/host/Log.h"
+#include "tools/localbackend/ServerLogic.h"
+#include "tools/localbackend/Store.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <list>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace localbackend {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+namespace ssl = boost::asio::ssl;
+namespace websocket = boost::beast::websocket;
+namespace fs = std::filesystem;
+using tcp = boost::asio::ip::tcp;
+
+namespace {
+
+constexpr const char* kTag = "localbackend";
+constexpr std::size_t kRequestLogLimit = 50000;
+
+std::int64_t systemNowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string contentType(const fs::path& path)
+{
+    static const std::map<std::string, std::string> types = {
+        {".json", "application/json"}, {".png", "image/png"},        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},       {".gif", "image/gif"},        {".xml", "application/xml"},
+        {".txt", "text/plain"},        {".html", "text/html"},       {".js", "text/javascript"},
+        {".css", "text/css"},          {".ogg", "audio/ogg"},        {".mp3", "audio/mpeg"},
+        {".wav", "audio/wav"},         {".ttf", "font/ttf"},         {".zip", "application/zip"},
+        {".wasm", "application/wasm"},
+    };
+    const auto it = types.find(path.extension().string());
+    return it == types.end() ? "application/octet-stream" : it->second;
+}
+
+// Percent-decodes a URL path; nullopt for a malformed escape or a NUL byte.
+std::optional<std::string> percentDecode(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+            return std::nullopt;
+        out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+    }
+    if (out.find('\0') != std::string::npos)
+        return std::nullopt;
+    return out;
+}
+
+using Request = http::request<http::string_body>;
+using Response = http::response<http::string_body>;
+
+Response makeResponse(const Request& request, http::status status, std::string body,
+                      const std::string& type = "application/json")
+{
+    Response response{status, request.version()};
+    response.set(http::field::server, "localbackend");
+    response.set(http::field::content_type, type);
+    response.keep_alive(request.keep_alive());
+    response.body() = std::move(body);
+    response.prepare_payload();
+    return response;
+}
+
+bool isLoopback(const asio::ip::address& address)
+{
+    if (address.is_v4())
+        return (address.to_v4().to_uint() >> 24) == 127;
+    if (address.is_v6())
+        return address.to_v6().is_loopback() ||
+               (address.to_v6().is_v4_mapped() &&
+                (address.to_v6().to_v4().to_uint() >> 24) == 127);
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+class LocalBackend::Impl {
+public:
+    class WsSession;
+    class HttpSession;
+    using HttpHandler = std::function<Response(const Request&)>;
+
+    explicit Impl(LocalBackendSettings settings);
+
+    void bindAll();
+    void stopIo();
+
+    Object control(const Object& command);
+    Object controlOnIoThread(const Object& command);
+
+    void accept(tcp::acceptor& acceptor, std::function<void(tcp::socket)> onSocket);
+    Response serveContent(const Request& request) const;
+    Response receiveAnalytics(const Request& request);
+    Response serveControl(const Request& request);
+
+    void logRequest(const ServerLogic::Session& session, const Object& request);
+    void push(const std::string& playerId, const Object& message);
+    std::chrono::milliseconds replyDelayFor(const Object& request) const;
+
+    LocalBackendSettings settings;
+    ssl::context tls{ssl::context::tls_server};
+    asio::io_context io; // after tls: sessions still held by handlers go before the context
+    std::unique_ptr<Store> store;
+    std::unique_ptr<ServerLogic> logic;
+    platform::backends::native::OpenSslHmac hmac;
+    std::atomic<std::int64_t> clockOffset{0};
+    std::optional<tcp::acceptor> backendAcceptor, contentAcceptor, analyticsAcceptor, controlAcceptor;
+    Ports boundPorts;
+    std::thread thread;
+    std::thread::id ioThread;
+    bool bound = false;
+    std::mutex lifecycle;
+
+    std::list<std::weak_ptr<WsSession>> sessions;
+    std::uint64_t nextSession = 1;
+
+    // Test control state (touched on the I/O thread only).
+    int refuseConnections = 0;
+    int garbleHandshakes = 0;
+    int rejectHandshakes = 0;
+    int redirects = 0;
+    std::string redirectUrl;
+    std::chrono::milliseconds replyDelay{0};
+    std::string replyDelayMatch;
+    std::deque<Object> requestLog;
+    std::uint64_t requestLogFirst = 0; // index of requestLog.front()
+};
+
+// --- WebSocket sessions -----------------------------------------------------------------------
+
+class LocalBackend::Impl::WsSession : public std::enable_shared_from_this<WsSession> {
+public:
+    WsSession(Impl& server, tcp::socket socket)
+        : server_(server), ws_(std::move(socket), server.tls)
+    {
+        logic_.sessionId = "s" + std::to_string(server.nextSession++) + "-" + randomHex(4);
+    }
+
+    void start()
+    {
+        auto self = shared_from_this();
+        beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(10));
+        ws_.next_layer().async_handshake(ssl::stream_base::server,
+                                         [self](const boost::system::error_code& ec) {
+                                             if (!ec)
+                                                 self->readUpgrade();
+                                         });
+    }
+
+    const ServerLogic::Session& logicSession() const { return logic_; }
+
+    void sendText(std::string text)
+    {
+        if (closed_)
+            return;
+        outbox_.push_back(std::move(text));
+        writeNext();
+    }
+
+    void drop()
+    {
+        if (closed_)
+            return;
+        closed_ = true;
+        boost::system::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(ws_).close();
+    }
+
+private:
+    void readUpgrade()
+    {
+        auto self = shared_from_this();
+        http::async_read(ws_.next_layer(), buffer_, upgrade_,
+                         [self](const boost::system::error_code& ec, std::size_t) {
+                             if (!ec)
+                                 self->onUpgrade();
+                         });
+    }
+
+    void respondAndClose(http::status status, const std::string& text)
+    {
+        auto response = std::make_shared<Response>(makeResponse(upgrade_, status, text, "text/plain"));
+        response->keep_alive(false);
+        auto self = shared_from_this();
+        http::async_write(ws_.next_layer(), *response,
+                          [self, response](const boost::system::error_code&, std::size_t) {
+                              self->drop();
+                          });
+    }
+
+    void onUpgrade()
+    {
+        if (!websocket::is_upgrade(upgrade_))
+            return respondAndClose(http::status::bad_request, "WebSocket only");
+        if (std::string(upgrade_.target()) != "/ws/" + server_.settings.apiKey)
+            return respondAndClose(http::status::not_found, "unknown path");
+        if (server_.refuseConnections > 0) {
+            --server_.refuseConnections;
+            return respondAndClose(http::status::service_unavailable, "refused by test control");
+        }
+        beast::get_lowest_layer(ws_).expires_never();
+        ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        ws_.read_message_max(1024 * 1024);
+        auto self = shared_from_this();
+        ws_.async_accept(upgrade_, [self](const boost::system::error_code& ec) {
+            if (!ec)
+                self->onAccepted();
+        });
+    }
+
+    void onAccepted()
+    {
+        server_.sessions.push_back(weak_from_this());
+        Object hello{{"@class", ".AuthenticatedConnectResponse"}};
+        if (server_.garbleHandshakes > 0) {
+            --server_.garbleHandshakes;
+            sendText("\x01garbled{not json");
+        } else if (server_.rejectHandshakes > 0) {
+            --server_.rejectHandshakes;
+            hello["error"] = Object{{"connection", "REFUSED"}};
+            sendText(hello.dump());
+        } else if (server_.redirects > 0) {
+            --server_.redirects;
+            hello["connectUrl"] = server_.redirectUrl;
+            sendText(hello.dump());
+        } else {
+            nonce_ = randomHex(16);
+            hello["nonce"] = nonce_;
+            sendText(hello.dump());
+        }
+        readNext();
+    }
+
+    void readNext()
+    {
+        auto self = shared_from_this();
+        ws_.async_read(readBuffer_, [self](const boost::system::error_code& ec, std::size_t) {
+            if (ec) {
+                self->closed_ = true;
+                return;
+            }
+            std::string text = beast::buffers_to_string(self->readBuffer_.data());
+            self->readBuffer_.consume(self->readBuffer_.size());
+            self->onMessage(text);
+            if (!self->closed_)
+                self->readNext();
+        });
+    }
+
+    void onMessage(const std::string& text)
+    {
+        Object request = Object::parse(text, nullptr, false);
+        if (request.is_discarded()) {
+            sendText(Object{{"@class", ".ErrorResponse"}, {"error", {{"request", "MALFORMED"}}}}.dump());
+            return;
+        }
+        server_.logRequest(logic_, request);
+        if (!authenticated_) {
+            onHandshake(request);
+            return;
+        }
+        ServerLogic::Result result = server_.logic->handle(logic_, request);
+        const auto delay = server_.replyDelayFor(request);
+        if (delay.count() > 0) {
+            auto timer = std::make_shared<asio::steady_timer>(ws_.get_executor(), delay);
+            auto self = shared_from_this();
+            timer->async_wait([self, timer, reply = result.reply.dump()](const boost::system::error_code&) {
+                self->sendText(reply);
+            });
+        } else {
+            sendText(result.reply.dump());
+        }
+        for (const auto& push : result.pushes)
+            server_.push(push.playerId, push.message);
+    }
+
+    void onHandshake(const Object& request)
+    {
+        // Only the proof of the application is accepted here; a wrong proof, or anything else,
+        // ends the connection without an answer.
+        const auto cls = request.is_object() ? stringField(request, "@class") : std::nullopt;
+        const auto proof = request.is_object() ? stringField(request, "hmac") : std::nullopt;
+        if (nonce_.empty() || cls != ".AuthenticatedConnectRequest" || !proof ||
+            !platform::backends::native::constantTimeEquals(
+                *proof, platform::host::hmacSha256Base64(server_.hmac, server_.settings.secret, nonce_))) {
+            drop();
+            return;
+        }
+        authenticated_ = true;
+        if (auto token = stringField(request, "authToken"))
+            logic_.playerId = server_.logic->playerForToken(*token);
+        sendText(Object{{"@class", ".AuthenticatedConnectResponse"}, {"sessionId", logic_.sessionId}}.dump());
+    }
+
+    void writeNext()
+    {
+        if (writing_ || outbox_.empty() || closed_)
+            return;
+        writing_ = true;
+        auto self = shared_from_this();
+        ws_.text(true);
+        ws_.async_write(asio::buffer(outbox_.front()),
+                        [self](const boost::system::error_code& ec, std::size_t) {
+                            self->writing_ = false;
+                            if (ec) {
+                                self->drop();
+                                return;
+                            }
+                            self->outbox_.pop_front();
+                            self->writeNext();
+                        });
+    }
+
+    Impl& server_;
+    websocket::stream<beast::ssl_stream<beast::tcp_stream>> ws_;
+    beast::flat_buffer buffer_;
+    beast::flat_buffer readBuffer_;
+    Request upgrade_;
+    std::deque<std::string> outbox_;
+    ServerLogic::Session logic_;
+    std::string nonce_;
+    bool authenticated_ = false;
+    bool writing_ = false;
+    bool closed_ = false;
+};
+
+// --- HTTPS sessions ---------------------------------------------------------------------------
+
+class LocalBackend::Impl::HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(Impl& server, tcp::socket socket, HttpHandler handler)
+        : stream_(std::move(socket), server.tls), handler_(std::move(handler))
+    {
+    }
+
+    void start()
+    {
+        auto self = shared_from_this();
+        beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(10));
+        stream_.async_handshake(ssl::stream_base::server, [self](const boost::system::error_code& ec) {
+            if (!ec)
+                self->readNext();
+        });
+    }
+
+private:
+    void readNext()
+    {
+        parser_.emplace();
+        parser_->body_limit(4 * 1024 * 1024);
+        beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(30));
+        auto self = shared_from_this();
+        http::async_read(stream_, buffer_, *parser_,
+                         [self](const boost::system::error_code& ec, std::size_t) {
+                             if (ec)
+                                 return self->close();
+                             self->respond(self->parser_->release());
+                         });
+    }
+
+    void respond(Request request)
+    {
+        Response response;
+        try {
+            response = handler_(request);
+        } catch (const std::exception& e) {
+            platform::host::log::error(kTag, std::string("HTTP handler failed: ") + e.what());
+            response = makeResponse(request, http::status::internal_server_error,
+                                    R"({"error":"internal"})");
+        }
+        auto shared = std::make_shared<Response>(std::move(response));
+        auto self = shared_from_this();
+        http::async_write(stream_, *shared,
+                          [self, shared](const boost::system::error_code& ec, std::size_t) {
+                              if (ec || !shared->keep_alive())
+                                  return self->close();
+                              self->readNext();
+                          });
+    }
+
+    void close()
+    {
+        boost::system::error_code ignored;
+        beast::get_lowest_layer(stream_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(stream_).close();
+    }
+
+    beast::ssl_stream<beast::tcp_stream> stream_;
+    HttpHandler handler_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+};
+
+// --- Server -----------------------------------------------------------------------------------
+
+LocalBackend::Impl::Impl(LocalBackendSettings s) : settings(std::move(s))
+{
+    boost::system::error_code ec;
+    const auto address = asio::ip::make_address(settings.bindAddress, ec);
+    if (ec || !isLoopback(address))
+        throw std::runtime_error("the local backend binds to loopback addresses only, not '" +
+                                 settings.bindAddress + "'");
+    if (settings.apiKey.size() != 12)
+        throw std::runtime_error("the API key must have 12 characters");
+    if (settings.secret.size() != 32)
+        throw std::runtime_error("the secret must have 32 characters");
+    if (!settings.seed.is_object())
+        throw std::runtime_error("no seed data");
+    try {
+        tls.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                        ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+        tls.use_certificate_chain_file(settings.certificateFile);
+        tls.use_private_key_file(settings.privateKeyFile, ssl::context::pem);
+    } catch (const boost::system::system_error& e) {
+        throw std::runtime_error("cannot load the server certificate or key (" +
+                                 settings.certificateFile + "): " + e.what());
+    }
+    if (!settings.contentDir.empty() && !fs::is_directory(settings.contentDir))
+        platform::host::log::warn(kTag, "content folder " + settings.contentDir + " does not exist yet");
+    store = std::make_unique<Store>(settings.database);
+}
+
+void LocalBackend::Impl::bindAll()
+{
+    if (bound)
+        return;
+    const auto address = asio::ip::make_address(settings.bindAddress);
+    auto open = [&](std::optional<tcp::acceptor>& acceptor, std::uint16_t port) -> std::uint16_t {
+        acceptor.emplace(io);
+        tcp::endpoint endpoint(address, port);
+        acceptor->open(endpoint.protocol());
+        acceptor->set_option(asio::socket_base::reuse_address(true));
+        acceptor->bind(endpoint);
+        acceptor->listen(asio::socket_base::max_listen_connections);
+        return acceptor->local_endpoint().port();
+    };
+    try {
+        boundPorts.backend = open(backendAcceptor, settings.backendPort);
+        if (!settings.contentDir.empty())
+            boundPorts.content = open(contentAcceptor, settings.contentPort);
+        boundPorts.analytics = open(analyticsAcceptor, settings.analyticsPort);
+        if (settings.control)
+            boundPorts.control = open(controlAcceptor, settings.controlPort);
+    } catch (const boost::system::system_error& e) {
+        throw std::runtime_error(std::string("cannot listen: ") + e.what());
+    }
+    const std::string origin = "https://" + settings.bindAddress + ":" + std::to_string(boundPorts.content);
+    std::uint32_t seed = settings.randomSeed;
+    if (seed == 0)
+        seed = std::random_device{}();
+    logic = std::make_unique<ServerLogic>(
+        *store, settings.seed, [this] { return systemNowMs() + clockOffset.load(); }, origin, seed);
+
+    accept(*backendAcceptor, [this](tcp::socket socket) {
+        std::make_shared<WsSession>(*this, std::move(socket))->start();
+    });
+    if (contentAcceptor)
+        accept(*contentAcceptor, [this](tcp::socket socket) {
+            std::make_shared<HttpSession>(*this, std::move(socket),
+                                          [this](const Request& r) { return serveContent(r); })
+                ->start();
+        });
+    accept(*analyticsAcceptor, [this](tcp::socket socket) {
+        std::make_shared<HttpSession>(*this, std::move(socket),
+                                      [this](const Request& r) { return receiveAnalytics(r); })
+            ->start();
+    });
+    if (controlAcceptor)
+        accept(*controlAcceptor, [this](tcp::socket socket) {
+            boost::system::error_code ec;
+            const auto remote = socket.remote_endpoint(ec);
+            if (ec || !isLoopback(remote.address()))
+                return;
+            std::make_shared<HttpSession>(*this, std::move(socket),
+                                          [this](const Request& r) { return serveControl(r); })
+                ->start();
+        });
+    bound = true;
+    platform::host::log::info(
+        kTag, "listening on " + settings.bindAddress + ": backend " + std::to_string(boundPorts.backend) +
+                  ", content " + std::to_string(boundPorts.content) + ", analytics " +
+                  std::to_string(boundPorts.analytics) +
+                  (settings.control ? ", control " + std::to_string(boundPorts.control) : ""));
+}
+
+void LocalBackend::Impl::accept(tcp::acceptor& acceptor, std::function<void(tcp::socket)> onSocket)
+{
+    acceptor.async_accept([this, &acceptor, onSocket](const boost::system::error_code& ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted)
+            return;
+        if (!ec)
+            onSocket(std::move(socket));
+        accept(acceptor, onSocket);
+    });
+}
+
+void LocalBackend::Impl::stopIo()
+{
+    io.stop();
+}
+
+Response LocalBackend::Impl::serveContent(const Request& request) const
+{
+    if (request.method() != http::verb::get && request.method() != http::verb::head)
+        return makeResponse(request, http::status::method_not_allowed, R"({"error":"method"})");
+    std::string target(request.target());
+    target = target.substr(0, target.find_first_of("?#"));
+    const auto decoded = percentDecode(target);
+    auto refused = [&] { return makeResponse(request, http::status::forbidden, R"({"error":"forbidden"})"); };
+    if (!decoded || decoded->empty() || (*decoded)[0] != '/' || decoded->find('\\') != std::string::npos)
+        return refused();
+    fs::path relative;
+    std::stringstream parts(decoded->substr(1));
+    std::string part;
+    while (std::getline(parts, part, '/')) {
+        if (part == "..")
+            return refused();
+        if (part.empty() || part == ".")
+            continue;
+        relative /= part;
+    }
+    std::error_code ec;
+    const fs::path root = fs::canonical(settings.contentDir, ec);
+    if (ec)
+        return makeResponse(request, http::status::not_found, R"({"error":"no content"})");
+    const fs::path file = fs::weakly_canonical(root / relative, ec);
+    // Symbolic links may not lead out of the folder either.
+    const auto [rootEnd, fileIt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    if (ec || rootEnd != root.end())
+        return refused();
+    if (!fs::is_regular_file(file, ec))
+        return makeResponse(request, http::status::not_found, R"({"error":"not found"})");
+    Response response = makeResponse(request, http::status::ok, readFile(file), contentType(file));
+    if (request.method() == http::verb::head) {
+        const auto size = response.body().size();
+        response.body().clear();
+        response.content_length(size);
+    }
+    return response;
+}
+
+Response LocalBackend::Impl::receiveAnalytics(const Request& request)
+{
+    if (request.method() != http::verb::post)
+        return makeResponse(request, http::status::method_not_allowed, R"({"error":"method"})");
+    if (!settings.analyticsSecret.empty()) {
+        const std::string expected =
+            platform::host::hmacSha256Base64(hmac, settings.analyticsSecret, request.body());
+        const auto header = request.find(http::field::authorization);
+        if (header == request.end() ||
+            !platform::backends::native::constantTimeEquals(std::string(header->value()), expected))
+            return makeResponse(request, http::status::unauthorized, R"({"error":"signature"})");
+    }
+    const Object batch = Object::parse(request.body(), nullptr, false);
+    if (batch.is_discarded() || !batch.is_object() || !batch.contains("events") || !batch["events"].is_array())
+        return makeResponse(request, http::status::bad_request, R"({"error":"malformed batch"})");
+    store->addAnalyticsBatch(request.body(), systemNowMs() + clockOffset.load());
+    return makeResponse(request, http::status::ok,
+                        Object{{"status", "ok"}, {"received", batch["events"].size()}}.dump());
+}
+
+Response LocalBackend::Impl::serveControl(const Request& request)
+{
+    if (request.method() != http::verb::post || request.target() != "/control")
+        return makeResponse(request, http::status::not_found, R"({"error":"POST /control"})");
+    const Object command = Object::parse(request.body(), nullptr, false);
+    if (command.is_discarded() || !command.is_object())
+        return makeResponse(request, http::status::bad_request, R"({"error":"malformed command"})");
+    const Object result = controlOnIoThread(command);
+    return makeResponse(request, result.contains("error") ? http::status::bad_request : http::status::ok,
+                        result.dump());
+}
+
+void LocalBackend::Impl::logRequest(const ServerLogic::Session& session, const Object& request)
+{
+    if (!settings.control)
+        return; // the log exists for tests only
+    requestLog.push_back(Object{{"index", requestLogFirst + requestLog.size()},
+                                {"sessionId", session.sessionId},
+                                {"playerId", session.playerId ? Object(*session.playerId) : Object()},
+                                {"request", request}});
+    if (requestLog.size() > kRequestLogLimit) {
+        requestLog.pop_front();
+        ++requestLogFirst;
+    }
+}
+
+void LocalBackend::Impl::push(const std::string& playerId, const Object& message)
+{
+    const std::string text = message.dump();
+    for (auto it = sessions.begin(); it != sessions.end();) {
+        auto session = it->lock();
+        if (!session) {
+            it = sessions.erase(it);
+            continue;
+        }
+        if (playerId.empty() || session->logicSession().playerId == playerId)
+            session->sendText(text);
+        ++it;
+    }
+}
+
+std::chrono::milliseconds LocalBackend::Impl::replyDelayFor(const Object& request) const
+{
+    if (replyDelay.count() <= 0)
+        return std::chrono::milliseconds(0);
+    if (replyDelayMatch.empty() || stringField(request, "@class") == replyDelayMatch ||
+        stringField(request, "eventKey") == replyDelayMatch)
+        return replyDelay;
+    return std::chrono::milliseconds(0);
+}
+
+Object LocalBackend::Impl::control(const Object& command)
+{
+    if (!settings.control)
+        throw std::logic_error("the control interface is off in these settings");
+    if (!bound || std::this_thread::get_id() == ioThread || !thread.joinable())
+        return controlOnIoThread(command);
+    std::promise<Object> promise;
+    auto future = promise.get_future();
+    asio::post(io, [&] { promise.set_value(controlOnIoThread(command)); });
+    return future.get();
+}
+
+Object LocalBackend::Impl::controlOnIoThread(const Object& command)
+{
+    const std::string name = stringField(command, "command").value_or("");
+    auto count = [&](const char* key) { return int(numberField(command, key).value_or(1)); };
+    try {
+        if (name == "refuseConnections") {
+            refuseConnections = count("count");
+        } else if (name == "garbleHandshakes") {
+            garbleHandshakes = count("count");
+        } else if (name == "rejectHandshakes") {
+            rejectHandshakes = count("count");
+        } else if (name == "redirect") {
+            redirectUrl = stringField(command, "url").value_or("");
+            redirects = count("count");
+        } else if (name == "dropConnections") {
+            int dropped = 0;
+            for (auto& weak : sessions)
+                if (auto session = weak.lock()) {
+                    session->drop();
+                    ++dropped;
+                }
+            sessions.clear();
+            return Object{{"dropped", dropped}};
+        } else if (name == "push") {
+            const auto message = command.find("message");
+            if (message == command.end() || !message->is_object())
+                return Object{{"error", "push needs a message object"}};
+            push(stringField(command, "playerId").value_or(""), *message);
+        } else if (name == "sendRaw") {
+            const auto text = stringField(command, "text");
+            if (!text)
+                return Object{{"error", "sendRaw needs a text"}};
+            const std::string playerId = stringField(command, "playerId").value_or("");
+            for (auto& weak : sessions)
+                if (auto session = weak.lock())
+                    if (playerId.empty() || session->logicSession().playerId == playerId)
+                        session->sendText(*text);
+        } else if (name == "delayReplies") {
+            replyDelay = std::chrono::milliseconds(std::int64_t(numberField(command, "ms").value_or(0)));
+            replyDelayMatch = stringField(command, "match").value_or("");
+        } else if (name == "requestLog") {
+            const auto since = std::uint64_t(std::max(0.0, numberField(command, "since").value_or(0)));
+            Object entries = Object::array();
+            for (const auto& entry : requestLog)
+                if (entry["index"].get<std::uint64_t>() >= since)
+                    entries.push_back(entry);
+            return Object{{"entries", entries}, {"next", requestLogFirst + requestLog.size()}};
+        } else if (name == "clearRequestLog") {
+            requestLogFirst += requestLog.size();
+            requestLog.clear();
+        } else if (name == "advanceClock") {
+            clockOffset += std::int64_t(numberField(command, "ms").value_or(0));
+        } else if (name == "setPromotions") {
+            logic->setPromotions(command.value("promotions", Object::array()));
+        } else if (name == "setAccount") {
+            if (!logic->setAccount(stringField(command, "playerId").value_or(""),
+                                   command.value("fields", Object::object())))
+                return Object{{"error", "unknown player"}};
+        } else if (name == "account") {
+            Object account = logic->accountDetails(stringField(command, "playerId").value_or(""));
+            if (account.is_null())
+                return Object{{"error", "unknown player"}};
+            return account;
+        } else if (name == "analyticsBatches") {
+            Object list = Object::array();
+            for (const auto& body : store->analyticsBatches())
+                list.push_back(Object::parse(body, nullptr, false));
+            return Object{{"batches", list}};
+        } else if (name == "sessions") {
+            Object list = Object::array();
+            for (auto& weak : sessions)
+                if (auto session = weak.lock())
+                    list.push_back(Object{{"sessionId", session->logicSession().sessionId},
+                                          {"playerId", session->logicSession().playerId
+                                                           ? Object(*session->logicSession().playerId)
+                                                           : Object()}});
+            return Object{{"sessions", list}};
+        } else {
+            return Object{{"error", "unknown command '" + name + "'"}};
+        }
+    } catch (const std::exception& e) {
+        return Object{{"error", std::string("command failed: ") + e.what()}};
+    }
+    return Object{{"ok", true}};
+}
+
+// --- Public face ------------------------------------------------------------------------------
+
+LocalBackend::LocalBackend(LocalBackendSettings settings)
+    : impl_(std::make_unique<Impl>(std::move(settings)))
+{
+}
+
+LocalBackend::~LocalBackend() { stop(); }
+
+void LocalBackend::start()
+{
+    std::lock_guard lock(impl_->lifecycle);
+    if (impl_->thread.joinable())
+        return;
+    impl_->bindAll();
+    impl_->io.restart();
+    impl_->thread = std::thread([impl = impl_.get()] {
+        auto guard = asio::make_work_guard(impl->io);
+        impl->io.run();
+    });
+    impl_->ioThread = impl_->thread.get_id();
+}
+
+void LocalBackend::run()
+{
+    impl_->bindAll();
+    impl_->ioThread = std::this_thread::get_id();
+    asio::signal_set signals(impl_->io, SIGINT, SIGTERM);
+    signals.async_wait([this](const boost::system::error_code& ec, int) {
+        if (!ec) {
+            platform::host::log::info(kTag, "stopping");
+            impl_->stopIo();
+        }
+    });
+    impl_->io.run();
+}
+
+void LocalBackend::stop()
+{
+    std::lock_guard lock(impl_->lifecycle);
+    impl_->stopIo();
+    if (impl_->thread.joinable())
+        impl_->thread.join();
+}
+
+LocalBackend::Ports LocalBackend::ports() const { return impl_->boundPorts; }
+
+Object LocalBackend::control(const Object& command) { return impl_->control(command); }
+
+// --- Settings ---------------------------------------------------------------------------------
+
+LocalBackendSettings loadSettings(const std::string& path)
+{
+    const Object json = Object::parse(readFile(path), nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        throw std::runtime_error("settings file " + path + " is not a JSON object");
+    const fs::path base = fs::absolute(path).parent_path();
+    auto text = [&](const char* key, bool required) -> std::string {
+        auto value = stringField(json, key);
+        if (!value && required)
+            throw std::runtime_error(std::string("settings: missing text '") + key + "'");
+        return value.value_or("");
+    };
+    auto pathOf = [&](const char* key, bool required) -> std::string {
+        std::string value = text(key, required);
+        if (value.empty() || value == ":memory:")
+            return value;
+        return fs::path(value).is_absolute() ? value : (base / value).lexically_normal().string();
+    };
+    auto port = [&](const char* key) -> std::uint16_t {
+        const double value = numberField(json, key).value_or(0);
+        if (value < 0 || value > 65535 || std::floor(value) != value)
+            throw std::runtime_error(std::string("settings: bad port '") + key + "'");
+        return std::uint16_t(value);
+    };
+    LocalBackendSettings s;
+    s.bindAddress = stringField(json, "bindAddress").value_or("127.0.0.1");
+    s.backendPort = port("backendPort");
+    s.contentPort = port("contentPort");
+    s.analyticsPort = port("analyticsPort");
+    s.controlPort = port("controlPort");
+    s.certificateFile = pathOf("certificateFile", true);
+    s.privateKeyFile = pathOf("privateKeyFile", true);
+    s.contentDir = pathOf("contentDir", false);
+    s.apiKey = text("apiKey", true);
+    s.secret = text("secret", true);
+    s.analyticsSecret = text("analyticsSecret", false);
+    s.database = pathOf("database", false);
+    if (s.database.empty())
+        s.database = ":memory:";
+    s.control = json.value("control", false);
+    s.randomSeed = json.value("randomSeed", 0u);
+    const std::string seedFile = pathOf("seedFile", true);
+    s.seed = Object::parse(readFile(seedFile), nullptr, false);
+    if (s.seed.is_discarded() || !s.seed.is_object())
+        throw std::runtime_error("seed file " + seedFile + " is not a JSON object");
+    return s;
+}
+
+} // namespace localbackend
