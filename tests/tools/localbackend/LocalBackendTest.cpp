@@ -1,0 +1,265 @@
+// The local backend over the wire: the content server's folder confinement, the analytics sink's
+// checks, the control interface being off unless asked for, and the WebSocket's handshake rules.
+
+#include "LocalBackendFixture.h"
+
+#include "platform/backends/native/BeastWebSocket.h"
+#include "platform/backends/native/OpenSslHmac.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace testing_localbackend;
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+
+struct HttpReply {
+    int status = 0;
+    std::string body;
+};
+
+// One HTTPS request with the raw target as given (no normalisation of "..").
+HttpReply httpsRequest(std::uint16_t port, http::verb method, const std::string& target,
+                       const std::string& body = "", const std::string& authorization = "")
+{
+    asio::io_context io;
+    asio::ssl::context tls(asio::ssl::context::tls_client);
+    tls.load_verify_file(sharedCerts().caFile().string());
+    tls.set_verify_mode(asio::ssl::verify_peer);
+    beast::ssl_stream<beast::tcp_stream> stream(io, tls);
+    SSL_set_tlsext_host_name(stream.native_handle(), "localhost");
+    asio::ip::tcp::resolver resolver(io);
+    beast::get_lowest_layer(stream).expires_after(std::chrono::seconds(10));
+    beast::get_lowest_layer(stream).connect(resolver.resolve("127.0.0.1", std::to_string(port)));
+    stream.handshake(asio::ssl::stream_base::client);
+    http::request<http::string_body> request{method, target, 11};
+    request.set(http::field::host, "localhost");
+    if (!authorization.empty())
+        request.set(http::field::authorization, authorization);
+    request.body() = body;
+    request.prepare_payload();
+    http::write(stream, request);
+    beast::flat_buffer buffer;
+    http::response_parser<http::string_body> parser;
+    parser.skip(method == http::verb::head); // a HEAD reply announces a body it does not send
+    http::read(stream, buffer, parser);
+    return {int(parser.get().result_int()), parser.get().body()};
+}
+
+class LocalBackendTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const fs::path content = sharedCerts().contentDir();
+        fs::create_directories(content / "global" / "conf");
+        std::ofstream(content / "global" / "conf" / "configuration.json") << R"([{"id":"00"}])";
+        std::ofstream(content / "hello.txt") << "hello";
+        std::ofstream(sharedCerts().dir() / "outside.txt") << "secret";
+        std::error_code ignored;
+        fs::create_directory_symlink(sharedCerts().dir(), content / "escape", ignored);
+    }
+
+    RunningBackend backend;
+};
+
+TEST_F(LocalBackendTest, ServesTheContentFolderAndNothingOutsideIt)
+{
+    struct Case {
+        http::verb method;
+        std::string target;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {http::verb::get, "/hello.txt", 200, "hello"},
+        {http::verb::get, "/global/conf/configuration.json?v=3", 200, R"([{"id":"00"}])"},
+        {http::verb::get, "/global//conf/./configuration.json", 200, R"([{"id":"00"}])"},
+        {http::verb::head, "/hello.txt", 200, ""},
+        {http::verb::get, "/missing.png", 404, ""},
+        {http::verb::get, "/global", 404, ""},
+        {http::verb::get, "/../outside.txt", 403, ""},
+        {http::verb::get, "/global/../../outside.txt", 403, ""},
+        {http::verb::get, "/%2e%2e/outside.txt", 403, ""},
+        {http::verb::get, "/%2E%2E%2Foutside.txt", 403, ""},
+        {http::verb::get, "/escape/outside.txt", 403, ""},
+        {http::verb::get, "/hello.txt%00.png", 403, ""},
+        {http::verb::get, "/%zz", 403, ""},
+        {http::verb::get, "/..\\outside.txt", 403, ""},
+        {http::verb::post, "/hello.txt", 405, ""},
+    };
+    for (const auto& c : cases) {
+        const HttpReply reply = httpsRequest(backend.ports().content, c.method, c.target);
+        EXPECT_EQ(reply.status, c.status) << c.target;
+        if (c.status == 200) {
+            EXPECT_EQ(reply.body, c.body) << c.target;
+        }
+        EXPECT_EQ(reply.body.find("secret"), std::string::npos) << c.target;
+    }
+}
+
+TEST_F(LocalBackendTest, TheAnalyticsSinkTakesOnlySignedWellFormedBatches)
+{
+    const Object game = sharedCerts().gameSettings();
+    platform::backends::native::OpenSslHmac hmac;
+    const std::string secret = game["analytics"]["secretKey"];
+    auto sign = [&](const std::string& body) { return platform::host::hmacSha256Base64(hmac, secret, body); };
+    const std::string good = R"({"gameKey":"k","events":[{"category":"design","eventId":"playinit","value":1}]})";
+    struct Case {
+        http::verb method;
+        std::string body;
+        std::string authorization;
+        int status;
+    };
+    const Case cases[] = {
+        {http::verb::post, good, sign(good), 200},
+        {http::verb::post, good, "", 401},
+        {http::verb::post, good, sign(good + " "), 401},
+        {http::verb::post, "{not json", sign("{not json"), 400},
+        {http::verb::post, R"({"events":"no"})", sign(R"({"events":"no"})"), 400},
+        {http::verb::get, "", "", 405},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(httpsRequest(backend.ports().analytics, c.method, "/events", c.body, c.authorization).status, c.status)
+            << c.body;
+    const Object batches = backend.control(Object{{"command", "analyticsBatches"}})["batches"];
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0]["events"][0]["eventId"], "playinit");
+}
+
+TEST_F(LocalBackendTest, ControlAnswersOverHttpsOnLoopback)
+{
+    const HttpReply reply = httpsRequest(backend.ports().control, http::verb::post, "/control",
+                                         R"({"command":"sessions"})");
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_TRUE(Object::parse(reply.body)["sessions"].is_array());
+    EXPECT_EQ(httpsRequest(backend.ports().control, http::verb::post, "/control", R"({"command":"nope"})").status, 400);
+    EXPECT_EQ(httpsRequest(backend.ports().control, http::verb::post, "/control", "[").status, 400);
+    EXPECT_EQ(httpsRequest(backend.ports().control, http::verb::get, "/control").status, 404);
+}
+
+TEST(LocalBackendSettingsTest, ControlIsOffUnlessTheSettingsTurnItOn)
+{
+    auto settings = sharedCerts().serverSettings();
+    settings.control = false;
+    RunningBackend backend(settings);
+    EXPECT_EQ(backend.ports().control, 0);
+    EXPECT_NE(backend.ports().backend, 0);
+    EXPECT_THROW(backend.control(Object{{"command", "sessions"}}), std::logic_error);
+    // The generated development settings leave it off too.
+    EXPECT_FALSE(localbackend::loadSettings((sharedCerts().dir() / "localbackend.json").string()).control);
+}
+
+TEST(LocalBackendSettingsTest, RefusesUnusableSettingsClearly)
+{
+    struct Case {
+        std::function<void(localbackend::LocalBackendSettings&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](auto& s) { s.bindAddress = "0.0.0.0"; }, "loopback"},
+        {[](auto& s) { s.bindAddress = "192.168.1.1"; }, "loopback"},
+        {[](auto& s) { s.apiKey = "short"; }, "API key"},
+        {[](auto& s) { s.secret = "short"; }, "secret"},
+        {[](auto& s) { s.certificateFile = "/nonexistent.pem"; }, "certificate"},
+    };
+    for (const auto& c : cases) {
+        auto settings = sharedCerts().serverSettings();
+        const std::string secret = settings.secret;
+        c.change(settings);
+        try {
+            localbackend::LocalBackend server(settings);
+            ADD_FAILURE() << c.message << ": accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find(secret), std::string::npos);
+        }
+    }
+    EXPECT_THROW(localbackend::loadSettings("/nonexistent/settings.json"), std::runtime_error);
+}
+
+// A raw WebSocket to the backend port: the server's side of the handshake, without the client.
+class RawSocket {
+public:
+    explicit RawSocket(const std::string& url)
+    {
+        platform::host::WebSocket::Callbacks callbacks;
+        callbacks.onOpen = [this] { opened = true; };
+        callbacks.onMessage = [this](const std::string& text) { frames.push_back(text); };
+        callbacks.onClose = [this](int, const std::string&) { closed = true; };
+        socket.setCallbacks(callbacks);
+        platform::host::WebSocketOptions options;
+        options.trustStoreFile = sharedCerts().caFile().string();
+        socket.open(url, options);
+    }
+    bool waitFrames(std::size_t count)
+    {
+        return pollUntil([this] { socket.poll(); }, [&] { return frames.size() >= count || closed; }) &&
+               frames.size() >= count;
+    }
+    bool waitClosed() { return pollUntil([this] { socket.poll(); }, [&] { return closed; }); }
+    Object frame(std::size_t i) { return Object::parse(frames.at(i), nullptr, false); }
+
+    platform::backends::native::BeastWebSocket socket;
+    std::vector<std::string> frames;
+    bool opened = false;
+    bool closed = false;
+};
+
+TEST_F(LocalBackendTest, TheWebSocketHandshakeNeedsTheKeyedPathAndTheRightProof)
+{
+    const Object game = sharedCerts().gameSettings()["backend"];
+    const std::string base = backend.backendEndpoint() + "/ws/";
+    {
+        RawSocket wrongPath(base + "notthekey000");
+        EXPECT_TRUE(wrongPath.waitClosed());
+        EXPECT_FALSE(wrongPath.opened);
+    }
+    {
+        // A wrong proof ends the connection without any answer.
+        RawSocket forger(base + game["apiKey"].get<std::string>());
+        ASSERT_TRUE(forger.waitFrames(1));
+        ASSERT_TRUE(forger.frame(0)["nonce"].is_string());
+        forger.socket.send(Object{{"@class", ".AuthenticatedConnectRequest"}, {"hmac", "AAAA"}, {"requestId", "1"}}.dump());
+        EXPECT_TRUE(forger.waitClosed());
+        EXPECT_EQ(forger.frames.size(), 1u);
+    }
+    {
+        // The right proof; then malformed and unauthorised requests are answered, and the
+        // session goes on serving.
+        RawSocket honest(base + game["apiKey"].get<std::string>());
+        ASSERT_TRUE(honest.waitFrames(1));
+        platform::backends::native::OpenSslHmac hmac;
+        const std::string proof = platform::host::hmacSha256Base64(hmac, game["secret"].get<std::string>(),
+                                                                    honest.frame(0)["nonce"].get<std::string>());
+        honest.socket.send(Object{{"@class", ".AuthenticatedConnectRequest"}, {"hmac", proof}, {"requestId", "1"}}.dump());
+        ASSERT_TRUE(honest.waitFrames(2));
+        EXPECT_TRUE(honest.frame(1)["sessionId"].is_string());
+        EXPECT_FALSE(honest.frame(1).contains("nonce"));
+        EXPECT_FALSE(honest.frame(1).contains("error"));
+        honest.socket.send("{not json");
+        honest.socket.send(R"({"@class":".AccountDetailsRequest","requestId":"2"})");
+        honest.socket.send(R"({"@class":".DeviceAuthenticationRequest","deviceId":"raw","requestId":"3"})");
+        honest.socket.send(R"({"@class":".AccountDetailsRequest","requestId":"4"})");
+        ASSERT_TRUE(honest.waitFrames(6));
+        EXPECT_EQ(honest.frame(2)["error"]["request"], "MALFORMED");
+        EXPECT_EQ(honest.frame(3)["requestId"], "2");
+        EXPECT_EQ(honest.frame(3)["error"]["authentication"], "NOT_AUTHENTICATED");
+        EXPECT_EQ(honest.frame(4)["requestId"], "3");
+        EXPECT_EQ(honest.frame(5)["requestId"], "4");
+        EXPECT_EQ(honest.frame(5)["userId"], honest.frame(4)["userId"]);
+        EXPECT_FALSE(honest.closed);
+    }
+}
+
+} // namespace
