@@ -13,7 +13,10 @@ AppRunner::AppRunner(host::Host& host, AppRunnerOptions options)
       juggler_(std::make_shared<animation::Juggler>()), touches_(stage_, overlay_),
       renderer_(std::make_unique<display::Renderer>()) {
     // Text fields measure and draw with the host's fonts unless someone installed others.
-    if (host.fonts() && !display::TextField::defaultFontEngine()) display::TextField::setDefaultFontEngine(host.fonts());
+    if (host.fonts() && !display::TextField::defaultFontEngine()) {
+        display::TextField::setDefaultFontEngine(host.fonts());
+        installedFonts_ = true;
+    }
     stage_->setColor(options.stageColor);
     stage_->setViewport({0, 0, double(std::max(host.viewWidth(), 1)), double(std::max(host.viewHeight(), 1))});
     overlay_->setViewport({0, 0, double(std::max(host.viewWidth(), 1)), double(std::max(host.viewHeight(), 1))});
@@ -26,6 +29,9 @@ AppRunner::~AppRunner() {
     stage_->removeChildren(0, -1, true);
     overlay_->removeChildren(0, -1, true);
     renderer_.reset();
+    // The engine belongs to the host, which may go next: do not leave it installed.
+    if (installedFonts_ && display::TextField::defaultFontEngine() == host_.fonts())
+        display::TextField::setDefaultFontEngine(nullptr);
 }
 
 void AppRunner::addFrameHook(const events::Trackable& owner, const std::string& tag, std::function<void()> hook) {

@@ -86,6 +86,7 @@ private:
     std::vector<Hook> hooks_;
     std::uint64_t frames_ = 0;
     double elapsed_ = 0;
+    bool installedFonts_ = false;
 };
 
 } // namespace platform::backends::native
