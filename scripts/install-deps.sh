@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
   nlohmann-json3-dev libboost-dev libssl-dev libcurl4-openssl-dev
-  libpugixml-dev libsqlite3-dev libcairo2-dev
+  libpugixml-dev libsqlite3-dev libcairo2-dev libjpeg-dev libmp3lame-dev
   fonts-lato fonts-comic-neue
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openssl

@@ -242,7 +242,9 @@ TEST_F(Fixture, LoopingPlaysOnAndGotoFromScriptsIsBounded) {
     };
     local.add<Jumper>("test.cinematic");
     platform::host::log::Capture logs;
-    auto movie = TimelineMovie::create(cinematicClass(), {.scripts = &local});
+    MovieContext context;
+    context.scripts = &local;
+    auto movie = TimelineMovie::create(cinematicClass(), context);
     ASSERT_TRUE(movie.ok()) << movie.error();
     (*movie)->gotoAndPlay(10);
     EXPECT_EQ((*movie)->currentFrame(), 10);
@@ -251,7 +253,9 @@ TEST_F(Fixture, LoopingPlaysOnAndGotoFromScriptsIsBounded) {
 
 TEST(TimelineMovie, UnknownScriptsAndBrokenPicturesAreRefused) {
     ScriptRegistry empty;
-    auto unknown = TimelineMovie::create(cinematicClass("evil.payload"), {.scripts = &empty});
+    MovieContext none;
+    none.scripts = &empty;
+    auto unknown = TimelineMovie::create(cinematicClass("evil.payload"), none);
     ASSERT_FALSE(unknown.ok());
     EXPECT_NE(unknown.error().find("evil.payload"), std::string::npos);
 
@@ -262,7 +266,10 @@ TEST(TimelineMovie, UnknownScriptsAndBrokenPicturesAreRefused) {
     registry.add("test.cinematic", [] { return std::make_unique<TestCinematic>(); });
     platform::backends::native::SdlImageDecoder decoder;
     platform::host::log::Capture logs; // the decoder logs the bad picture
-    auto broken = TimelineMovie::create(cinematicClass(), {.scripts = &registry, .decoder = &decoder});
+    MovieContext context;
+    context.scripts = &registry;
+    context.decoder = &decoder;
+    auto broken = TimelineMovie::create(cinematicClass(), context);
     ASSERT_FALSE(broken.ok());
     EXPECT_NE(broken.error().find("cannot be decoded"), std::string::npos) << broken.error();
 }

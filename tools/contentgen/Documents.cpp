@@ -1,0 +1,296 @@
+// Documents: the configuration, the translations (es_ES and en_EN, always the same keys), the
+// minimum-version document and the development settings.
+#include "tools/contentgen/Documents.h"
+#include "tools/contentgen/Generator.h"
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <set>
+#include <stdexcept>
+
+namespace contentgen {
+
+namespace {
+
+struct Text {
+    const char* key;
+    const char* en;
+    const char* es;
+};
+
+// Interface texts read by key. Later code adds its keys here (and to required-content.txt).
+const Text UI_TEXTS[] = {
+    {"PreMenu_playButton", "Play", "Jugar"},
+    {"PreMenu_loginButton", "Log in", "Conectar"},
+    {"chapter00", "First Clues", "Primeras pistas"},
+    {"chapter01", "Town Secrets", "Secretos del pueblo"},
+    {"SELECT_CHAPTER", "Select a chapter", "Elige un capítulo"},
+    {"Loading", "Loading", "Cargando"},
+    {"SORRY", "Sorry!", "¡Lo sentimos!"},
+    {"BUY_BURGER", "You don't have enough energy. You should get a hamburger!",
+     "No tienes energía suficiente. ¡Deberías comerte una hamburguesa!"},
+    {"START_PLAYING", "Start playing", "Empezar a jugar"},
+    {"PLAY", "Play!", "¡Jugar!"},
+    {"END_GAME", "Finish", "Terminar"},
+    {"CLOSE_GAME", "Are you sure you want to quit?", "¿Seguro que quieres salir?"},
+    {"CLOSE", "Quit", "Salir"},
+    {"Penalty_message", "Careful! Wrong clicks cost you time.", "¡Cuidado! Los clics fallidos te cuestan tiempo."},
+    {"SCORE", "Score", "Puntos"},
+    {"TIME", "Time", "Tiempo"},
+    {"HINT", "Hint", "Pista"},
+    {"ITEMS", "Items", "Objetos"},
+    {"REWARDS", "Rewards", "Premios"},
+    {"SCENE_POINTS", "Scene points", "Puntos de escena"},
+    {"STARS", "Stars", "Estrellas"},
+    {"YOU_FOUND", "You found", "Has encontrado"},
+    {"BACK", "Continue", "Continuar"},
+    {"AGAIN", "Repeat", "Repetir"},
+    {"ASK", "Ask", "Pedir"},
+    {"TIME_LEFT", "Time left", "Tiempo restante"},
+    {"INVITE_FRIEND", "Invite a friend", "Invita a un amigo"},
+    {"inviteFriends", "Invite friends", "Invita a tus amigos"},
+    {"waitingPlayer", "Waiting for the other player...", "Esperando al otro jugador..."},
+    {"FBAskEnergyMessage", "I need energy to keep investigating. Can you help me?",
+     "Necesito energía para seguir investigando. ¿Me ayudas?"},
+    {"BOOSTER_STOP_TIME_MESSAGE", "Time stopped!", "¡Tiempo detenido!"},
+    {"BOOSTER_ZERO_TIME_MESSAGE", "No time penalty!", "¡Sin penalización de tiempo!"},
+    {"BOOSTER_HINT_TIME_MESSAGE", "Hints recharge faster!", "¡Las pistas se recargan antes!"},
+    {"BOOSTER_SLOW_COMBO_MESSAGE", "Combos last longer!", "¡Los combos duran más!"},
+    {"BOOSTER_MAX_COMBO_MESSAGE", "Maximum combo!", "¡Combo máximo!"},
+    {"BOOSTER_MIN_COMBO_MESSAGE", "Combos start higher!", "¡Los combos empiezan más altos!"},
+    {"BOOSTER_FREEZE_COMBO_MESSAGE", "Combo frozen!", "¡Combo congelado!"},
+    {"BOOSTER_ANTIPENALTY_MESSAGE", "Mistakes are free for a while!", "¡Los fallos no cuentan durante un rato!"},
+    {"BOOSTER_SILHOUETTE_MESSAGE", "Silhouettes show the objects!", "¡Las siluetas muestran los objetos!"},
+    {"BOOSTER_HOVERGLOW_MESSAGE", "Objects glow under your finger!", "¡Los objetos brillan bajo tu dedo!"},
+    {"BOOSTER_ANTIPENALTY_PUZZLE_MESSAGE", "Wrong moves are free for a while!",
+     "¡Los movimientos fallidos no cuentan durante un rato!"},
+    {"HO_TUTORIAL_1_STEP_1", "Find the objects listed at the bottom of the screen.",
+     "Encuentra los objetos de la lista de abajo."},
+    {"HO_TUTORIAL_1_STEP_2", "Tap an object when you see it.", "Toca un objeto cuando lo veas."},
+    {"HO_TUTORIAL_1_STEP_3", "Well done! Find the next one.", "¡Muy bien! Busca el siguiente."},
+    {"HO_TUTORIAL_1_STEP_4", "Find objects quickly to build a combo.", "Encuentra objetos rápido para hacer un combo."},
+    {"HO_TUTORIAL_1_STEP_5", "Stuck? Use the magnifier for a hint.", "¿Atascado? Usa la lupa para una pista."},
+    {"HO_TUTORIAL_2_STEP_1", "Some objects hide a special reward. Keep your eyes open!",
+     "Algunos objetos esconden un premio especial. ¡Atento!"},
+    {"HO_TUTORIAL_3_STEP_1", "Boosters help you score more. Try one!", "Los potenciadores te ayudan a puntuar más. ¡Prueba uno!"},
+    {"de", "of", "de"},
+    {"pieces", "pieces", "piezas"},
+    {"DIFFOUND", "Differences found", "Diferencias encontradas"},
+    {"newcards_loading", "Getting cards from system! Please wait!", "¡Obteniendo cartas del sistema! ¡Espera, por favor!"},
+    {"newcards", "You have 5 new cards! Click on them to reveal them.", "¡Tienes 5 cartas nuevas! Pulsa sobre ellas para descubrirlas."},
+    {"newcardsText", "OK", "OK"},
+};
+
+const char* BOOSTERS[] = {
+    "BOOSTER_HINT_2",          "BOOSTER_HINT_4",           "BOOSTER_HINT_TIME_1",     "BOOSTER_STOP_TIME_5_1",
+    "BOOSTER_STOP_TIME_5_2",   "BOOSTER_STOP_TIME_5_4",    "BOOSTER_STOP_TIME_10_1",  "BOOSTER_STOP_TIME_10_2",
+    "BOOSTER_STOP_TIME_10_4",  "BOOSTER_ZERO_TIME",        "BOOSTER_SLOW_COMBO",      "BOOSTER_MAX_COMBO",
+    "BOOSTER_MIN_COMBO_2",     "BOOSTER_MIN_COMBO_3",      "BOOSTER_COMBO_FIXED_2",   "BOOSTER_COMBO_FIXED_3",
+    "BOOSTER_FREEZE_COMBO_8_1", "BOOSTER_FREEZE_COMBO_12_1", "BOOSTER_GLOW_1",        "BOOSTER_HOVERGLOW_5_1",
+    "BOOSTER_HOVERGLOW_10_1",  "BOOSTER_HOVERGLOW_20_1",   "BOOSTER_ANTIPENALTY_5_2", "BOOSTER_ANTIPENALTY_10_1",
+    "BOOSTER_ANTIPENALTY_20_1", "BOOSTER_SILHOUETTE",
+};
+
+std::pair<std::string, std::string> boosterDescription(const std::string& code) {
+    auto has = [&](const char* k) { return code.find(k) != std::string::npos; };
+    if (has("HINT_TIME")) return {"Your hints recharge **faster**.", "Tus pistas se recargan **más rápido**."};
+    if (has("HINT")) return {"Get **extra hints** for the next scene.", "Consigue **pistas extra** para la siguiente escena."};
+    if (has("STOP_TIME")) return {"**Stops the clock** for a few seconds.", "**Detiene el reloj** unos segundos."};
+    if (has("ZERO_TIME")) return {"Wrong taps cost **no time**.", "Los toques fallidos **no restan tiempo**."};
+    if (has("SLOW_COMBO")) return {"Your combos last **longer**.", "Tus combos duran **más**."};
+    if (has("MAX_COMBO")) return {"Start with the **maximum combo**.", "Empieza con el **combo máximo**."};
+    if (has("MIN_COMBO")) return {"Combos start **higher**.", "Los combos empiezan **más altos**."};
+    if (has("COMBO_FIXED")) return {"Your combo **never drops**.", "Tu combo **nunca baja**."};
+    if (has("FREEZE")) return {"**Freezes** your combo for a while.", "**Congela** tu combo durante un rato."};
+    if (has("HOVERGLOW")) return {"Objects **glow** under your finger.", "Los objetos **brillan** bajo tu dedo."};
+    if (has("GLOW")) return {"The objects you look for **glow**.", "Los objetos que buscas **brillan**."};
+    if (has("ANTIPENALTY")) return {"Mistakes are **free** for a while.", "Los fallos son **gratis** durante un rato."};
+    if (has("SILHOUETTE")) return {"See the **silhouettes** of the objects.", "Mira las **siluetas** de los objetos."};
+    return {"A **booster** for your next scene.", "Un **potenciador** para tu próxima escena."};
+}
+
+const char* LEVEL_NAMES[][3] = {
+    {"00_01", "The Kitchen Table", "La mesa de la cocina"},
+    {"00_02", "Town Hall", "El ayuntamiento"},
+    {"00_03", "Main Street", "La calle mayor"},
+    {"00_04", "Spot the Difference", "Busca las diferencias"},
+    {"01_01", "The Garden Puzzle", "El puzle del jardín"},
+    {"01_02", "The Hidden Star", "La estrella escondida"},
+};
+
+std::string levelName(const std::string& id, bool spanish) {
+    for (const auto& row : LEVEL_NAMES)
+        if (id == row[0]) return spanish ? row[2] : row[1];
+    return id;
+}
+
+Json bilingual(const std::vector<std::tuple<std::string, std::string, std::string>>& rows) {
+    Json en = Json::object(), es = Json::object();
+    for (const auto& [key, e, s] : rows) {
+        en[key] = e;
+        es[key] = s;
+    }
+    return Json{{"en_EN", en}, {"es_ES", es}};
+}
+
+} // namespace
+
+Json uiTranslations() {
+    std::vector<std::tuple<std::string, std::string, std::string>> rows;
+    for (const auto& t : UI_TEXTS) rows.emplace_back(t.key, t.en, t.es);
+    for (const auto& chapter : chapterPlans())
+        for (const auto& level : chapter.levels)
+            rows.emplace_back("levelName" + level.id, levelName(level.id, false), levelName(level.id, true));
+    for (const char* code : BOOSTERS) {
+        const auto [en, es] = boosterDescription(code);
+        rows.emplace_back(std::string(code) + "_description", en, es);
+    }
+    return bilingual(rows);
+}
+
+Json shareTexts(bool spanish) {
+    Json doc = Json::object();
+    doc["startScene"] = spanish ? "Empieza la investigación " : "Start the investigation ";
+    doc["finishScene"] = spanish ? "Termina la investigación " : "Finish the investigation ";
+    doc["finishChallengeWin"] = spanish ? "¡Ha ganado el desafío contra #opponent# con #points# puntos! ¡Enhorabuena!"
+                                        : "Won the challenge against #opponent# with #points# points!!. Congratulations!";
+    doc["finishChallengeLose"] = spanish ? "No ha ganado el desafío contra #opponent#. ¡Suerte la próxima vez!"
+                                         : "Didn't win the challenge against #opponent#. Good luck next time!";
+    doc["finishChallengeUndo"] = spanish ? "Ha terminado el desafío contra #opponent# con #points# puntos. ¿Quién ganará?"
+                                         : "Finished the challenge against #opponent# with #points# points. Who will win?";
+    doc["description"] = spanish ? "Resuelve misterios buscando objetos escondidos." : "Solve mysteries by finding hidden objects.";
+    for (int c = 0; c <= 4; ++c)
+        for (int l = 1; l <= 6; ++l) {
+            char key[5];
+            std::snprintf(key, sizeof key, "%02d%02d", c, l);
+            char id[6];
+            std::snprintf(id, sizeof id, "%02d_%02d", c, l);
+            const std::string title = levelName(id, spanish);
+            const std::string name = title == id ? (spanish ? "Escena " : "Scene ") + std::string(id) : title;
+            doc[key] = "\"" + name + "\". " +
+                       (spanish ? "Nadie sabe qué esconde este lugar." : "Nobody knows what this place hides.");
+        }
+    return doc;
+}
+
+Json loadingTranslations() {
+    std::vector<std::tuple<std::string, std::string, std::string>> rows = {
+        {"loadingMsg1", "Connecting...", "Conectando..."},
+        {"loadingMsg2", "Loading your case files...", "Cargando tus expedientes..."},
+        {"loadingMsg3", "Preparing the scenes...", "Preparando las escenas..."},
+        {"loadingMsg4", "Almost ready!", "¡Casi listo!"},
+        {"loadingTip1", "Find objects quickly to build a combo.", "Encuentra objetos rápido para hacer un combo."},
+        {"loadingTip2", "The magnifier shows you where an object hides.", "La lupa te muestra dónde se esconde un objeto."},
+        {"loadingTip3", "Wrong taps cost you time.", "Los toques fallidos te cuestan tiempo."},
+        {"loadingTip4", "Replay a scene to earn more stars.", "Repite una escena para ganar más estrellas."},
+        {"loadingTip5", "Stars open new scenes on the map.", "Las estrellas abren nuevas escenas en el mapa."},
+        {"loadingTip6", "Boosters help you score more.", "Los potenciadores te ayudan a puntuar más."},
+        {"loadingTip7", "Challenge a friend to beat your score.", "Desafía a un amigo a superar tu puntuación."},
+        {"loadingTip8", "Some scenes hide special objects.", "Algunas escenas esconden objetos especiales."},
+        {"loadingTip9", "Open card packs in the shop.", "Abre sobres de cartas en la tienda."},
+        {"loadingTip10", "Come back every day for a bonus.", "Vuelve cada día para conseguir un premio."},
+    };
+    return bilingual(rows);
+}
+
+Json itemsTranslation(const MoviePlan& movie) {
+    std::vector<std::tuple<std::string, std::string, std::string>> rows;
+    for (const auto& item : movie.items) {
+        if (item.type == "notouch" || item.type == "animation") continue;
+        const auto [en, es] = objectLabels(item.kind);
+        rows.emplace_back(item.name, en, es);
+        if (!item.message.empty())
+            rows.emplace_back(item.message, "I knew this " + en + " would turn up!",
+                              "¡Sabía que esto aparecería! (" + es + ")");
+    }
+    return bilingual(rows);
+}
+
+Json cinematicTexts(const LevelPlan& level, const CinematicPlan& cinematic, bool spanish) {
+    static const char* EN[] = {"Something strange happened here...", "Look at all these clues!",
+                               "Someone left in a hurry.", "We are getting closer.", "Case closed... for now!"};
+    static const char* ES[] = {"Aquí ha pasado algo raro...", "¡Mira todas estas pistas!", "Alguien se fue con prisa.",
+                               "Nos estamos acercando.", "Caso cerrado... ¡por ahora!"};
+    Json doc = Json::object();
+    for (std::size_t i = 0; i < cinematic.balloonFrames.size(); ++i) {
+        const std::size_t k = (i + level.id.back() - '0') % 5;
+        doc["bocadillo" + std::to_string(i + 1)] = std::string(spanish ? ES[k] : EN[k]);
+    }
+    return doc;
+}
+
+Json configuration() {
+    Json chapters = Json::array();
+    for (const auto& c : chapterPlans()) {
+        Json levels = Json::array();
+        for (const auto& l : c.levels) {
+            Json e = Json::object();
+            e["id"] = l.id;
+            e["name"] = levelName(l.id, false);
+            e["className"] = l.movie->className;
+            e["assets"] = l.movie->assetsPath();
+            e["type"] = l.type;
+            for (const auto& cin : l.cinematics)
+                e[cin.kind == "pre_cinematic" ? "cinematic" : "postCinematic"] = l.cinematicPath(cin.kind);
+            e["screenshot"] = l.folder() + "/img/shareScreenShot.jpg";
+            e["titleYPosition"] = l.titleY;
+            if (l.timeAttack) e["timeAttack"] = true;
+            e["difficulty"] = l.difficulty;
+            e["rulesToPlay"] = {{"minStars", l.minStars}};
+            if (!l.extraData.is_null()) e["extraData"] = l.extraData;
+            e["virtualGoodsRewards"] = l.rewards;
+            levels.push_back(e);
+        }
+        chapters.push_back({{"name", "chapter" + c.id},
+                            {"screenshot", "levels/" + c.id + "/img/mapSelection.jpg"},
+                            {"id", c.id},
+                            {"layout", c.layout},
+                            {"levels", levels}});
+    }
+    return chapters;
+}
+
+void writeDocuments(Output& out) {
+    out.game("global/conf/configuration.json", configuration().dump(2));
+    out.game("global/ui/locale/ui_translation.json", uiTranslations().dump(2));
+    out.game("global/facebook/locale/share_en_EN.json", shareTexts(false).dump(2));
+    out.game("global/facebook/locale/share_es_ES.json", shareTexts(true).dump(2));
+    out.server("qmk/mobile/minVersion.json", Json{{"minVersion", "1.0"}}.dump(2));
+
+    for (const auto& c : chapterPlans())
+        for (const auto& l : c.levels) {
+            out.game(l.folder() + "/locale/items_translation.json", itemsTranslation(*l.movie).dump(2));
+            for (const auto& cin : l.cinematics)
+                for (const char* locale : {"en_EN", "es_ES"})
+                    out.server("qmk/assets/" + l.folder() + "/locale/" + cin.kind + "_" + locale + ".json",
+                               cinematicTexts(l, cin, std::string(locale) == "es_ES").dump(2));
+        }
+
+    // The container's account parameters are settings: a development value for each. The
+    // password is eight random lower-case letters, made once; other members of an existing
+    // settings file are kept.
+    if (!out.options().settingsFile.empty()) {
+        Json settings = Json::object();
+        if (std::ifstream in(out.options().settingsFile); in) {
+            settings = Json::parse(in, nullptr, /*allow_exceptions*/ false);
+            if (!settings.is_object()) settings = Json::object();
+        }
+        Json& container = settings["container"];
+        if (!container.is_object()) container = Json::object();
+        const auto& old = container.value("password", Json());
+        const bool keep = old.is_string() && old.get<std::string>().size() == 8 &&
+                          std::all_of(old.get<std::string>().begin(), old.get<std::string>().end(),
+                                      [](char c) { return c >= 'a' && c <= 'z'; });
+        if (!keep) {
+            std::random_device device;
+            std::string password;
+            for (int i = 0; i < 8; ++i) password += char('a' + device() % 26);
+            container["password"] = password;
+        }
+        if (!container.value("username", Json()).is_string()) container["username"] = "quillmark_dev";
+        out.file(out.options().settingsFile, settings.dump(2));
+    }
+}
+
+} // namespace contentgen
