@@ -144,3 +144,35 @@ TEST_F(RenderTest, MissingTextureFallsBackToTheVisiblePlaceholder) {
     EXPECT_TRUE(near(pixel(1, 1), {255, 0, 255, 255}));
     EXPECT_TRUE(near(pixel(9, 1), {0, 0, 0, 255}));
 }
+
+TEST_F(RenderTest, BlendModesAndCornerColours) {
+    struct Case {
+        BlendMode mode;
+        std::array<int, 4> expected; // a 0x808080 quad over a 0x404040 background
+    };
+    const std::vector<Case> cases = {
+        {BlendMode::Normal, {128, 128, 128, 255}},
+        {BlendMode::Add, {192, 192, 192, 255}},
+        {BlendMode::Multiply, {32, 32, 32, 255}},
+        {BlendMode::Erase, {0, 0, 0, 0}},
+    };
+    stage_->setColor(0x404040);
+    auto quad = stage_->addChild(Quad::create(8, 8, 0x808080));
+    for (const auto& c : cases) {
+        quad->setBlendMode(c.mode);
+        render();
+        EXPECT_TRUE(near(pixel(4, 4), c.expected)) << static_cast<int>(c.mode);
+    }
+
+    // Per-corner colours are interpolated across the quad.
+    quad->setBlendMode(BlendMode::Auto);
+    quad->readjustSize(40, 8);
+    quad->setVertexColor(0, 0xFF0000);
+    quad->setVertexColor(2, 0xFF0000);
+    quad->setVertexColor(1, 0x0000FF);
+    quad->setVertexColor(3, 0x0000FF);
+    render();
+    EXPECT_GT(pixel(2, 4)[0], 200);
+    EXPECT_GT(pixel(37, 4)[2], 200);
+    EXPECT_TRUE(near(pixel(20, 4), {128, 0, 128, 255}, 8));
+}
