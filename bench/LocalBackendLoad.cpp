@@ -1,0 +1,166 @@
+// Load on the local backend: 200 clients (our backend client over real TLS on loopback) log in as
+// guests and each send 200 requests one after the other (account reads, game variables, progress
+// writes, leaderboards). Reports the throughput, the 99th-percentile reply time and the number of
+// requests that got no proper reply (which must be 0). Bounded: it gives up after two minutes.
+
+#include "platform/backends/native/BeastWebSocket.h"
+#include "platform/backends/native/OpenSslHmac.h"
+#include "platform/host/Clock.h"
+#include "platform/host/Log.h"
+#include "platform/host/Random.h"
+#include "platform/sdk/BackendClient.h"
+#include "tools/localbackend/LocalBackend.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/asio/io_context.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Object;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kClients = 200;
+constexpr int kRequestsPerClient = 200;
+constexpr auto kLimit = std::chrono::minutes(2);
+
+// Throwaway certificates and settings from the development set-up script.
+fs::path makeCertificates()
+{
+    std::string folder = (fs::temp_directory_path() / "qm-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
+        throw std::runtime_error("mkdtemp failed");
+    const std::string command = "QM_BACKEND_PORT=0 QM_CONTENT_PORT=0 QM_ANALYTICS_PORT=0 bash '" +
+                                std::string(QM_SOURCE_DIR) + "/scripts/dev-certs.sh' '" + folder + "' '" +
+                                folder + "' > /dev/null";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("scripts/dev-certs.sh failed");
+    return folder;
+}
+
+Object requestFor(int n)
+{
+    switch (n % 4) {
+    case 0: return Object{{"@class", ".AccountDetailsRequest"}};
+    case 1: return Object{{"@class", ".LogEventRequest"}, {"eventKey", "GET_GAMEVARIABLES"}};
+    case 2: return Object{{"@class", ".LogEventRequest"}, {"eventKey", "FINISH_TUTORIAL"},
+                          {"TUTORIAL_ID", "bench_" + std::to_string(n % 16)}};
+    default:
+        return Object{{"@class", ".LeaderboardDataRequest"}, {"challengeInstanceId", nullptr}, {"entryCount", 10},
+                      {"friendIds", nullptr}, {"leaderboardShortCode", "00_01"}, {"offset", 0}, {"social", false}};
+    }
+}
+
+struct LoadClient {
+    std::shared_ptr<platform::backends::native::BeastWebSocket> socket;
+    std::unique_ptr<platform::sdk::BackendClient> client;
+    bool loggedIn = false;
+    bool waiting = false;
+    int sent = 0;
+    int answered = 0;
+    int failed = 0;
+    Clock::time_point sentAt;
+};
+
+void BM_LocalBackendLoad(benchmark::State& state)
+{
+    platform::host::log::setLevel(platform::host::log::Level::Error);
+    const fs::path certs = makeCertificates();
+    auto serverSettings = localbackend::loadSettings((certs / "localbackend.json").string());
+    serverSettings.backendPort = serverSettings.contentPort = serverSettings.analyticsPort = 0;
+    serverSettings.contentDir.clear();
+    serverSettings.database = ":memory:";
+    localbackend::LocalBackend server(serverSettings);
+    server.start();
+
+    std::ifstream in(certs / "game-settings.json");
+    Object backendJson = Object::parse(in)["backend"];
+    backendJson["endpoint"] = "wss://127.0.0.1:" + std::to_string(server.ports().backend);
+    const auto settings = platform::sdk::backendSettingsFromObject(backendJson);
+
+    platform::host::SystemClock clock;
+    platform::host::SeededRandom random(11);
+    platform::backends::native::OpenSslHmac hmac;
+    auto io = std::make_shared<boost::asio::io_context>();
+
+    std::vector<double> latenciesMs;
+    latenciesMs.reserve(std::size_t(kClients) * kRequestsPerClient);
+    int lost = 0;
+    double seconds = 0;
+
+    for (auto _ : state) {
+        std::vector<LoadClient> clients(kClients);
+        for (int i = 0; i < kClients; ++i) {
+            auto& c = clients[std::size_t(i)];
+            c.socket = std::make_shared<platform::backends::native::BeastWebSocket>(io);
+            c.client = std::make_unique<platform::sdk::BackendClient>(c.socket, hmac, clock, random);
+            c.client->init(settings, [](bool) {});
+            c.client->send(Object{{"@class", ".DeviceAuthenticationRequest"}, {"deviceId", "bench-" + std::to_string(i)},
+                                  {"deviceModel", "ANDROID"}, {"deviceName", ""}, {"deviceOS", "ANDROID"},
+                                  {"deviceType", ""}, {"operatingSystem", ""}},
+                           [&c](const Object& reply) {
+                               c.loggedIn = !reply.contains("error");
+                               if (!c.loggedIn)
+                                   c.failed = kRequestsPerClient;
+                           });
+        }
+        const auto start = Clock::now();
+        auto finished = [&] {
+            return std::all_of(clients.begin(), clients.end(), [](const LoadClient& c) {
+                return c.answered + c.failed >= kRequestsPerClient;
+            });
+        };
+        while (!finished() && Clock::now() - start < kLimit) {
+            for (auto& c : clients) {
+                c.socket->poll();
+                c.client->update();
+                if (!c.loggedIn || c.waiting || c.sent >= kRequestsPerClient)
+                    continue;
+                c.waiting = true;
+                c.sentAt = Clock::now();
+                c.client->send(requestFor(c.sent++), [&c, &latenciesMs](const Object& reply) {
+                    c.waiting = false;
+                    if (reply.contains("error")) {
+                        ++c.failed;
+                        return;
+                    }
+                    ++c.answered;
+                    latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - c.sentAt).count());
+                });
+            }
+        }
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        for (const auto& c : clients)
+            lost += kRequestsPerClient - c.answered;
+        state.SetIterationTime(seconds);
+    }
+    server.stop();
+    std::error_code ignored;
+    fs::remove_all(certs, ignored);
+
+    std::sort(latenciesMs.begin(), latenciesMs.end());
+    const double p99 = latenciesMs.empty() ? 0 : latenciesMs[std::size_t(double(latenciesMs.size() - 1) * 0.99)];
+    const double p50 = latenciesMs.empty() ? 0 : latenciesMs[latenciesMs.size() / 2];
+    state.counters["requests"] = double(latenciesMs.size());
+    state.counters["requests_per_s"] = seconds > 0 ? double(latenciesMs.size()) / seconds : 0;
+    state.counters["p50_ms"] = p50;
+    state.counters["p99_ms"] = p99;
+    state.counters["lost"] = lost;
+    if (lost > 0)
+        state.SkipWithError("requests were lost");
+}
+
+} // namespace
+
+BENCHMARK(BM_LocalBackendLoad)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
