@@ -244,10 +244,9 @@ void BackendClient::becomeAvailable()
     failures_ = 0;
     redirectsInARow_ = 0;
     nextPingAt_ = clock_.monotonicMs() + settings_.pingIntervalMs;
-    if (!reportAvailability(true))
-        return;
-    if (state_ == State::Available)
-        flushQueue();
+    // What waited goes first, before anything the availability handler sends.
+    flushQueue();
+    reportAvailability(true);
 }
 
 void BackendClient::onClosed(const std::string& reason)

@@ -355,6 +355,19 @@ TEST_F(BackendClientTest, ALossFailsTheRequestsInFlightAndQueuesTheNextOnes)
     EXPECT_EQ(availability, (std::vector<bool>{true, false, true}));
 }
 
+TEST_F(BackendClientTest, WaitingRequestsGoBeforeThoseOfTheAvailabilityHandler)
+{
+    client->init(testSettings(), [this](bool up) {
+        if (up)
+            client->send(Object{{"@class", ".FromTheHandler"}});
+    });
+    client->send(Object{{"@class", ".Waiting"}});
+    handshake();
+    ASSERT_GE(socket->sent.size(), 3u);
+    EXPECT_EQ(Object::parse(socket->sent[1])["@class"], ".Waiting");
+    EXPECT_EQ(Object::parse(socket->sent[2])["@class"], ".FromTheHandler");
+}
+
 TEST_F(BackendClientTest, TimeLimitsOnRepliesQueueAndHandshake)
 {
     BackendSettings settings = testSettings();
