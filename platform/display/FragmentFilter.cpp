@@ -6,8 +6,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform::display {
+
+namespace {
+// While a filter runs its passes: textures of its previous run that may be reused, and the ones
+// this run takes (the filter keeps them for its next run). Animated parameters re-run a filter
+// every frame; reusing its textures avoids making and deleting GL objects each time.
+std::vector<std::shared_ptr<ConcreteTexture>>* g_spares = nullptr;
+std::vector<std::shared_ptr<ConcreteTexture>>* g_taken = nullptr;
+} // namespace
 
 FragmentFilter::FragmentFilter() = default;
 FragmentFilter::~FragmentFilter() = default;
@@ -28,11 +37,26 @@ void FragmentFilter::setPadding(double value) {
 
 void FragmentFilter::dispose() {
     cache_.reset();
+    pool_.clear();
     cacheKey_ = {};
 }
 
 std::shared_ptr<ConcreteTexture> FragmentFilter::makeTarget(int width, int height) {
-    return std::make_shared<ConcreteTexture>(std::max(1, width), std::max(1, height), std::vector<std::uint8_t>{});
+    width = std::max(1, width);
+    height = std::max(1, height);
+    std::shared_ptr<ConcreteTexture> texture;
+    if (g_spares != nullptr) {
+        auto it = std::find_if(g_spares->begin(), g_spares->end(), [&](const auto& t) {
+            return t.use_count() == 1 && !t->isDisposed() && t->pixelWidth() == width && t->pixelHeight() == height;
+        });
+        if (it != g_spares->end()) {
+            texture = std::move(*it);
+            g_spares->erase(it);
+        }
+    }
+    if (!texture) texture = std::make_shared<ConcreteTexture>(width, height, std::vector<std::uint8_t>{});
+    if (g_taken != nullptr) g_taken->push_back(texture);
+    return texture;
 }
 
 void FragmentFilter::renderObject(Painter& painter, DisplayObject& object) {
@@ -62,6 +86,10 @@ void FragmentFilter::renderObject(Painter& painter, DisplayObject& object) {
         const Matrix uvToTarget{area.width, 0, 0, area.height, area.x, area.y};
         info.texToLocal = uvToTarget.then(state.matrix.inverted());
 
+        std::vector<std::shared_ptr<ConcreteTexture>> spares = std::move(pool_), taken;
+        if (cache_) spares.push_back(std::move(cache_));
+        g_spares = &spares;
+        g_taken = &taken;
         auto input = makeTarget(info.textureWidth, info.textureHeight);
         painter.pushRenderTarget(*input, true);
         const double sx = info.textureWidth / area.width, sy = info.textureHeight / area.height;
@@ -70,12 +98,16 @@ void FragmentFilter::renderObject(Painter& painter, DisplayObject& object) {
         painter.popRenderTarget();
 
         cache_ = process(painter, info, std::move(input));
+        g_spares = nullptr;
+        g_taken = nullptr;
+        pool_ = std::move(taken);
         cacheKey_ = key;
         ++processCount_;
         // Changes from now on must look newer than the stamp just cached.
         DisplayObject::advanceRedrawEpoch();
     } else {
         ++painter.mutableStats().filterCacheHits;
+        pool_.clear(); // no longer changing every frame: keep only the result
     }
     if (!cache_) return;
 

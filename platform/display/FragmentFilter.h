@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace platform::display {
 
@@ -78,7 +79,8 @@ protected:
     /// show over the area (it may be `input` itself). Each pass: `painter.runFilterPass`.
     virtual std::shared_ptr<ConcreteTexture> process(Painter& painter, const FilterArea& area,
                                                      std::shared_ptr<ConcreteTexture> input) = 0;
-    /// A fresh render texture for a pass's output.
+    /// A render texture for a pass's output (during a run, one left over from the filter's
+    /// previous run when the size matches; its old content is overwritten by the pass).
     static std::shared_ptr<ConcreteTexture> makeTarget(int width, int height);
 
 private:
@@ -98,6 +100,7 @@ private:
     std::uint64_t version_ = 1;
     int processCount_ = 0;
     std::shared_ptr<ConcreteTexture> cache_;
+    std::vector<std::shared_ptr<ConcreteTexture>> pool_; // textures of the last run, for the next
     CacheKey cacheKey_;
 };
 
