@@ -143,7 +143,7 @@ TextLayoutResult layoutAtSize(host::FontEngine& fonts, const FlatText& flat, con
     const double wrapWidth = box.width - pad.left - pad.right;
 
     const std::vector<ByteRange> ranges = breakLines(flat.text, wrap, wrapWidth, measure);
-    r.lineHeight = m.lineSkip + format.leading;
+    r.lineHeight = m.lineSkip + (std::isfinite(format.leading) ? format.leading : 0.0);
     r.ascent = m.ascent;
     r.lineBoxHeight = m.height;
 
@@ -194,7 +194,15 @@ TextLayoutResult layoutAtSize(host::FontEngine& fonts, const FlatText& flat, con
 } // namespace
 
 TextLayoutResult TextLayout::layout(host::FontEngine& fonts, const std::vector<TextSpan>& spans,
-                                    const TextFormat& format, const TextBox& box) {
+                                    const TextFormat& format, const TextBox& requested) {
+    // A size that is not a finite, positive number counts as 0 (callers pass NaN for "unknown"
+    // alongside an auto-size mode, which ignores it anyway).
+    TextBox box = requested;
+    auto sane = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
+    box.width = sane(box.width);
+    box.height = sane(box.height);
+    for (double* p : {&box.padding.left, &box.padding.right, &box.padding.top, &box.padding.bottom})
+        if (!std::isfinite(*p)) *p = 0;
     const FlatText flat = flatten(spans, format.color);
     const std::string face = fonts.resolveFace(format.font);
     TextLayoutResult best = layoutAtSize(fonts, flat, face, format, box, format.size);

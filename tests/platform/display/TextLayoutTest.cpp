@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace platform::display {
 namespace {
@@ -219,6 +220,26 @@ TEST(TextLayout, EmptyTextHasNoLinesAndZeroBounds) {
     EXPECT_EQ(r.textBounds, Rectangle{});
     EXPECT_DOUBLE_EQ(r.width, 6);
     EXPECT_DOUBLE_EQ(r.height, 6);
+}
+
+TEST(TextLayout, NonFiniteInputsCountAsZero) {
+    FakeFontEngine fonts;
+    const double nan = std::nan("");
+    TextFormat f = format();
+    f.leading = nan;
+    f.size = nan;
+    TextBox b = box(nan, std::numeric_limits<double>::infinity());
+    b.padding.left = nan;
+    const auto r = TextLayout::layout(fonts, "ab cd", f, b);
+    EXPECT_EQ(r.width, 0);
+    EXPECT_EQ(r.height, 0);
+    EXPECT_EQ(r.fontSize, 1);
+    ASSERT_FALSE(r.lines.empty());
+    for (const auto& line : r.lines) {
+        EXPECT_TRUE(std::isfinite(line.x));
+        EXPECT_TRUE(std::isfinite(line.y));
+    }
+    EXPECT_TRUE(std::isfinite(r.lineHeight));
 }
 
 TEST(TextLayout, UnknownFaceUsesTheDefaultWithOneWarning) {
