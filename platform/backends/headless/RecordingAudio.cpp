@@ -13,7 +13,6 @@ constexpr const char* kTag = "audio";
 double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
 
 std::uint32_t le32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
-std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 
 // The length of a PCM WAV file in ms, 0 when the header does not tell; -1 when the bytes are no
 // sound file at all.

@@ -31,12 +31,17 @@ UrlResponse loadOne(CurlUrlLoader& loader, host::UrlRequest request) {
     return got.value_or(UrlResponse{});
 }
 
+LoopbackServer::Reply reply(int status, std::string body, std::string type = "text/plain",
+                            std::vector<std::string> headers = {}) {
+    return {status, std::move(body), std::move(type), std::move(headers)};
+}
+
 LoopbackServer::Reply route(const LoopbackServer::Request& req) {
-    if (req.path == "/hello") return {200, "hello over the loopback"};
-    if (req.path == "/echo") return {200, req.method + ":" + req.body, "application/json"};
-    if (req.path == "/to-file") return {302, "", "text/plain", {"Location: file:///etc/hostname"}};
-    if (req.path == "/to-hello") return {301, "", "text/plain", {"Location: /hello"}};
-    return {404, "no such page"};
+    if (req.path == "/hello") return reply(200, "hello over the loopback");
+    if (req.path == "/echo") return reply(200, req.method + ":" + req.body, "application/json");
+    if (req.path == "/to-file") return reply(302, "", "text/plain", {"Location: file:///etc/hostname"});
+    if (req.path == "/to-hello") return reply(301, "", "text/plain", {"Location: /hello"});
+    return reply(404, "no such page");
 }
 
 struct LoaderFiles : ::testing::Test {
