@@ -119,6 +119,11 @@ ServerLogic::ServerLogic(Store& store, Object seed, std::function<std::int64_t()
             socialFriends_[f.get<std::string>()].insert(*id);
         }
     }
+    // A seed without one of the rules' numbers is refused now rather than at the first request.
+    for (const char* name : {"maxEnergy", "energyRegenSeconds", "energyCost", "experiencePerPoints", "maxScore",
+                             "maxCoinsPerLevel", "challengeHours", "challengeWaitMinutes", "energyAskHours",
+                             "giftEnergy", "levelUpFreeSpins", "videoRewardEnergy", "videoRewardsPerDay"})
+        rule(name);
     const Object levelTable = seed_.value("levels", Object::object());
     for (const auto& [id, level] : levelTable.items())
         levels_.insert(id);
