@@ -1,6 +1,24 @@
 #include "platform/movie/MovieText.h"
 
+#include "platform/display/TextField.h"
+
 namespace platform::movie {
+
+TextViewFactory textFieldViews() {
+    return [](const Symbol& style, const std::string& text) -> std::shared_ptr<display::DisplayObject> {
+        display::TextFormat format;
+        format.font = style.font;
+        format.size = style.fontSize;
+        format.color = style.color;
+        format.bold = style.bold;
+        format.hAlign = style.align == "center" ? display::HAlign::Center
+                      : style.align == "right"  ? display::HAlign::Right
+                                                : display::HAlign::Left;
+        auto field = display::TextField::create(style.width, style.height, text, format);
+        if (style.width <= 0 || style.height <= 0) field->setAutoSize(display::AutoSize::BothDirections);
+        return field;
+    };
+}
 
 MovieText::MovieText(std::shared_ptr<const Symbol> style, TextViewFactory factory)
     : style_(std::move(style)), factory_(std::move(factory)), text_(style_->text) {}

@@ -14,9 +14,13 @@ namespace platform::movie {
 using TextViewFactory =
     std::function<std::shared_ptr<display::DisplayObject>(const Symbol& style, const std::string& text)>;
 
+/// The default: a display::TextField of the style's box, face, size, colour and alignment
+/// (texts of no box size grow to their text).
+[[nodiscard]] TextViewFactory textFieldViews();
+
 /// A text instance of a timeline movie (a speech balloon, a button label): its text can be read
-/// and set by scripts. Drawing is delegated to a view made by the movie's `TextViewFactory`;
-/// without one the text is kept but nothing is drawn (headless logic tests).
+/// and set by scripts. Drawing is delegated to a view made by the movie's `TextViewFactory`
+/// (`textFieldViews()` unless the host gives another).
 class MovieText : public display::Sprite {
 public:
     MovieText(std::shared_ptr<const Symbol> style, TextViewFactory factory);

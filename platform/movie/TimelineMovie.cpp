@@ -111,6 +111,7 @@ Result<std::shared_ptr<TimelineMovie>> TimelineMovie::create(std::shared_ptr<con
     resources->movieClass = movieClass;
     resources->definition = definition;
     resources->context = std::move(context);
+    if (!resources->context.makeTextView) resources->context.makeTextView = textFieldViews();
     Status prepared = Status::success();
     auto prepare = [&](const Symbol& s) {
         if (prepared) prepared = resources->prepare(s);

@@ -38,7 +38,7 @@ struct MovieContext {
     host::ImageDecoder* decoder = nullptr;
     /// For scripts' `loadPicture`; without one every load answers null.
     PictureLoader loadPicture;
-    /// Draws text instances; without one texts are kept but not drawn.
+    /// Draws text instances (empty: `textFieldViews()`).
     TextViewFactory makeTextView;
 };
 

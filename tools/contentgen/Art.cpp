@@ -730,15 +730,15 @@ void object(cairo_t* cr, const std::string& kind, Box b, int variant) {
             shadeAndOutline(cr, Color::hex(0x9FE3FF), 2);
         } else if (kind == "ancla") {
             circle(cr, 50, 14, 8);
-            strokeDevice(cr, GREY.darker(0.3), 6);
+            strokeDevice(cr, Color::hex(0x3A4A6A), 7);
             cairo_move_to(cr, 50, 22);
             cairo_line_to(cr, 50, 86);
             cairo_move_to(cr, 30, 36);
             cairo_line_to(cr, 70, 36);
-            strokeDevice(cr, GREY.darker(0.3), 8);
+            strokeDevice(cr, Color::hex(0x3A4A6A), 9);
             cairo_new_sub_path(cr);
             cairo_arc(cr, 50, 54, 36, PI * 0.15, PI * 0.85);
-            strokeDevice(cr, GREY.darker(0.3), 8);
+            strokeDevice(cr, Color::hex(0x3A4A6A), 9);
             cairo_move_to(cr, 50, 22);
             cairo_line_to(cr, 50, 86);
             strokeDevice(cr, GREY.lighter(0.3), 3);

@@ -82,16 +82,6 @@ const Text UI_TEXTS[] = {
     {"newcardsText", "OK", "OK"},
 };
 
-const char* BOOSTERS[] = {
-    "BOOSTER_HINT_2",          "BOOSTER_HINT_4",           "BOOSTER_HINT_TIME_1",     "BOOSTER_STOP_TIME_5_1",
-    "BOOSTER_STOP_TIME_5_2",   "BOOSTER_STOP_TIME_5_4",    "BOOSTER_STOP_TIME_10_1",  "BOOSTER_STOP_TIME_10_2",
-    "BOOSTER_STOP_TIME_10_4",  "BOOSTER_ZERO_TIME",        "BOOSTER_SLOW_COMBO",      "BOOSTER_MAX_COMBO",
-    "BOOSTER_MIN_COMBO_2",     "BOOSTER_MIN_COMBO_3",      "BOOSTER_COMBO_FIXED_2",   "BOOSTER_COMBO_FIXED_3",
-    "BOOSTER_FREEZE_COMBO_8_1", "BOOSTER_FREEZE_COMBO_12_1", "BOOSTER_GLOW_1",        "BOOSTER_HOVERGLOW_5_1",
-    "BOOSTER_HOVERGLOW_10_1",  "BOOSTER_HOVERGLOW_20_1",   "BOOSTER_ANTIPENALTY_5_2", "BOOSTER_ANTIPENALTY_10_1",
-    "BOOSTER_ANTIPENALTY_20_1", "BOOSTER_SILHOUETTE",
-};
-
 std::pair<std::string, std::string> boosterDescription(const std::string& code) {
     auto has = [&](const char* k) { return code.find(k) != std::string::npos; };
     if (has("HINT_TIME")) return {"Your hints recharge **faster**.", "Tus pistas se recargan **más rápido**."};
@@ -142,9 +132,9 @@ Json uiTranslations() {
     for (const auto& chapter : chapterPlans())
         for (const auto& level : chapter.levels)
             rows.emplace_back("levelName" + level.id, levelName(level.id, false), levelName(level.id, true));
-    for (const char* code : BOOSTERS) {
+    for (const auto& code : boosterCodes()) {
         const auto [en, es] = boosterDescription(code);
-        rows.emplace_back(std::string(code) + "_description", en, es);
+        rows.emplace_back(code + "_description", en, es);
     }
     return bilingual(rows);
 }
@@ -162,9 +152,9 @@ Json shareTexts(bool spanish) {
     doc["description"] = spanish ? "Resuelve misterios buscando objetos escondidos." : "Solve mysteries by finding hidden objects.";
     for (int c = 0; c <= 4; ++c)
         for (int l = 1; l <= 6; ++l) {
-            char key[5];
+            char key[32];
             std::snprintf(key, sizeof key, "%02d%02d", c, l);
-            char id[6];
+            char id[32];
             std::snprintf(id, sizeof id, "%02d_%02d", c, l);
             const std::string title = levelName(id, spanish);
             const std::string name = title == id ? (spanish ? "Escena " : "Scene ") + std::string(id) : title;

@@ -55,36 +55,13 @@ Canvas particle(bool smoke) {
     return c;
 }
 
-// A particle-system configuration in the common emitter XML (values as attributes).
+// The particle configurations are the display list's shipped examples (platform/display/particles),
+// copied as they are.
 std::string particleConfig(bool smoke) {
-    auto v = [](const char* tag, double value) { return "  <" + std::string(tag) + " value=\"" + std::to_string(value) + "\"/>\n"; };
-    auto xy = [](const char* tag, double x, double y) {
-        return "  <" + std::string(tag) + " x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"/>\n";
-    };
-    auto rgba = [](const char* tag, double r, double g, double b, double a) {
-        return "  <" + std::string(tag) + " red=\"" + std::to_string(r) + "\" green=\"" + std::to_string(g) +
-               "\" blue=\"" + std::to_string(b) + "\" alpha=\"" + std::to_string(a) + "\"/>\n";
-    };
-    std::string x = "<?xml version=\"1.0\"?>\n<particleEmitterConfig>\n";
-    x += std::string("  <texture name=\"") + (smoke ? "SmokeParticle" : "HintParticle") + "\"/>\n";
-    x += xy("sourcePosition", 0, 0) + xy("sourcePositionVariance", smoke ? 20 : 8, smoke ? 20 : 8);
-    x += v("speed", smoke ? 60 : 140) + v("speedVariance", smoke ? 30 : 60);
-    x += v("particleLifeSpan", smoke ? 0.9 : 0.7) + v("particleLifespanVariance", 0.3);
-    x += v("angle", 270) + v("angleVariance", 360);
-    x += xy("gravity", 0, smoke ? -40 : 60);
-    x += v("radialAcceleration", 0) + v("radialAccelVariance", 0) + v("tangentialAcceleration", 0) +
-         v("tangentialAccelVariance", 0);
-    x += rgba("startColor", 1, 1, smoke ? 1 : 0.8, 1) + rgba("startColorVariance", 0, 0, 0, 0);
-    x += rgba("finishColor", 1, 1, 1, 0) + rgba("finishColorVariance", 0, 0, 0, 0);
-    x += v("maxParticles", smoke ? 40 : 60) + v("startParticleSize", smoke ? 48 : 24) +
-         v("startParticleSizeVariance", smoke ? 16 : 8) + v("finishParticleSize", smoke ? 96 : 8) +
-         v("FinishParticleSizeVariance", 4);
-    x += v("duration", smoke ? 0.35 : 0.25) + v("emitterType", 0) + v("maxRadius", 0) + v("maxRadiusVariance", 0) +
-         v("minRadius", 0) + v("rotatePerSecond", 0) + v("rotatePerSecondVariance", 0);
-    x += v("blendFuncSource", 1) + v("blendFuncDestination", smoke ? 771 : 1);
-    x += v("rotationStart", 0) + v("rotationStartVariance", 180) + v("rotationEnd", 0) + v("rotationEndVariance", 180);
-    x += "</particleEmitterConfig>\n";
-    return x;
+    const std::string path = std::string(QM_PARTICLES_DIR) + (smoke ? "/Smoke.pex.xml" : "/Hint.pex.xml");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("particle configuration not found: " + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 AtlasBuilder padlockAtlas() {
@@ -151,9 +128,9 @@ void writeEmbedded(Output& out) {
                                  simplePicture(120, 150, [](cairo_t* cr) { art::icon(cr, "arrow_down", {0, 0, 120, 150}, art::YELLOW); }).png()));
         check(assets.addConstant(E, "texture_tutorial_right_arrow", "img/tutorial_right_arrow.png",
                                  simplePicture(150, 120, [](cairo_t* cr) { art::icon(cr, "arrow_right", {0, 0, 150, 120}, art::YELLOW); }).png()));
-        check(assets.addConstant(E, "SmokeConfig", "particles/smoke.pex", particleConfig(true)));
+        check(assets.addConstant(E, "SmokeConfig", "particles/smoke.pex.xml", particleConfig(true)));
         check(assets.addConstant(E, "SmokeParticle", "particles/smoke.png", particle(true).png()));
-        check(assets.addConstant(E, "HintConfig", "particles/hint.pex", particleConfig(false)));
+        check(assets.addConstant(E, "HintConfig", "particles/hint.pex.xml", particleConfig(false)));
         check(assets.addConstant(E, "HintParticle", "particles/hint.png", particle(false).png()));
         auto base = uiAtlas(baseUiRegions());
         check(assets.addConstant(E, "BaseUiAtlas", "atlas/base_ui.png", base.picture().png()));

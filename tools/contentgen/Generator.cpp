@@ -96,6 +96,7 @@ void generateAll(Output& out) {
     writeThemeAtlases(out);
     writeSounds(out);
     writeLevels(out);
+    writeCards(out);
     out.writeContactSheet();
 }
 

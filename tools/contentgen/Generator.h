@@ -70,6 +70,10 @@ void writeEmbedded(Output& out);    // EmbeddedAssets and the start-up pictures
 void writeThemeAtlases(Output& out); // the extra UI and gameplay extension atlases
 void writeSounds(Output& out);      // the game sounds movie and the music
 void writeLevels(Output& out);      // level movies, level folders, chapter pictures, cinematics
+void writeCards(Output& out);       // card pictures and the card-pack movies of the shop
+
+/// The booster cards' short codes.
+[[nodiscard]] const std::vector<std::string>& boosterCodes();
 
 /// The level and chapter plan shared by the documents and the movies.
 struct ItemPlan {
@@ -109,7 +113,7 @@ struct LevelPlan {
     int minStars = 0;
     Json rewards = Json::object();
     Json difficulty = Json::array();
-    Json extraData;
+    Json extraData = Json();
     std::string titleY = "up";
     [[nodiscard]] std::string chapter() const { return id.substr(0, 2); }
     [[nodiscard]] std::string level() const { return id.substr(3, 2); }

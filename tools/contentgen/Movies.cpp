@@ -254,7 +254,7 @@ std::vector<std::uint8_t> levelMovie(const MoviePlan& plan, Output& out, std::ve
         AtlasBuilder frames;
         constexpr int COUNT = 8;
         for (int f = 0; f < COUNT; ++f) {
-            char suffix[8];
+            char suffix[16];
             std::snprintf(suffix, sizeof suffix, "_%02d", f + 1);
             frames.add(anim->name + suffix, animationFrame(anim->name, f, COUNT, anim->size));
         }

@@ -291,3 +291,37 @@ TEST_F(Generated, StartupFilesAndSettings) {
     EXPECT_FALSE(parameters.contains("password"));
     EXPECT_FALSE(parameters.contains("username"));
 }
+
+TEST_F(Generated, CardPacksCarryTheElementsTheirScriptUses) {
+    struct NoScript : platform::movie::MovieScript {
+        void attach(platform::movie::TimelineMovie&) override {}
+    };
+    platform::movie::ScriptRegistry registry;
+    registry.add<NoScript>("cardpack.v1");
+    platform::movie::MovieContext context;
+    context.scripts = &registry;
+    for (const char* pack : {"bronze", "silver", "gold"}) {
+        auto package = MoviePackage::loadFromFile((GAME / (std::string("shop/card/animations/apertura_") + pack + ".qmv")).string());
+        ASSERT_TRUE(package.ok()) << package.error();
+        auto movie = platform::movie::TimelineMovie::create(package->mainClass(), context);
+        ASSERT_TRUE(movie.ok()) << movie.error();
+        auto& m = **movie;
+        EXPECT_EQ(m.definition().script, "cardpack.v1");
+        EXPECT_GE(m.totalFrames(), 60);
+        for (int i = 0; i < 5; ++i) {
+            auto back = m.getClip("BACK" + std::to_string(i));
+            ASSERT_TRUE(back) << pack << " BACK" << i;
+            EXPECT_TRUE(back->getChildAt(0)) << "a card back's first child is its art";
+        }
+        EXPECT_TRUE(m.getClip("btnAceptar"));
+        for (const char* text : {"buttonText", "loadingControl", "mensajes"}) EXPECT_TRUE(m.getText(text)) << text;
+        for (const char* kind : {"Bronze", "Silver", "Gold"})
+            for (const std::string prefix : {"sobre", "topAnimation", "bottom"})
+                EXPECT_TRUE(m.getInstance(prefix + kind + (prefix == "sobre" ? "Front" : ""))) << prefix << kind;
+        EXPECT_TRUE(m.createSymbol("SurpriseCard"));
+    }
+    for (const auto& code : boosterCodes()) {
+        EXPECT_TRUE(fs::exists(GAME / "global/cards/img/medium" / (code + ".png"))) << code;
+        EXPECT_TRUE(fs::exists(GAME / "global/cards/img/thumb" / (code + ".png"))) << code;
+    }
+}
