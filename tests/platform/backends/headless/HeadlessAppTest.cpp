@@ -274,3 +274,37 @@ TEST(RecordingAudio, RecordsPlaysAndEndsSoundsOnTheManualClock) {
     forever->stop();
     EXPECT_TRUE(audio.playing().empty());
 }
+
+TEST(HeadlessHost, ReachabilityIsPolledEveryTwoSecondsOfHostTime) {
+    auto app = makeApp();
+    ASSERT_TRUE(app);
+    struct Owner : events::Trackable {} owner;
+    int changes = 0;
+    app->host().reachability().addEventListener(host::Reachability::CHANGE, owner, "n", [&] { ++changes; });
+    app->step(); // the first pump looks at once
+    app->host().fixedReachability().setConnected(false);
+    app->advance(1900);
+    EXPECT_EQ(changes, 0);
+    app->advance(150);
+    EXPECT_EQ(changes, 1);
+}
+
+// The host polls the sockets it made while someone holds them; a released socket is forgotten.
+TEST(HeadlessHost, PollsTheWebSocketsItMade) {
+    auto app = makeApp();
+    ASSERT_TRUE(app);
+    std::vector<std::string> seen;
+    auto socket = app->host().createWebSocket();
+    ASSERT_TRUE(socket);
+    host::WebSocket::Callbacks callbacks;
+    callbacks.onError = [&](const std::string&) { seen.push_back("error"); };
+    callbacks.onClose = [&](int, const std::string&) { seen.push_back("close"); };
+    socket->setCallbacks(callbacks);
+    host::log::Capture quiet;
+    socket->open("ws://127.0.0.1/not-secure", {});
+    EXPECT_TRUE(seen.empty()); // reported at the next poll, which the frame's pump does
+    app->step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"error", "close"}));
+    socket.reset();
+    app->step();
+}
