@@ -2,7 +2,6 @@
 # Both install the Debian packages they need first.
 ARGS ?=
 JOBS ?= $(shell nproc)
-GAME := build/play/game/bin/quillmark
 
 .PHONY: deps play build test bench clean
 
@@ -14,7 +13,7 @@ build: deps
 	cmake --build --preset play -j $(JOBS)
 
 play: build
-	$(GAME) $(ARGS)
+	bash scripts/run-game.sh build/play $(ARGS)
 
 test: deps
 	cmake --preset test
