@@ -15,6 +15,9 @@ namespace platform::movie {
 
 namespace {
 constexpr int MAX_NESTED_ENTRIES = 32;
+// Frames one advance may step; a longer pause (a hitch, the app in the background) skips the
+// rest, as a movie advanced once per program frame would.
+constexpr long long MAX_CATCH_UP = 8;
 constexpr double PI = 3.14159265358979323846;
 
 struct Placement {
@@ -322,6 +325,7 @@ void TimelineMovie::advanceTime(double seconds) {
     auto self = std::static_pointer_cast<TimelineMovie>(sharedFromThis());
     clock_ += seconds;
     const auto target = static_cast<long long>(std::floor(clock_ * fps() + 1e-6));
+    if (target - framesDone_ > MAX_CATCH_UP) framesDone_ = target - MAX_CATCH_UP;
     while (framesDone_ < target && !isDisposed()) {
         ++framesDone_;
         stepFrame();

@@ -85,8 +85,9 @@ public:
     void gotoAndPlay(int frame);
     void gotoAndStop(int frame);
 
-    /// Moves the movie's clock on by `seconds`: whole frames at fps() (root only; nested clips
-    /// move with their parent's frames), then due timers.
+    /// Moves the movie's clock on by `seconds`: whole frames at fps() (at most 8 in one call: a
+    /// longer pause skips frames rather than racing through them), then due timers. Nested clips
+    /// move with their parent's frames.
     void advanceTime(double seconds) override;
     /// Advances exactly one frame's time (1 / fps seconds).
     void step();

@@ -284,3 +284,14 @@ TEST(ScriptRegistry, NamesAreTakenOnce) {
     EXPECT_TRUE(r.create("a"));
     EXPECT_FALSE(r.create("b"));
 }
+
+TEST_F(Fixture, ALongPauseSkipsFramesInsteadOfRacingThroughThem) {
+    auto movie = make();
+    movie->gotoAndPlay(4); // past the first balloon, which would stop it
+    movie->advanceTime(0.1); // a hitch of 2.5 frames' time: both frames are stepped
+    EXPECT_EQ(movie->currentFrame(), 6);
+    movie->play();
+    movie->advanceTime(60); // a minute in the background: a few frames, not 1500
+    EXPECT_EQ(movie->currentFrame(), 10);
+    EXPECT_EQ(script->entered, (std::vector<int>{6, 10})) << "each frame's scripts still run once";
+}
