@@ -83,7 +83,7 @@ if [ ! -s "$out/game-settings.json" ] || [ ! -s "$out/localbackend.json" ]; then
     "secretKey": "$analytics_secret"
   },
   "content": {
-    "baseUrl": "https://127.0.0.1:$content_port/"
+    "server_url": "https://127.0.0.1:$content_port/"
   },
   "trustStore": "$out/ca.pem"
 }

@@ -17,5 +17,6 @@ trap cleanup EXIT INT TERM
 "$build/bin/localbackend" --settings "$dev/localbackend.json" >"$dev/localbackend.log" 2>&1 &
 backend_pid=$!
 
-export QUILLMARK_SETTINGS="$dev/game-settings.json"
+# The generated development settings (container user and password), then the backend's.
+export QUILLMARK_SETTINGS="$build/settings/development.json:$dev/game-settings.json"
 "$build/game/bin/quillmark" "$@"

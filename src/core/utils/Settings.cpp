@@ -51,8 +51,20 @@ Settings Settings::fromFile(const std::string& path, EnvironmentLookup environme
 
 Settings Settings::fromDefaultLocation(EnvironmentLookup environment) {
     if (environment) {
-        if (auto path = environment(FILE_VARIABLE); path && !path->empty())
-            return fromFile(*path, std::move(environment));
+        if (auto paths = environment(FILE_VARIABLE); paths && !paths->empty()) {
+            // Several files may be named, separated by ':'; a later file's keys win.
+            platform::Object merged = platform::Object::object();
+            std::size_t start = 0;
+            while (start <= paths->size()) {
+                const auto colon = paths->find(':', start);
+                const auto path = paths->substr(start, colon == std::string::npos ? std::string::npos
+                                                                                  : colon - start);
+                if (!path.empty()) merged.merge_patch(fromFile(path, nullptr).values_);
+                if (colon == std::string::npos) break;
+                start = colon + 1;
+            }
+            return Settings(std::move(merged), std::move(environment));
+        }
     }
     return Settings(platform::Object::object(), std::move(environment));
 }

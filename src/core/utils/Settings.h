@@ -22,7 +22,8 @@ public:
     /// Reads one environment variable; null when it is not set.
     using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
 
-    /// The environment variable that names the settings file to load by default.
+    /// The environment variable that names the settings file to load by default (several files
+    /// separated by ':' are merged, a later file winning).
     static constexpr char FILE_VARIABLE[] = "QUILLMARK_SETTINGS";
 
     /// No file values; overrides from the process environment.
