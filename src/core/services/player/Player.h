@@ -4,15 +4,31 @@
 
 #include <memory>
 
+namespace game::core::modules::player {
+class PlayerController;
+}
+
 namespace game::core::services {
 
-/// Mirrors the player's balances, goods and cards.
+/// Mirrors the player's balances, goods and cards (service "player"): a facade through which
+/// every module reaches the player's controller.
 ///
-/// So far only its construction by the container exists (service id "player"). It takes no constructor
-/// argument. Its operations come with the service's own implementation.
+/// Still minimal: start-up hands it the controller, which it keeps. It takes no constructor
+/// argument.
 class Player : public di::Service {
 public:
     Player() = default;
+
+    /// Keeps the controller start-up made.
+    virtual void setPlayerController(std::shared_ptr<modules::player::PlayerController> controller) {
+        playerController_ = std::move(controller);
+    }
+    [[nodiscard]] const std::shared_ptr<modules::player::PlayerController>& getPlayerController() const {
+        return playerController_;
+    }
+
+private:
+    std::shared_ptr<modules::player::PlayerController> playerController_;
 };
 
 } // namespace game::core::services

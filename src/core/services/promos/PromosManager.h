@@ -7,16 +7,21 @@
 #include "core/services/localization/LocalizationService.h"
 #include "core/services/popup/Popup.h"
 
+#include "platform/host/Object.h"
+
+#include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace game::core::services {
 
 /// Fetches and shows the active promotions.
 ///
-/// So far only its construction by the container exists (service id "promos"). It receives `Popup`,
-/// `Backend`, `EventManager`, `LocalizationService`, `GameState` in this order. Its operations come with the
-/// service's own implementation.
+/// Still minimal: `getActivePromos` queues its callback for the reply to the promotions request,
+/// which goes out once the backend requests exist (until then no reply comes and the callbacks
+/// wait); `showCurrentPromos` shows nothing while no list is stored. It receives `Popup`,
+/// `Backend`, `EventManager`, `LocalizationService`, `GameState` in this order.
 class PromosManager : public di::Service {
 public:
     PromosManager(std::shared_ptr<Popup> popup, std::shared_ptr<Backend> backend,
@@ -34,7 +39,17 @@ public:
     }
     [[nodiscard]] const std::shared_ptr<GameState>& getGameState() const { return gameState_; }
 
+    /// Called with the list of active promotions (an array of `promo` records) when it comes.
+    using PromosCallback = std::function<void(const platform::Object& promos)>;
+    /// Queues `callback` for the next reply to the promotions request.
+    virtual void getActivePromos(PromosCallback callback) { waiting_.push_back(std::move(callback)); }
+    /// Shows the promotion popups; nothing happens while no list is stored. The argument is not used.
+    virtual void showCurrentPromos(const platform::Object& data = {}) {}
+    /// Callbacks waiting for a reply.
+    [[nodiscard]] std::size_t waitingCallbackCount() const { return waiting_.size(); }
+
 private:
+    std::vector<PromosCallback> waiting_;
     std::shared_ptr<Popup> popup_;
     std::shared_ptr<Backend> backend_;
     std::shared_ptr<EventManager> eventManager_;
