@@ -6,10 +6,21 @@
 //   quillmark --headless [--size WxH] [--frames N] [--screenshot FILE.png] [--data-dir DIR]
 //       runs without a window: N frames (default 1) of a fixed 1/60 s on a manual clock,
 //       rendered offscreen; the last frame is saved as a PNG when asked
+//   --demo shows the platform's demo scene instead of the game, in either mode.
 //
-// Until the game starts from here, both show the platform's demo scene.
+// The game starts through its phone entry (QuillmarkMobile): the splash with the loading circle
+// on the overlay layer, then the display list with the root Game, whose start-up builds the
+// services. The build's settings come from the file named by QUILLMARK_SETTINGS (with
+// environment overrides) and are read before anything else.
 
 #include "app/PlatformDemo.h"
+#include "app/QuillmarkMobile.h"
+#include "core/bootstrap/Runtime.h"
+#include "core/controller/Controller.h"
+#include "core/preferences/Preferences.h"
+#include "core/utils/Settings.h"
+#include "core/view/DefaultView.h"
+#include "embedded/BuiltInFiles.h"
 #include "platform/backends/headless/HeadlessApp.h"
 #include "platform/backends/native/NativeHost.h"
 #include "platform/backends/native/PngWriter.h"
@@ -17,6 +28,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +39,7 @@ using namespace platform;
 
 struct Options {
     bool headless = false;
+    bool demo = false;
     std::optional<std::pair<int, int>> size;
     int frames = 0; // 0: headless runs 1, the window runs until closed
     std::string screenshot;
@@ -36,8 +49,9 @@ struct Options {
 
 const char* kUsage =
     "usage: quillmark [--headless] [--size WxH] [--frames N] [--screenshot FILE.png]\n"
-    "                 [--data-dir DIR] [--ca-file FILE.pem]\n"
+    "                 [--data-dir DIR] [--ca-file FILE.pem] [--demo]\n"
     "  --headless         run without a window, on a manual clock, rendering offscreen\n"
+    "  --demo             show the platform's demo scene instead of the game\n"
     "  --size WxH         window size in points, or the headless frame size in pixels\n"
     "  --frames N         frames to run (headless: 1/60 s each, default 1; window: then close)\n"
     "  --screenshot FILE  save the last frame as a PNG file (needs --frames in a window)\n"
@@ -68,6 +82,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
         };
         if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--demo") {
+            options.demo = true;
         } else if (arg == "--size") {
             auto v = value();
             options.size = v ? parseSize(*v) : std::nullopt;
@@ -98,6 +114,52 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
+// The game on a runner: the runtime its services reach the machine through, and the phone
+// entry, which shows the splash and starts the display list (and so the start-up) at once.
+class GameSession {
+public:
+    explicit GameSession(backends::native::AppRunner& runner)
+        : runtime_(runner.host(), runner.stage(), runner.overlay(), runner.jugglerPtr()), scope_(runtime_) {
+        auto settings = std::make_shared<const game::core::utils::Settings>(game::core::utils::Settings::fromDefaultLocation());
+        game::core::utils::Settings::setCurrent(settings);
+        game::core::preferences::Preferences::applySettings(*settings);
+        entry_ = std::make_unique<game::app::QuillmarkMobile>(runtime_);
+    }
+    // Lets go of the game's shared references while the runner (and its GL context) still
+    // exists, so the runner's teardown releases the last of them.
+    ~GameSession() {
+        entry_.reset();
+        game::core::controller::Controller::setServiceContainer(nullptr);
+        game::core::view::DefaultView::_assetManager.reset();
+        game::core::view::DefaultView::_localizationService.reset();
+        game::core::view::DefaultView::_theme.reset();
+        game::core::view::DefaultView::_loaderService.reset();
+        game::core::view::DefaultView::_soundService.reset();
+    }
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+private:
+    game::core::bootstrap::Runtime runtime_;
+    game::core::bootstrap::Runtime::Scope scope_;
+    std::unique_ptr<game::app::QuillmarkMobile> entry_;
+};
+
+// What runs on the runner: the game, or the demo scene with --demo.
+class Scene {
+public:
+    Scene(const Options& options, backends::native::AppRunner& runner) {
+        if (options.demo)
+            demo_ = std::make_unique<game::app::PlatformDemo>(runner);
+        else
+            game_ = std::make_unique<GameSession>(runner);
+    }
+
+private:
+    std::unique_ptr<game::app::PlatformDemo> demo_;
+    std::unique_ptr<GameSession> game_;
+};
+
 int runHeadless(const Options& options) {
     backends::headless::HeadlessAppOptions o;
     if (options.size) {
@@ -113,7 +175,7 @@ int runHeadless(const Options& options) {
         return 1;
     }
     app->host().setFrameRate(60);
-    game::app::PlatformDemo demo(app->runner());
+    Scene scene(options, app->runner());
     app->step(options.frames > 0 ? options.frames : 1);
     if (!options.screenshot.empty()) {
         if (!app->saveScreenshot(options.screenshot)) {
@@ -142,7 +204,7 @@ int runWindow(const Options& options) {
     }
     {
         backends::native::AppRunner runner(*host);
-        game::app::PlatformDemo demo(runner);
+        Scene scene(options, runner);
         bool saved = true;
         host->run(runner, [&] {
             if (options.frames == 0 || runner.frameCount() < std::uint64_t(options.frames)) return true;
@@ -160,6 +222,7 @@ int runWindow(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    game::embedded::registerBuiltInFiles();
     Options options;
     if (auto problem = parse(argc, argv, options)) {
         if (problem->empty()) {
