@@ -121,8 +121,15 @@ void Bootstrap::readAppVersion() {
     }
     auto& bridge = runtime->host().bridge();
     if (!bridge.isAvailable()) return;
+    // A text, or a number the page wrote without quotes; nothing (or null) keeps the built-in text.
     auto answer = bridge.call("getAppVersion");
-    if (answer && answer->is_string()) preferences::Preferences::app_version = answer->get<std::string>();
+    if (!answer) return;
+    if (answer->is_string())
+        preferences::Preferences::app_version = answer->get<std::string>();
+    else if (answer->is_number())
+        preferences::Preferences::app_version = answer->dump();
+    else if (!answer->is_null())
+        platform::host::log::warn(TAG, "the page's version is neither a text nor a number; the built-in one stays");
 }
 
 // 3. The display service gets the root (and fits the design stage); the full-screen events go

@@ -396,6 +396,24 @@ TEST_F(BootstrapTest, KeepsTheBuiltInVersionWithoutAnAnswer) {
     EXPECT_TRUE(bridge.calls().empty());
 }
 
+TEST_F(BootstrapTest, TakesAVersionTheHostingPageWroteAsANumber) {
+    struct Case {
+        Object answer;
+        std::string version;
+    };
+    for (const Case& c : {Case{Object(2.6), "2.6"}, Case{Object(3), "3"}, Case{Object(nullptr), "1.0And"},
+                          Case{Object::array({1}), "1.0And"}}) {
+        preferences::Preferences::app_version = "1.0And";
+        runtime_.host().recordingBridge().setResult("getAppVersion", c.answer);
+        std::shared_ptr<ServiceContainerBuilder> sc;
+        auto root = platform::display::Sprite::create();
+        runtime_.stage()->addChild(root);
+        Bootstrap bootstrap(root, recordingFactories(sc));
+        EXPECT_EQ(preferences::Preferences::app_version, c.version) << c.answer.dump();
+        Controller::setServiceContainer(nullptr);
+    }
+}
+
 TEST_F(BootstrapTest, AContainerErrorEndsTheStartUpBeforeAnythingElse) {
     std::shared_ptr<ServiceContainerBuilder> unused;
     Bootstrap::Factories f = recordingFactories(unused);
