@@ -927,8 +927,9 @@ void scene(cairo_t* cr, const std::string& name, double w, double h) {
         }
     } else { // "splash" and anything else: a night sky over a town, with a big magnifier.
         gradientRect(cr, {0, 0, w, h}, Color::hex(0x1F2A5A), Color::hex(0x5B3A7A));
+        // 197 is prime to every splash width, so the stars do not line up in columns.
         for (int i = 0; i < 60; ++i) {
-            circle(cr, (i * 211) % int(w), (i * 89) % int(h * 0.55), 1.5 + (i % 3));
+            circle(cr, (i * 197) % int(w), (i * 89) % int(h * 0.55), 1.5 + (i % 3));
             fillFlat(cr, WHITE.withAlpha(0.7));
         }
         for (int i = 0; i < 8; ++i) {
