@@ -1,0 +1,123 @@
+#include "platform/controls/Alert.h"
+
+#include "platform/controls/LinearLayout.h"
+
+#include <algorithm>
+
+namespace platform::controls {
+
+namespace {
+Alert::AlertFactory& alertFactoryStorage() {
+    static Alert::AlertFactory factory;
+    return factory;
+}
+} // namespace
+
+Alert::Alert() {
+    setVerticalScrollPolicy(ScrollPolicy::Auto);
+    auto layout = std::make_shared<HorizontalLayout>();
+    layout->setVerticalAlign(VerticalAlign::Middle);
+    layout->setGap(gap_);
+    setLayout(layout);
+}
+
+void Alert::setDefaultAlertFactory(AlertFactory factory) { alertFactoryStorage() = std::move(factory); }
+const Alert::AlertFactory& Alert::defaultAlertFactory() { return alertFactoryStorage(); }
+
+std::shared_ptr<Alert> Alert::show(const std::string& message, const std::string& title,
+                                   std::vector<ButtonGroupItem> buttons, std::shared_ptr<display::DisplayObject> icon,
+                                   bool isModal, bool isCentered, const AlertFactory& factory,
+                                   const PopUpManager::OverlayFactory& overlayFactory) {
+    std::shared_ptr<Alert> alert = factory ? factory() : nullptr;
+    if (!alert && defaultAlertFactory()) alert = defaultAlertFactory()();
+    if (!alert) alert = std::make_shared<Alert>();
+    alert->setTitle(title);
+    alert->setMessage(message);
+    alert->setIcon(std::move(icon));
+    std::vector<std::any> records(buttons.begin(), buttons.end());
+    alert->setButtonsDataProvider(std::make_shared<ListCollection>(std::move(records)));
+    PopUpManager::main().addPopUp(alert, isModal, isCentered, overlayFactory);
+    return alert;
+}
+
+void Alert::setMessage(std::string message) {
+    if (message_ == message) return;
+    message_ = std::move(message);
+    invalidate(INVALIDATION_DATA);
+}
+
+void Alert::setIcon(std::shared_ptr<display::DisplayObject> icon) {
+    if (icon_ == icon) return;
+    if (icon_ && icon_->parent() == viewPort().get()) removeItem(icon_.get());
+    icon_ = std::move(icon);
+    if (icon_ && isInitialized()) addItemAt(icon_, 0);
+    invalidate(INVALIDATION_DATA);
+}
+
+void Alert::setGap(double v) {
+    gap_ = v;
+    if (auto* l = dynamic_cast<HorizontalLayout*>(layout().get())) l->setGap(v);
+    invalidate(INVALIDATION_LAYOUT);
+}
+
+void Alert::setButtonsDataProvider(std::shared_ptr<ListCollection> buttons) {
+    buttons_ = std::move(buttons);
+    if (isInitialized()) refreshButtonGroup();
+    invalidate(INVALIDATION_DATA);
+}
+
+std::shared_ptr<ButtonGroup> Alert::buttonGroup() const { return std::dynamic_pointer_cast<ButtonGroup>(footer()); }
+
+void Alert::refreshButtonGroup() {
+    if (!buttons_ || buttons_->empty()) {
+        setFooter(nullptr);
+        return;
+    }
+    auto group = buttonGroup();
+    if (!group) {
+        group = buttonGroupFactory_ ? buttonGroupFactory_() : nullptr;
+        if (!group) group = std::make_shared<ButtonGroup>();
+        group->addEventListener(ButtonGroup::TRIGGERED, *this, "close", [this](events::Event& e) {
+            auto self = sharedFromThis();
+            dispatchEventWith(CLOSE, false, e.data());
+            close();
+        });
+        setFooter(group);
+    }
+    group->setDataProvider(buttons_);
+}
+
+void Alert::initialize() {
+    Panel::initialize();
+    messageRenderer_ = createTextRenderer(messageFactory_);
+    messageRenderer_->setWordWrap(true);
+    if (icon_) addItem(icon_);
+    addItem(messageRenderer_);
+    refreshButtonGroup();
+}
+
+void Alert::draw() {
+    messageRenderer_->setText(message_);
+    // The message wraps within what the alert's width leaves it.
+    double width = needsWidth() ? maxWidth() : explicitWidth();
+    if (std::isfinite(width)) {
+        width -= paddingLeft() + paddingRight();
+        if (icon_) {
+            validateIfControl(icon_.get());
+            width -= icon_->width() + gap_;
+        }
+        messageRenderer_->setMaxWidth(std::max(0.0, width));
+    }
+    Panel::draw();
+}
+
+void Alert::close() {
+    auto self = sharedFromThis();
+    if (PopUpManager::main().isPopUp(this))
+        PopUpManager::main().removePopUp(this, true);
+    else
+        removeFromParent(true);
+    dispose();
+}
+
+} // namespace platform::controls

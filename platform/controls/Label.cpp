@@ -1,0 +1,41 @@
+#include "platform/controls/Label.h"
+
+namespace platform::controls {
+
+void Label::setText(std::string text) {
+    if (text_ == text) return;
+    text_ = std::move(text);
+    invalidate(INVALIDATION_DATA);
+}
+
+void Label::setWordWrap(bool v) {
+    if (wordWrap_ == v) return;
+    wordWrap_ = v;
+    invalidate(INVALIDATION_STYLES);
+}
+
+void Label::setTextRendererFactory(TextRendererFactory factory) {
+    factory_ = std::move(factory);
+    if (isInitialized()) createRenderer();
+    invalidate(INVALIDATION_TEXT_RENDERER);
+}
+
+void Label::createRenderer() {
+    if (renderer_) renderer_->removeFromParent(true);
+    renderer_ = createTextRenderer(factory_);
+    addChild(renderer_);
+}
+
+void Label::initialize() { createRenderer(); }
+
+void Label::draw() {
+    renderer_->setText(text_);
+    if (wordWrap_) renderer_->setWordWrap(true);
+    renderer_->setMaxWidth(maxWidth());
+    renderer_->setWidth(needsWidth() ? kNaN : explicitWidth());
+    renderer_->setHeight(needsHeight() ? kNaN : explicitHeight());
+    renderer_->validate();
+    saveMeasurements(renderer_->width(), renderer_->height());
+}
+
+} // namespace platform::controls

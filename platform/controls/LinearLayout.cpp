@@ -1,0 +1,108 @@
+#include "platform/controls/LinearLayout.h"
+
+#include <algorithm>
+
+namespace platform::controls {
+
+namespace {
+
+// The alignment of the run along the direction, and of each item across it, as fractions of the
+// free space (0 start, 0.5 centre, 1 end); `justify` is reported apart.
+struct Align {
+    double fraction = 0;
+    bool justify = false;
+};
+
+Align toAlign(HorizontalAlign a) {
+    switch (a) {
+    case HorizontalAlign::Center: return {0.5, false};
+    case HorizontalAlign::Right: return {1, false};
+    case HorizontalAlign::Justify: return {0, true};
+    case HorizontalAlign::Left: break;
+    }
+    return {0, false};
+}
+
+Align toAlign(VerticalAlign a) {
+    switch (a) {
+    case VerticalAlign::Middle: return {0.5, false};
+    case VerticalAlign::Bottom: return {1, false};
+    case VerticalAlign::Justify: return {0, true};
+    case VerticalAlign::Top: break;
+    }
+    return {0, false};
+}
+
+} // namespace
+
+LayoutResult LinearLayout::layout(std::span<LayoutItem> items, const LayoutBounds& bounds) const {
+    const bool row = direction_ == Direction::Horizontal;
+    // Main axis: the direction of the run. Cross axis: across it.
+    const double padStart = row ? paddingLeft_ : paddingTop_;
+    const double padEnd = row ? paddingRight_ : paddingBottom_;
+    const double crossPadStart = row ? paddingTop_ : paddingLeft_;
+    const double crossPadEnd = row ? paddingBottom_ : paddingRight_;
+    const double explicitMain = row ? bounds.explicitWidth : bounds.explicitHeight;
+    const double explicitCross = row ? bounds.explicitHeight : bounds.explicitWidth;
+    const double minMain = row ? bounds.minWidth : bounds.minHeight;
+    const double maxMain = row ? bounds.maxWidth : bounds.maxHeight;
+    const double minCross = row ? bounds.minHeight : bounds.minWidth;
+    const double maxCross = row ? bounds.maxHeight : bounds.maxWidth;
+    const Align mainAlign = row ? toAlign(horizontalAlign_) : toAlign(verticalAlign_);
+    const Align crossAlign = row ? toAlign(verticalAlign_) : toAlign(horizontalAlign_);
+
+    auto mainSize = [row](LayoutItem& it) -> double& { return row ? it.width : it.height; };
+    auto crossSize = [row](LayoutItem& it) -> double& { return row ? it.height : it.width; };
+    auto mainPos = [row](LayoutItem& it) -> double& { return row ? it.x : it.y; };
+    auto crossPos = [row](LayoutItem& it) -> double& { return row ? it.y : it.x; };
+
+    double total = 0;
+    double largestCross = 0;
+    int count = 0;
+    for (auto& it : items) {
+        if (!it.includeInLayout) continue;
+        total += mainSize(it);
+        largestCross = std::max(largestCross, crossSize(it));
+        ++count;
+    }
+    if (count > 1) total += gap_ * (count - 1);
+    const double contentMain = padStart + total + padEnd;
+
+    // The cross size items align in: the explicit one when given, else the largest item.
+    double crossAvailable = largestCross;
+    if (!std::isnan(explicitCross)) crossAvailable = std::max(0.0, explicitCross - crossPadStart - crossPadEnd);
+    const double contentCross = crossPadStart + (std::isnan(explicitCross) ? largestCross : crossAvailable) + crossPadEnd;
+
+    const double viewMain = std::isnan(explicitMain) ? clampSize(contentMain, minMain, maxMain) : explicitMain;
+    const double viewCross = std::isnan(explicitCross) ? clampSize(contentCross, minCross, maxCross) : explicitCross;
+
+    double position = padStart;
+    if (viewMain > contentMain) position += (viewMain - contentMain) * mainAlign.fraction;
+    for (auto& it : items) {
+        if (!it.includeInLayout) continue;
+        mainPos(it) = position;
+        position += mainSize(it) + gap_;
+        if (crossAlign.justify) {
+            crossSize(it) = crossAvailable;
+            crossPos(it) = crossPadStart;
+        } else {
+            crossPos(it) = crossPadStart + (crossAvailable - crossSize(it)) * crossAlign.fraction;
+        }
+    }
+
+    LayoutResult r;
+    if (row) {
+        r.contentWidth = contentMain;
+        r.contentHeight = contentCross;
+        r.viewPortWidth = viewMain;
+        r.viewPortHeight = viewCross;
+    } else {
+        r.contentWidth = contentCross;
+        r.contentHeight = contentMain;
+        r.viewPortWidth = viewCross;
+        r.viewPortHeight = viewMain;
+    }
+    return r;
+}
+
+} // namespace platform::controls

@@ -1,0 +1,44 @@
+#include "platform/controls/ValidationQueue.h"
+
+#include "platform/controls/Control.h"
+
+#include <algorithm>
+
+namespace platform::controls {
+
+ValidationQueue& ValidationQueue::main() {
+    static ValidationQueue queue;
+    return queue;
+}
+
+void ValidationQueue::add(Control& control) {
+    if (control.queued_) return;
+    control.queued_ = true;
+    queue_.push_back(std::static_pointer_cast<Control>(control.sharedFromThis()));
+}
+
+void ValidationQueue::validateNow() {
+    if (validating_) return;
+    validating_ = true;
+    // Layouts may invalidate other controls; those are validated in a further round of the same
+    // pass. The bound only stops a pair of controls that keep invalidating each other.
+    for (int round = 0; round < 100 && !queue_.empty(); ++round) {
+        std::vector<std::pair<int, std::shared_ptr<Control>>> batch;
+        batch.reserve(queue_.size());
+        for (auto& weak : queue_) {
+            if (auto c = weak.lock()) {
+                c->queued_ = false;
+                batch.emplace_back(c->depth(), std::move(c));
+            }
+        }
+        queue_.clear();
+        std::stable_sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [depth, control] : batch) {
+            if (control->isDisposed() || control->stage() == nullptr) continue;
+            control->validate();
+        }
+    }
+    validating_ = false;
+}
+
+} // namespace platform::controls

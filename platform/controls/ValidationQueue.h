@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace platform::controls {
+
+class Control;
+
+/// The controls waiting to validate, validated together once a frame before rendering.
+///
+/// A control on a stage that is invalidated queues itself here; the frame runner calls
+/// `ValidationQueue::main().validateNow()` after advancing the animations and before drawing
+/// (DESIGN: pump → juggler → validate → render). Tests call it instead of rendering.
+///
+/// Order: parents before children (by depth in the tree), so a container that measures its
+/// children validates first and its children have nothing left to do. A control invalidated while
+/// the queue runs (by another control's layout) is validated in the same pass. Controls that left
+/// the stage or were destroyed are skipped.
+class ValidationQueue {
+public:
+    /// The queue every control uses.
+    [[nodiscard]] static ValidationQueue& main();
+
+    /// Queues `control` (held weakly); queuing twice keeps one entry.
+    void add(Control& control);
+    /// Validates every queued control.
+    void validateNow();
+    [[nodiscard]] bool empty() const { return queue_.empty(); }
+    [[nodiscard]] bool isValidating() const { return validating_; }
+
+private:
+    std::vector<std::weak_ptr<Control>> queue_;
+    bool validating_ = false;
+};
+
+} // namespace platform::controls
