@@ -17,8 +17,11 @@ void PageIndicator::setPageCount(int count) {
     count = std::max(1, count);
     if (pageCount_ == count) return;
     pageCount_ = count;
-    if (selectedIndex_ >= pageCount_) selectedIndex_ = pageCount_ - 1;
     invalidate(INVALIDATION_DATA);
+    if (selectedIndex_ >= pageCount_) {
+        selectedIndex_ = pageCount_ - 1;
+        dispatchEventWith(CHANGE);
+    }
 }
 
 void PageIndicator::setSelectedIndex(int index) {

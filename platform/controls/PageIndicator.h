@@ -17,7 +17,8 @@ namespace platform::controls {
 /// Symbols come from `normalSymbolFactory` and `selectedSymbolFactory` (the theme gives them;
 /// without factories small white quads, the selected one opaque, the others half transparent).
 /// A tap on a symbol selects its page and dispatches `CHANGE`; set `touchable` false to keep it a
-/// display only. `selectedIndex` stays within 0..pageCount-1.
+/// display only. `selectedIndex` stays within 0..pageCount-1 (a page count that cuts it off moves
+/// it to the last page, with `CHANGE`).
 class PageIndicator : public Control {
 public:
     static constexpr const char* CHANGE = "change";
