@@ -37,7 +37,11 @@ void Scroller::setViewPortOnce(std::shared_ptr<ScrollViewPort> viewPort) {
     if (viewPort_ || !viewPort) return;
     viewPort_ = std::move(viewPort);
     clipper_->addChild(viewPort_);
-    viewPort_->addEventListener(Control::RESIZE, *this, "content", [this] { invalidate(INVALIDATION_SIZE); });
+    // Content that changes size on its own (items added) lays the scroller out again; sizes the
+    // scroller itself gives the view port while laying out do not.
+    viewPort_->addEventListener(Control::RESIZE, *this, "content", [this] {
+        if (!layingOut_) invalidate(INVALIDATION_SIZE);
+    });
 }
 
 // -- properties -------------------------------------------------------------------------------
@@ -378,8 +382,9 @@ void Scroller::layoutChildren() {
     };
 
     // A fixed scroll bar takes room from the view only when its axis scrolls, which depends on
-    // the content measured in the room left: settle it in a few passes.
-    bool showV = false, showH = false;
+    // the content measured in the room left: settle it in a few passes, from the last answer.
+    layingOut_ = true;
+    bool showV = fixed && showFixedV_, showH = fixed && showFixedH_;
     double padX = 0, padY = 0;
     for (int pass = 0; pass < 3; ++pass) {
         padX = paddingLeft_ + paddingRight_ + (showV ? barSize(verticalBar_, true) : 0);
@@ -418,6 +423,7 @@ void Scroller::layoutChildren() {
     showFixedV_ = showV;
     showFixedH_ = showH;
 
+    layingOut_ = false;
     clipper_->setPosition(paddingLeft_, paddingTop_ + chrome.top);
     clipper_->setClipRect(display::Rectangle{0, 0, visibleW_, visibleH_});
     chromeTop_ = chrome.top;

@@ -207,6 +207,7 @@ private:
     bool draggingH_ = false, draggingV_ = false;
 
     bool refreshingBars_ = false;
+    bool layingOut_ = false;
     bool showFixedV_ = false, showFixedH_ = false;
     double chromeTop_ = 0;
 };

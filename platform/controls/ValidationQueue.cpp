@@ -1,6 +1,7 @@
 #include "platform/controls/ValidationQueue.h"
 
 #include "platform/controls/Control.h"
+#include "platform/host/Log.h"
 
 #include <algorithm>
 
@@ -22,7 +23,9 @@ void ValidationQueue::validateNow() {
     validating_ = true;
     // Layouts may invalidate other controls; those are validated in a further round of the same
     // pass. The bound only stops a pair of controls that keep invalidating each other.
-    for (int round = 0; round < 100 && !queue_.empty(); ++round) {
+    constexpr int kMaxRounds = 100;
+    int round = 0;
+    for (; round < kMaxRounds && !queue_.empty(); ++round) {
         std::vector<std::pair<int, std::shared_ptr<Control>>> batch;
         batch.reserve(queue_.size());
         for (auto& weak : queue_) {
@@ -39,6 +42,8 @@ void ValidationQueue::validateNow() {
         }
     }
     validating_ = false;
+    lastRounds_ = round;
+    if (!queue_.empty()) host::log::warn("controls", "validation did not settle: controls keep invalidating each other");
 }
 
 } // namespace platform::controls

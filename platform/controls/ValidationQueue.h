@@ -27,11 +27,15 @@ public:
     /// Validates every queued control.
     void validateNow();
     [[nodiscard]] bool empty() const { return queue_.empty(); }
+    /// Rounds the last `validateNow` needed (1 when nothing invalidated anything during it). A pass
+    /// that hits the bound of 100 rounds logs a warning: controls keep invalidating each other.
+    [[nodiscard]] int lastPassRounds() const { return lastRounds_; }
     [[nodiscard]] bool isValidating() const { return validating_; }
 
 private:
     std::vector<std::weak_ptr<Control>> queue_;
     bool validating_ = false;
+    int lastRounds_ = 0;
 };
 
 } // namespace platform::controls

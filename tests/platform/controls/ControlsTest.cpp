@@ -482,6 +482,12 @@ TEST_F(ControlsTest, AFixedScrollBarNarrowsTheViewAndItsThumbScrollsTheList) {
     validate();
     auto bar = list->verticalScrollBar();
     ASSERT_TRUE(bar && bar->visible());
+    // Scrolling settles in one pass: the bar's room is not measured again and again.
+    list->setVerticalScrollPosition(500);
+    validate();
+    EXPECT_LE(ValidationQueue::main().lastPassRounds(), 2);
+    list->setVerticalScrollPosition(0);
+    validate();
     EXPECT_DOUBLE_EQ(bar->x(), 400 - bar->width());
     EXPECT_DOUBLE_EQ(list->visibleWidth(), 400 - bar->width());
     EXPECT_DOUBLE_EQ(list->itemToItemRenderer(0)->width(), list->visibleWidth());
