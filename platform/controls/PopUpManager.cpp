@@ -21,7 +21,7 @@ PopUpManager::OverlayFactory& overlayFactoryStorage() {
 PopUpManager::PopUpManager() : layer_(display::Sprite::create()) { layer_->setName("popUpLayer"); }
 
 PopUpManager::~PopUpManager() {
-    // Listeners on the pop-ups are keyed by this manager and expire with it.
+    // Listeners on the pop-ups and the root are keyed by this manager and expire with it.
     entries_.clear();
     if (layer_) layer_->removeFromParent();
 }
@@ -35,7 +35,19 @@ void PopUpManager::setDefaultOverlayFactory(OverlayFactory factory) { overlayFac
 
 const PopUpManager::OverlayFactory& PopUpManager::defaultOverlayFactory() { return overlayFactoryStorage(); }
 
-void PopUpManager::setRoot(const std::shared_ptr<display::DisplayObjectContainer>& root) { root_ = root; }
+void PopUpManager::setRoot(const std::shared_ptr<display::DisplayObjectContainer>& root) {
+    if (auto old = root_.lock()) old->removeEventListener(display::EventType::ADDED, *this, "keepOnTop");
+    root_ = root;
+    if (!root) return;
+    // Whatever the game adds to the root later (a page opened right after an alert) goes beneath
+    // the pop-up layer: the layer moves back to the top.
+    root->addEventListener(display::EventType::ADDED, *this, "keepOnTop", [this](events::Event& e) {
+        auto r = root_.lock();
+        auto* added = dynamic_cast<display::DisplayObject*>(e.target());
+        if (!r || added == nullptr || added == layer_.get() || added->parent() != r.get()) return;
+        if (layer_->parent() == r.get() && !entries_.empty()) r->addChild(layer_);
+    });
+}
 
 void PopUpManager::centerPopUp(display::DisplayObject& popUp) const {
     validateIfControl(&popUp);

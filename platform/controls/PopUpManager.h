@@ -17,8 +17,8 @@ namespace platform::controls {
 /// container, each modal one over an overlay that takes every touch aimed beneath it.
 ///
 /// The game names the root once (`setRoot`, usually the stage); the manager keeps its layer as the
-/// root's top child, moving it back to the top each time a pop-up is added, so that alerts sit
-/// above the game's own popups. A modal pop-up gets an overlay just beneath it, made by the
+/// root's top child while pop-ups show (moving it back to the top when a pop-up is added and when
+/// anything else is added to the root), so that alerts sit above the game's own popups. A modal pop-up gets an overlay just beneath it, made by the
 /// factory given with it, else by the global default (`setDefaultOverlayFactory`; without one, a
 /// transparent quad of the stage's size, which still blocks touches). A centred pop-up is placed in
 /// the middle of the stage (validated first when it is a control) and again whenever it resizes.

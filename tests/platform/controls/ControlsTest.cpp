@@ -335,7 +335,9 @@ TEST_F(ControlsTest, AlertButtonsRunTheirActionAndCloseTheAlert) {
                                              {"CANCEL", [this] { events.push_back("cancel"); }}});
     auto alert = weak.lock();
     ASSERT_TRUE(alert);
-    stage->addChild(display::Sprite::create()); // the game adds more; alerts stay above it
+    auto page = stage->addChild(display::Sprite::create()); // opened after the alert: beneath it
+    EXPECT_EQ(stage->getChildIndex(PopUpManager::main().layer().get()), stage->numChildren() - 1);
+    EXPECT_LT(stage->getChildIndex(page.get()), stage->numChildren() - 1);
     alert->addEventListener(Alert::CLOSE, owner, "close", [this](events::Event& e) {
         if (const auto* item = e.dataAs<ButtonGroupItem>()) events.push_back("close " + item->label);
     });
