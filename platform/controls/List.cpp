@@ -76,7 +76,7 @@ void List::commitSelection(std::vector<int> indices) {
     std::sort(indices.begin(), indices.end());
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
     if (!isSelectable_) indices.clear();
-    if (!allowMultiple_ && indices.size() > 1) indices.resize(1);
+    if (!allowMultiple_ && indices.size() > 1) indices.erase(indices.begin() + 1, indices.end());
     if (indices == selected_) return;
     selected_ = std::move(indices);
     listViewPort_->selectionChanged();
