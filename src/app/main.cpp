@@ -13,6 +13,7 @@
 // services. The build's settings come from the file named by QUILLMARK_SETTINGS (with
 // environment overrides) and are read before anything else.
 
+#include "app/ControlsDemo.h"
 #include "app/PlatformDemo.h"
 #include "app/QuillmarkMobile.h"
 #include "core/bootstrap/Runtime.h"
@@ -24,6 +25,8 @@
 #include "platform/backends/headless/HeadlessApp.h"
 #include "platform/backends/native/NativeHost.h"
 #include "platform/backends/native/PngWriter.h"
+#include "platform/controls/PopUpManager.h"
+#include "platform/controls/ValidationQueue.h"
 #include "platform/host/Log.h"
 
 #include <charconv>
@@ -40,6 +43,7 @@ using namespace platform;
 struct Options {
     bool headless = false;
     bool demo = false;
+    bool controlsDemo = false;
     std::optional<std::pair<int, int>> size;
     int frames = 0; // 0: headless runs 1, the window runs until closed
     std::string screenshot;
@@ -49,9 +53,10 @@ struct Options {
 
 const char* kUsage =
     "usage: quillmark [--headless] [--size WxH] [--frames N] [--screenshot FILE.png]\n"
-    "                 [--data-dir DIR] [--ca-file FILE.pem] [--demo]\n"
+    "                 [--data-dir DIR] [--ca-file FILE.pem] [--demo] [--controls-demo]\n"
     "  --headless         run without a window, on a manual clock, rendering offscreen\n"
     "  --demo             show the platform's demo scene instead of the game\n"
+    "  --controls-demo    show the UI controls' demo screen instead of the game\n"
     "  --size WxH         window size in points, or the headless frame size in pixels\n"
     "  --frames N         frames to run (headless: 1/60 s each, default 1; window: then close)\n"
     "  --screenshot FILE  save the last frame as a PNG file (needs --frames in a window)\n"
@@ -84,6 +89,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
             options.headless = true;
         } else if (arg == "--demo") {
             options.demo = true;
+        } else if (arg == "--controls-demo") {
+            options.controlsDemo = true;
         } else if (arg == "--size") {
             auto v = value();
             options.size = v ? parseSize(*v) : std::nullopt;
@@ -145,18 +152,24 @@ private:
     std::unique_ptr<game::app::QuillmarkMobile> entry_;
 };
 
-// What runs on the runner: the game, or the demo scene with --demo.
-class Scene {
+// What runs on the runner: the game, or a demo scene (--demo, --controls-demo).
+class Scene : public events::Trackable {
 public:
     Scene(const Options& options, backends::native::AppRunner& runner) {
+        // Controls lay themselves out once a frame, before rendering; modal alerts go above the stage.
+        runner.addFrameHook(*this, "controls", [] { controls::ValidationQueue::main().validateNow(); });
+        controls::PopUpManager::main().setRoot(runner.stage());
         if (options.demo)
             demo_ = std::make_unique<game::app::PlatformDemo>(runner);
+        else if (options.controlsDemo)
+            controlsDemo_ = std::make_unique<game::app::ControlsDemo>(runner.stage(), runner.jugglerPtr());
         else
             game_ = std::make_unique<GameSession>(runner);
     }
 
 private:
     std::unique_ptr<game::app::PlatformDemo> demo_;
+    std::unique_ptr<game::app::ControlsDemo> controlsDemo_;
     std::unique_ptr<GameSession> game_;
 };
 
