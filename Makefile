@@ -18,7 +18,7 @@ play: build
 test: deps
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
-	bash scripts/dev-certs.sh build/dev build/test/server >/dev/null
+	bash scripts/dev-certs.sh build/test/dev build/test/server >/dev/null
 	ctest --preset test
 
 bench: deps
