@@ -1,4 +1,4 @@
-// Leak-checker suppressions built into this test program: allocations that the system's SDL, GL,
+// Leak-checker suppressions built into every test program: allocations that the system's SDL, GL,
 // EGL, font and sound libraries keep for the life of the process (an SDL thread's error buffer,
 // Mesa's driver state). Built in rather than passed through LSAN_OPTIONS, so the program is clean
 // however it is started.
