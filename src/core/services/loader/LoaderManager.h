@@ -1,18 +1,134 @@
 #pragma once
 
 #include "core/di/Service.h"
+#include "core/services/loader/CustomLoader.h"
+#include "core/services/loader/LoaderResult.h"
 
+#include <any>
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace game::core::services {
 
-/// Loads and caches pictures, documents, sounds and movie classes.
+/// One entry of a list load (`loadResources`). The caller fills `type`, `url` and, for type 4,
+/// `className`; the list loader writes `content` when the entry is done (a null result when the
+/// fetch failed). An entry without a type or URL is not valid and gets no `content`.
+struct ResourceEntry {
+    std::optional<int> type;
+    std::optional<std::string> url;
+    std::optional<std::string> className;
+    std::optional<LoaderResult> content;
+};
+using ResourceList = std::vector<ResourceEntry>;
+
+class LoaderManager;
+
+/// One list load: requests every valid entry and calls back once, when all are done.
+class PackageManager {
+public:
+    using Callback = std::function<void(const std::shared_ptr<ResourceList>& list, const std::any& data)>;
+
+    PackageManager(LoaderManager& loader, std::shared_ptr<ResourceList> resourceToLoad, Callback callback,
+                   std::any callbackData, bool cache);
+    /// Starts the loads (the callback may run before this returns).
+    static void start(const std::shared_ptr<PackageManager>& self);
+
+    LoaderManager& loader;
+    const std::shared_ptr<ResourceList> resourceToLoad;
+    Callback callback;
+    std::any callbackData;
+    std::size_t loadedResources = 0;
+    const bool cache;
+
+private:
+    void arrived(const std::string& url, const LoaderResult& result);
+    void finishIfDone();
+    bool starting_ = false;
+    bool called_ = false;
+};
+
+/// Fetches every file the game reads at run time (service "loader"): pictures and movies (type 1),
+/// text documents (2), sounds (3) and single classes of movie packages (4).
 ///
-/// So far only its construction by the container exists (service id "loader"). It takes no constructor
-/// argument. Its operations come with the service's own implementation.
+///     loader->load(LoaderManager::TEXT_BINARY_RESOURCE, "../global/conf/configuration.json",
+///                  [](const LoaderResult& r, const std::any&) { if (r) use(r.text()); });
+///
+/// Contract:
+/// - Every answer runs on the frame thread. A fetch answers later (after a host pump); a cache
+///   hit answers at once, inside `load`, with the very object the first caller received. A
+///   caller must be ready for its callback to run before `load` returns.
+/// - Every started load is answered exactly once, with the result or with null (also when the
+///   address is refused, a type-4 request names no class, or the type is unknown).
+/// - The URL fetched is the caller's, with "?nf=<ms since 1970>" appended when it has no "?" of
+///   its own (the platform drops queries of local files); a movie path without an extension gets
+///   ".qmv". The cache key is always the caller's URL exactly.
+/// - `cache` true keeps the finished load under the URL (at most MAX_LOADERS URLs, oldest out;
+///   nothing that was handed out is unloaded). A cached load that failed is fetched again next time.
+/// - Movies are taken only from the game's own content locations (CustomLoader::isOwnContentLocation):
+///   a type-4 request elsewhere is answered null without fetching; a type-1 fetch from elsewhere
+///   is accepted only when it delivers a picture. Packages are data: nothing in them runs.
+/// - Failures are reported to analytics as "error" events, severity "warning": an HTTP status of
+///   400 or above ("<HTTP-ERROR>: <status> y datos: <url>") first, then "Loader URL not found.
+///   Url: <url>" for every load that yields nothing usable (missing file, network error, a
+///   picture that does not decode, a sound or movie that does not load, a refused movie). The
+///   reported URL never carries the caller's own query (it may hold tokens). A type-4 movie
+///   without the class asked for is answered null without a report; a TLS / security refusal
+///   is only logged.
 class LoaderManager : public di::Service {
 public:
-    LoaderManager() = default;
+    static constexpr int SWF_IMAGE_RESOURCE = 1;
+    static constexpr int TEXT_BINARY_RESOURCE = 2;
+    static constexpr int SOUND_RESOURCE = 3;
+    static constexpr int SWF_EMBEDDED_RESOURCE = 4;
+    static constexpr std::size_t MAX_LOADERS = 50;
+
+    using Callback = CustomLoader::Callback;
+    /// Sends one analytics event: type ("error"), event id (the message), value (the severity).
+    using AnalyticsSender = std::function<void(const std::string& type, const std::string& eventId,
+                                               const std::string& value)>;
+
+    LoaderManager();
+    ~LoaderManager() override;
+
+    /// Starts a load; false (nothing done) when `url` is empty or `callback` missing. `className`
+    /// is read for type 4 only; `browserCache` changes nothing.
+    bool load(int type, const std::string& url, Callback callback, std::any callbackData = {},
+              std::optional<std::string> className = std::nullopt, bool cache = false, bool browserCache = true);
+
+    /// Loads every entry of `resources` and calls back once, with that same list, when all are
+    /// done; at once for a list without valid entries or whose every URL is cached. Entries
+    /// that name one URL share the first result that arrives for it. Nothing happens without a
+    /// list or a callback.
+    void loadResources(std::shared_ptr<ResourceList> resources, PackageManager::Callback callback,
+                       std::any callbackData = {}, bool cache = false);
+
+    /// Drops the URL's cache entry (a display object it loaded is disposed first). Unknown URLs are ignored.
+    void unLoad(const std::string& url);
+
+    /// Where failure reports go: by default `Analytics::sendAnalyticsEvent` (tests record them).
+    void setAnalyticsSender(AnalyticsSender sender) { analyticsSender_ = std::move(sender); }
+
+    /// The cache (URL -> the loader that fetched it) and its URLs, oldest first.
+    std::map<std::string, std::shared_ptr<CustomLoader>> loaders;
+    std::deque<std::string> loadersOrder;
+
+    /// The URL a request for `url` fetches at `nowMs` (see the contract); the cache key stays `url`.
+    [[nodiscard]] static std::string requestUrl(int type, const std::string& url, std::int64_t nowMs);
+
+private:
+    std::shared_ptr<CustomLoader> makeLoader(int type, const std::optional<std::string>& className);
+    void onComplete(CustomLoader& loader);
+    void onHttpStatus(CustomLoader& loader, int status);
+    void report(const std::string& message);
+    [[nodiscard]] static std::string reportableUrl(const CustomLoader& loader);
+
+    AnalyticsSender analyticsSender_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace game::core::services

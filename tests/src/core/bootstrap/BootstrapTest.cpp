@@ -304,11 +304,10 @@ TEST_F(BootstrapTest, SetsTheViewReferencesAndRegistersTheUiAssets) {
     ASSERT_NE(atlas, nullptr);
     EXPECT_TRUE(atlas->hasTexture("icons/fb/nobody"));
     EXPECT_EQ(assets->getType("ui.theme"), "atlas");
-    // "ui" is the EmbeddedAssets class.
-    auto ui = std::any_cast<std::shared_ptr<const platform::movie::MovieClass>>(assets->getResource("ui"));
-    ASSERT_NE(ui, nullptr);
-    EXPECT_EQ(ui->name(), "EmbeddedAssets");
-    EXPECT_EQ(assets->getType("ui"), "swf");
+    // "ui" is the EmbeddedAssets class: its files with a kind are stored under "ui.<kind>.<name>".
+    EXPECT_FALSE(assets->getResource("ui").has_value());
+    EXPECT_EQ(assets->getType("ui.bitmap.home_bg"), "bitmap");
+    EXPECT_EQ(assets->getType("ui.texture.tutorial_down_arrow"), "texture");
     EXPECT_TRUE(bootstrap.theme()->wasExtensionRequested("extra_ui_extension"));
 
     // The services got what they are handed.
