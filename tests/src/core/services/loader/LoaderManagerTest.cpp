@@ -377,3 +377,31 @@ TEST_F(LoaderManagerTest, UnloadDropsTheEntryAndDisposesWhatItShowed) {
     settle();
     EXPECT_EQ(b.calls, 1);
 }
+
+// The generated content folder, read the way the game reads it: through the path the game names
+// (no extension, "atlas/../sound"), with the application folder beside it.
+TEST(LoaderManagerContent, TheGeneratedGameSoundsLoad) {
+    const std::filesystem::path game = std::filesystem::path(QM_BINARY_DIR) / "game";
+    if (!std::filesystem::exists(game / "global/ui/gameplay/sound/GamePlaySounds.qmv"))
+        GTEST_SKIP() << "no generated content in " << game;
+    platform::backends::headless::HeadlessHostOptions o;
+    o.appFolder = game / "app";
+    platform::backends::headless::HeadlessHost host(o);
+    bootstrap::Runtime runtime(host, platform::display::Stage::create(1500, 844), platform::display::Stage::create(1500, 844),
+                               std::make_shared<platform::animation::Juggler>());
+    bootstrap::Runtime::Scope scope(runtime);
+    LoaderManager loader;
+    std::vector<std::string> reports;
+    loader.setAnalyticsSender([&](const std::string&, const std::string& id, const std::string&) { reports.push_back(id); });
+
+    LoaderResult sounds;
+    loader.load(LoaderManager::SWF_EMBEDDED_RESOURCE, "../global/ui/gameplay/atlas/../sound/GamePlaySounds",
+                [&](const LoaderResult& r, const std::any&) { sounds = r; }, {}, std::string("GamePlaySounds"), true);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(host.waitForLoads());
+        host.pump();
+    }
+    EXPECT_TRUE(reports.empty());
+    ASSERT_TRUE(sounds.movieClass());
+    EXPECT_EQ(sounds.movieClass()->constantsOfKind("sound").size(), 32u);
+}
