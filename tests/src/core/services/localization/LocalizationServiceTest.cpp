@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -32,7 +34,11 @@ struct Report {
 // so the service's "../global/..." addresses land in it.
 class Content {
 public:
-    Content() : root_(fs::temp_directory_path() / ("qm-localization-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + std::to_string(counter_++))) {
+    // One folder per test and process: ctest runs the tests of this program side by side.
+    Content()
+        : root_(fs::temp_directory_path() /
+                ("qm-localization-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "-" + std::to_string(::getpid()))) {
         fs::remove_all(root_);
         fs::create_directories(root_ / "bin");
     }
@@ -45,7 +51,6 @@ public:
     [[nodiscard]] const fs::path& root() const { return root_; }
 
 private:
-    inline static int counter_ = 0;
     fs::path root_;
 };
 
