@@ -1,5 +1,6 @@
 #include "core/bootstrap/Runtime.h"
 #include "core/preferences/Preferences.h"
+#include "core/services/analytics/Analytics.h"
 #include "core/services/loader/LoaderManager.h"
 #include "platform/animation/Juggler.h"
 #include "platform/backends/headless/HeadlessHost.h"
@@ -287,6 +288,18 @@ TEST_F(LoaderManagerTest, MoviesLoadFromTheGamesOwnLocations) {
     EXPECT_EQ(movieRoot->totalFrames(), 2);
     EXPECT_NE(profilePicture.result.texture(), nullptr); // a picture from anywhere is fine
     EXPECT_TRUE(reports.empty()); // a missing class is not a failure
+}
+
+TEST_F(LoaderManagerTest, ReportsGoToAnalyticsByDefault) {
+    Analytics::resetForTests();
+    LoaderManager plain;
+    Answer a;
+    plain.load(LoaderManager::TEXT_BINARY_RESOURCE, "missing.json", into(a));
+    settle();
+    EXPECT_EQ(a.calls, 1);
+    EXPECT_EQ(Analytics::heldEvents(), (std::vector<Analytics::HeldEvent>{
+                                           {"error", "Loader URL not found. Url: missing.json" + stamp(), "warning"}}));
+    Analytics::resetForTests();
 }
 
 TEST_F(LoaderManagerTest, AnUntrustedCertificateIsRefusedWithoutReport) {
