@@ -127,7 +127,7 @@ void Analytics::sendNow(const std::string& type, const std::string& eventId, con
 
 void Analytics::init(std::optional<std::string> userId)
 {
-    if (deferWhileOffline(networkStatus_.get(), [this, userId] { init(userId); }))
+    if (deferWhileOffline(networkStatus_.get(), [this, userId] { init(userId); }, lifetime()))
         return;
     initNow(userId);
 }

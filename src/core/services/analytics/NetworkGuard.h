@@ -3,19 +3,22 @@
 #include "core/services/networkStatus/NetworkStatus.h"
 
 #include <functional>
+#include <memory>
 
 namespace game::core::services {
 
-/// The network guard of networked operations: when the device is offline, `replay` is queued in
-/// the network-status service (replayed in order when the network returns) and true is returned,
-/// so the caller does nothing now. Online, or without a network-status service, false.
+/// The network guard of the analytics operations: when the device is offline, `replay` is
+/// stored in the network-status service (made again, in order, when the network returns; dropped
+/// when `owner` is gone by then) and true is returned, so the caller does nothing now. Online,
+/// or without a network-status service, false.
 inline bool deferWhileOffline(NetworkStatus* network, std::function<void()> replay)
 {
-    // The network-status service does not yet ask the host or keep a queue: until it does, the
-    // device counts as online and the call goes ahead.
-    (void)network;
-    (void)replay;
-    return false;
+    return network && !network->makeNetworkCall(std::move(replay));
+}
+inline bool deferWhileOffline(NetworkStatus* network, std::function<void()> replay,
+                              const std::weak_ptr<const void>& owner)
+{
+    return network && !network->makeNetworkCall(std::move(replay), owner);
 }
 
 } // namespace game::core::services
