@@ -56,7 +56,8 @@ NoNetworkView* noNetworkView(const HeadlessApp& app) {
 // The mean colour difference of two RGBA pixels.
 int difference(std::uint32_t a, std::uint32_t b) {
     int d = 0;
-    for (int shift : {24, 16, 8}) d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+    for (int shift : {24, 16, 8})
+        d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
     return d / 3;
 }
 
@@ -70,7 +71,8 @@ TEST_F(NoInternetTest, OfflineGameShowsTheScreenUntilTheNetworkReturns) {
     auto app = HeadlessApp::create(options, &error);
     if (!app) GTEST_SKIP() << "no offscreen GL: " << error;
 
-    game::core::bootstrap::Runtime runtime(app->host(), app->stage(), app->overlay(), app->runner().jugglerPtr());
+    game::core::bootstrap::Runtime runtime(app->host(), app->stage(), app->overlay(),
+                                           app->runner().jugglerPtr());
     game::core::bootstrap::Runtime::Scope scope(runtime);
     game::app::QuillmarkMobile entry(runtime);
     app->step(5);

@@ -22,12 +22,14 @@ LocalData::LocalData() {
     if (sound.is_number_integer() || sound.is_number_unsigned())
         soundVolume_ = sound.get<int>();
     else if (!sound.is_null())
-        platform::host::log::warn(TAG, std::string("stored \"") + SOUND_STATUS_KEY + "\" is not an integer; ignored");
+        platform::host::log::warn(TAG, std::string("stored \"") + SOUND_STATUS_KEY +
+                                           "\" is not an integer; ignored");
     const auto chapter = storage_->get(LAST_CHAPTER_PLAYED_KEY);
     if (chapter.is_string())
         lastChapterPlayed_ = chapter.get<std::string>();
     else if (!chapter.is_null())
-        platform::host::log::warn(TAG, std::string("stored \"") + LAST_CHAPTER_PLAYED_KEY + "\" is not a text; ignored");
+        platform::host::log::warn(TAG, std::string("stored \"") + LAST_CHAPTER_PLAYED_KEY +
+                                           "\" is not a text; ignored");
 }
 
 LocalData::~LocalData() = default;
@@ -49,7 +51,8 @@ void LocalData::setLastChapterPlayed(const std::string& value) {
 void LocalData::save() {
     // A failed write stays in memory and is tried again at the next flush (the host flushes
     // every object when the application closes or goes to the background).
-    if (!storage_->flush()) platform::host::log::warn(TAG, "the settings could not be saved now; kept for the next try");
+    if (!storage_->flush())
+        platform::host::log::warn(TAG, "the settings could not be saved now; kept for the next try");
 }
 
 } // namespace game::core::services

@@ -34,7 +34,8 @@ std::optional<platform::Object> parseObject(const std::string& text, const std::
 }
 } // namespace
 
-LocalizationService::LocalizationService(std::shared_ptr<Facebook> facebook, std::shared_ptr<LoaderManager> loaderManager)
+LocalizationService::LocalizationService(std::shared_ptr<Facebook> facebook,
+                                         std::shared_ptr<LoaderManager> loaderManager)
     : facebook_(std::move(facebook)), loaderManager_(std::move(loaderManager)),
       analyticsSender_([](const std::string& type, const std::string& id, const std::string& value) {
           Analytics::sendAnalyticsEvent(type, id, value);
@@ -44,7 +45,8 @@ LocalizationService::LocalizationService(std::shared_ptr<Facebook> facebook, std
     locale_ = localeForLanguage(runtime ? runtime->host().device().language : std::string("en"));
 
     // 2. Each time the social network has the player's profile, the share texts are loaded afresh.
-    if (facebook_) facebook_->addEventListener(FB_USER_INFO_LOADED, this, &LocalizationService::onUserInfoLoaded);
+    if (facebook_)
+        facebook_->addEventListener(FB_USER_INFO_LOADED, this, &LocalizationService::onUserInfoLoaded);
 
     // 3. The interface texts.
     if (loaderManager_) {
@@ -62,7 +64,8 @@ LocalizationService::LocalizationService(std::shared_ptr<Facebook> facebook, std
 }
 
 LocalizationService::~LocalizationService() {
-    if (facebook_) facebook_->removeEventListener(FB_USER_INFO_LOADED, this, &LocalizationService::onUserInfoLoaded);
+    if (facebook_)
+        facebook_->removeEventListener(FB_USER_INFO_LOADED, this, &LocalizationService::onUserInfoLoaded);
 }
 
 std::string LocalizationService::localeForLanguage(const std::string& language) {
@@ -76,19 +79,22 @@ std::string LocalizationService::getLocale() const {
 }
 
 void LocalizationService::parseLoadingTexts() {
-    auto cls = embedded::EmbeddedFiles::movieClass(embedded::EmbeddedFiles::EMBEDDED_ASSETS, "EmbeddedAssets");
+    auto cls =
+        embedded::EmbeddedFiles::movieClass(embedded::EmbeddedFiles::EMBEDDED_ASSETS, "EmbeddedAssets");
     const auto* file = cls ? cls->constant("LoadingTranslations") : nullptr;
     if (!file) {
-        platform::host::log::error(TAG, "no built-in loading texts: the start-up shows no progress lines or tips");
+        platform::host::log::error(TAG,
+                                   "no built-in loading texts: the start-up shows no progress lines or tips");
         return;
     }
-    if (auto doc = parseObject(std::string(file->text()), "the built-in loading texts")) loadingTexts_ = std::move(*doc);
+    if (auto doc = parseObject(std::string(file->text()), "the built-in loading texts"))
+        loadingTexts_ = std::move(*doc);
 }
 
 void LocalizationService::onInterfaceTexts(const LoaderResult& result) {
     if (!result || result.text().empty()) {
-        platform::host::log::error(TAG, std::string("the interface texts did not arrive (") + UI_TRANSLATION_URL +
-                                            "): every interface text is empty");
+        platform::host::log::error(TAG, std::string("the interface texts did not arrive (") +
+                                            UI_TRANSLATION_URL + "): every interface text is empty");
         report("UI translation JSON not found: ", Analytics::SEVERITY_CRITICAL);
         return;
     }
@@ -99,7 +105,8 @@ std::string LocalizationService::translate(const std::string& key) {
     if (!json_) return {};
     if (!json_->contains(locale_)) {
         if (locale_ != EN_EN)
-            platform::host::log::warn(TAG, "the interface texts have no \"" + locale_ + "\": the game speaks en_EN");
+            platform::host::log::warn(TAG, "the interface texts have no \"" + locale_ +
+                                               "\": the game speaks en_EN");
         locale_ = EN_EN;
     }
     const auto member = json_->find(locale_);
@@ -134,7 +141,8 @@ std::optional<std::string> LocalizationService::translateShop(const std::string&
 void LocalizationService::onUserInfoLoaded() {
     if (!loaderManager_) return;
     auto life = lifetime();
-    loaderManager_->load(LoaderManager::TEXT_BINARY_RESOURCE, SHARE_TRANSLATION_URL_PREFIX + getLocale() + ".json",
+    loaderManager_->load(LoaderManager::TEXT_BINARY_RESOURCE,
+                         SHARE_TRANSLATION_URL_PREFIX + getLocale() + ".json",
                          [this, life](const LoaderResult& result, const std::any&) {
                              if (!life.expired()) onShareTexts(result);
                          });
@@ -148,8 +156,8 @@ void LocalizationService::onShareTexts(const LoaderResult& result) {
 
 std::string LocalizationService::cinematicTranslationUrl(const std::string& chapter, const std::string& level,
                                                          const std::string& kind, const std::string& locale) {
-    return preferences::Preferences::LEVELS_EXTERNAL_URL + "levels/" + chapter + "/" + level + "/locale/" + kind + "_" +
-           locale + ".json";
+    return preferences::Preferences::LEVELS_EXTERNAL_URL + "levels/" + chapter + "/" + level + "/locale/" +
+           kind + "_" + locale + ".json";
 }
 
 void LocalizationService::getCinematicTranslation(const std::string& chapter, const std::string& level,

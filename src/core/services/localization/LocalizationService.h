@@ -84,12 +84,14 @@ public:
     [[nodiscard]] std::string getLocale() const;
     /// Fetches the speech-balloon texts of a level's cinematic (`kind` PRE_CINEMATIC or
     /// POST_CINEMATIC) for the current locale, without cache, and hands them to `callBack`.
-    void getCinematicTranslation(const std::string& chapter, const std::string& level, const std::string& kind,
-                                 CinematicCallback callBack);
+    void getCinematicTranslation(const std::string& chapter, const std::string& level,
+                                 const std::string& kind, CinematicCallback callBack);
 
     /// The address of a cinematic's texts (content server base + "levels/CC/LL/locale/kind_locale.json").
-    [[nodiscard]] static std::string cinematicTranslationUrl(const std::string& chapter, const std::string& level,
-                                                             const std::string& kind, const std::string& locale);
+    [[nodiscard]] static std::string cinematicTranslationUrl(const std::string& chapter,
+                                                             const std::string& level,
+                                                             const std::string& kind,
+                                                             const std::string& locale);
     /// The locale of a two-letter device language.
     [[nodiscard]] static std::string localeForLanguage(const std::string& language);
 

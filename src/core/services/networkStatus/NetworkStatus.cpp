@@ -30,11 +30,14 @@ NetworkStatus::NetworkStatus() {
 NetworkStatus::~NetworkStatus() {
     // The host outlives every service (it outlives the runtime, which outlives the start-up).
     if (subscribed_ && reachability_)
-        reachability_->removeEventListener(platform::host::Reachability::CHANGE, this, &NetworkStatus::onNetworkChange);
+        reachability_->removeEventListener(platform::host::Reachability::CHANGE, this,
+                                           &NetworkStatus::onNetworkChange);
     hideView();
 }
 
-bool NetworkStatus::checkNetworkStatus() const { return !reachability_ || reachability_->isConnected(); }
+bool NetworkStatus::checkNetworkStatus() const {
+    return !reachability_ || reachability_->isConnected();
+}
 
 bool NetworkStatus::makeNetworkCall(std::function<void()> func) {
     if (checkNetworkStatus()) return true;
@@ -56,7 +59,8 @@ void NetworkStatus::startWaiting() {
     waitingForNetwork_ = true;
     platform::host::log::info(TAG, "offline: networked work waits for the network");
     if (!subscribed_) {
-        reachability_->addEventListener(platform::host::Reachability::CHANGE, this, &NetworkStatus::onNetworkChange);
+        reachability_->addEventListener(platform::host::Reachability::CHANGE, this,
+                                        &NetworkStatus::onNetworkChange);
         subscribed_ = true;
     }
     noNetworkView_ = NoNetworkView::create();
@@ -69,7 +73,8 @@ void NetworkStatus::startWaiting() {
 
 void NetworkStatus::onNetworkChange() {
     if (!checkNetworkStatus()) return; // still offline: screen and subscription stay
-    reachability_->removeEventListener(platform::host::Reachability::CHANGE, this, &NetworkStatus::onNetworkChange);
+    reachability_->removeEventListener(platform::host::Reachability::CHANGE, this,
+                                       &NetworkStatus::onNetworkChange);
     subscribed_ = false;
     hideView();
     waitingForNetwork_ = false;

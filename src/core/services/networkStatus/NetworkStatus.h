@@ -74,7 +74,7 @@ public:
     bool makeNetworkCall(std::function<void()> func, const std::weak_ptr<const void>& funcThis);
     /// `funcThis->*method(args...)`, the arguments copied now.
     template <class Owner, class Method, class... Args>
-        requires std::is_member_function_pointer_v<Method>
+    requires std::is_member_function_pointer_v<Method>
     bool makeNetworkCall(const std::shared_ptr<Owner>& funcThis, Method method, Args&&... args) {
         std::weak_ptr<Owner> weak = funcThis;
         return makeNetworkCall(

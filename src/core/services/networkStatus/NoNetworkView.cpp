@@ -44,7 +44,8 @@ NoNetworkView::NoNetworkView() {
 
 std::shared_ptr<platform::display::Texture> NoNetworkView::picture() {
     if (auto* runtime = bootstrap::Runtime::current()) {
-        if (auto cls = embedded::EmbeddedFiles::movieClass(embedded::EmbeddedFiles::STARTUP_ASSETS, "NetworkStatus"))
+        if (auto cls =
+                embedded::EmbeddedFiles::movieClass(embedded::EmbeddedFiles::STARTUP_ASSETS, "NetworkStatus"))
             if (auto texture = embedded::EmbeddedFiles::texture(*cls, PICTURE_NAME, runtime->host().images()))
                 return texture;
     }
@@ -58,10 +59,12 @@ void NoNetworkView::onAddedToStage() {
     built_ = true;
     auto* runtime = bootstrap::Runtime::current();
     auto texture = picture();
-    const double screenHeight = runtime ? runtime->nativeHeight() : (stage() ? stage()->stageHeight() : texture->height());
+    const double screenHeight =
+        runtime ? runtime->nativeHeight() : (stage() ? stage()->stageHeight() : texture->height());
     auto image = platform::display::Image::create(texture);
     image->setName(PICTURE_NAME);
-    const double scale = texture->height() > 0 ? screenHeight / (texture->height() * contentScaleFactor()) : 1.0;
+    const double scale =
+        texture->height() > 0 ? screenHeight / (texture->height() * contentScaleFactor()) : 1.0;
     image->setScale(scale);
     addChild(image);
 

@@ -34,7 +34,8 @@ Sound::Sound(std::shared_ptr<LocalData> localData) : localData_(std::move(localD
 Sound::~Sound() {
     cancelFade();
     if (musicChannel_)
-        musicChannel_->removeEventListener(platform::host::SoundChannel::SOUND_COMPLETE, this, &Sound::onMusicComplete);
+        musicChannel_->removeEventListener(platform::host::SoundChannel::SOUND_COMPLETE, this,
+                                           &Sound::onMusicComplete);
 }
 
 std::string Sound::musicUrl(const std::string& url) {
@@ -62,7 +63,8 @@ void Sound::playBackgroundSoundFromURL(const std::string& url, double volume) {
 void Sound::stopMusicNow() {
     cancelFade();
     if (!musicChannel_) return;
-    musicChannel_->removeEventListener(platform::host::SoundChannel::SOUND_COMPLETE, this, &Sound::onMusicComplete);
+    musicChannel_->removeEventListener(platform::host::SoundChannel::SOUND_COMPLETE, this,
+                                       &Sound::onMusicComplete);
     musicChannel_->stop();
 }
 
@@ -70,7 +72,8 @@ void Sound::startMusic() {
     if (!audio_ || !soundClip_) return;
     musicChannel_ = audio_->play(soundClip_, 0, platform::host::Audio::kForever, musicLevel());
     if (musicChannel_)
-        musicChannel_->addEventListener(platform::host::SoundChannel::SOUND_COMPLETE, this, &Sound::onMusicComplete);
+        musicChannel_->addEventListener(platform::host::SoundChannel::SOUND_COMPLETE, this,
+                                        &Sound::onMusicComplete);
 }
 
 void Sound::onMusicComplete() {
@@ -78,7 +81,8 @@ void Sound::onMusicComplete() {
     platform::host::log::warn(TAG, "the music " + (soundClip_ ? soundClip_->name() : std::string("?")) +
                                        " could not be played; no music until the next one");
     if (musicChannel_)
-        musicChannel_->removeEventListener(platform::host::SoundChannel::SOUND_COMPLETE, this, &Sound::onMusicComplete);
+        musicChannel_->removeEventListener(platform::host::SoundChannel::SOUND_COMPLETE, this,
+                                           &Sound::onMusicComplete);
 }
 
 void Sound::stopSound() {
@@ -93,17 +97,20 @@ void Sound::stopSound() {
     auto life = lifetime();
     auto tween = std::make_shared<platform::animation::TweenOf<platform::host::SoundChannel>>(
         musicChannel_, FADE_TIME,
-        platform::animation::TweenOptions{.transition = "easeOut", .owner = *this, .onComplete = [this, life, channel] {
-                                              if (life.expired()) return;
-                                              if (auto c = channel.lock()) c->stop();
-                                              myTween_.reset();
-                                          }});
+        platform::animation::TweenOptions{
+            .transition = "easeOut", .owner = *this, .onComplete = [this, life, channel] {
+                if (life.expired()) return;
+                if (auto c = channel.lock()) c->stop();
+                myTween_.reset();
+            }});
     tween->animate(CHANNEL_VOLUME, 0.0);
     myTween_ = tween;
     juggler->add(tween);
 }
 
-bool Sound::isFading() const { return myTween_ && !myTween_->isComplete() && !myTween_->isStopped(); }
+bool Sound::isFading() const {
+    return myTween_ && !myTween_->isComplete() && !myTween_->isStopped();
+}
 
 void Sound::cancelFade() {
     if (!myTween_) return;

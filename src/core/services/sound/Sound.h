@@ -17,7 +17,7 @@ class SoundChannel;
 namespace platform::animation {
 class Tween;
 class Juggler;
-}
+} // namespace platform::animation
 
 namespace game::core::services {
 
@@ -83,9 +83,15 @@ public:
 
     /// The current music and its channel (null before any); the effect and channel started last.
     [[nodiscard]] const std::shared_ptr<platform::host::Sound>& getSoundClip() const { return soundClip_; }
-    [[nodiscard]] const std::shared_ptr<platform::host::SoundChannel>& getMusicChannel() const { return musicChannel_; }
-    [[nodiscard]] const std::shared_ptr<platform::host::Sound>& getSoundClipFx() const { return soundClipFx_; }
-    [[nodiscard]] const std::shared_ptr<platform::host::SoundChannel>& getEffectsChannel() const { return effectsChannel_; }
+    [[nodiscard]] const std::shared_ptr<platform::host::SoundChannel>& getMusicChannel() const {
+        return musicChannel_;
+    }
+    [[nodiscard]] const std::shared_ptr<platform::host::Sound>& getSoundClipFx() const {
+        return soundClipFx_;
+    }
+    [[nodiscard]] const std::shared_ptr<platform::host::SoundChannel>& getEffectsChannel() const {
+        return effectsChannel_;
+    }
     /// The music level given with the current music.
     [[nodiscard]] double getBgMusicVolume() const { return bgMusicVolume_; }
     /// Whether the music is fading out now.

@@ -26,7 +26,8 @@ class ProgramRun {
 public:
     explicit ProgramRun(const fs::path& dataFolder)
         : host_(options(dataFolder)), stage_(platform::display::Stage::create(1500, 844)),
-          runtime_(host_, stage_, stage_, std::make_shared<platform::animation::Juggler>()), scope_(runtime_) {}
+          runtime_(host_, stage_, stage_, std::make_shared<platform::animation::Juggler>()),
+          scope_(runtime_) {}
     [[nodiscard]] platform::backends::headless::HeadlessHost& host() { return host_; }
 
 private:
@@ -44,9 +45,10 @@ private:
 class LocalDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("qm-localdata-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                  std::to_string(::getpid()));
+        folder =
+            fs::temp_directory_path() /
+            ("qm-localdata-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -78,11 +80,11 @@ TEST_F(LocalDataTest, StoredKeysReplaceTheDefaultsOneByOne) {
         int sound;
         const char* chapter;
     };
-    for (const Case& c : {Case{R"({"soundStatus": 0, "lastChapterPlayed": "03"})", 0, "03"},
-                          Case{R"({"soundStatus": 0})", 0, "00"},
-                          Case{R"({"lastChapterPlayed": "01"})", 1, "01"},
-                          Case{R"({"soundStatus": "0", "lastChapterPlayed": 2})", 1, "00"}, // wrong types: ignored
-                          Case{R"(not json at all)", 1, "00"}}) {
+    for (const Case& c :
+         {Case{R"({"soundStatus": 0, "lastChapterPlayed": "03"})", 0, "03"},
+          Case{R"({"soundStatus": 0})", 0, "00"}, Case{R"({"lastChapterPlayed": "01"})", 1, "01"},
+          Case{R"({"soundStatus": "0", "lastChapterPlayed": 2})", 1, "00"}, // wrong types: ignored
+          Case{R"(not json at all)", 1, "00"}}) {
         writeSettings(c.stored);
         ProgramRun run(folder);
         LocalData data;
@@ -108,7 +110,8 @@ TEST_F(LocalDataTest, SettingsSurviveARestart) {
         data.setSoundStatus(1);
         // Both keys live in the one storage object "settings".
         const auto settings = run.host().storage().object(LocalData::STORAGE_NAME);
-        EXPECT_EQ(std::as_const(*settings).data(), (platform::Object{{"soundStatus", 1}, {"lastChapterPlayed", "02"}}));
+        EXPECT_EQ(std::as_const(*settings).data(),
+                  (platform::Object{{"soundStatus", 1}, {"lastChapterPlayed", "02"}}));
     }
     ProgramRun run(folder);
     LocalData data;

@@ -37,8 +37,9 @@ public:
     // One folder per test and process: ctest runs the tests of this program side by side.
     Content()
         : root_(fs::temp_directory_path() /
-                ("qm-localization-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 "-" + std::to_string(::getpid()))) {
+                ("qm-localization-" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                 std::to_string(::getpid()))) {
         fs::remove_all(root_);
         fs::create_directories(root_ / "bin");
     }
@@ -67,7 +68,8 @@ public:
     }
 
 private:
-    static platform::backends::headless::HeadlessHostOptions options(const Content& content, const std::string& language) {
+    static platform::backends::headless::HeadlessHostOptions options(const Content& content,
+                                                                     const std::string& language) {
         platform::backends::headless::HeadlessHostOptions o;
         o.appFolder = content.root() / "bin";
         o.device.language = language;
@@ -126,7 +128,8 @@ TEST(LocalizationLocale, FollowsTheDeviceLanguage) {
     };
     for (const Case& c : {Case{"es", "es_ES"}, Case{"en", "en_EN"}, Case{"pt", "en_EN"}, Case{"", "en_EN"},
                           Case{"ES", "en_EN"}})
-        EXPECT_EQ(LocalizationService::localeForLanguage(c.language), c.locale) << "language \"" << c.language << "\"";
+        EXPECT_EQ(LocalizationService::localeForLanguage(c.language), c.locale)
+            << "language \"" << c.language << "\"";
 }
 
 TEST_F(LocalizationServiceTest, TranslatesByKeyInTheDeviceLocaleOnceTheTextsArrive) {
@@ -152,7 +155,8 @@ TEST_F(LocalizationServiceTest, KeyWithoutTextAnswersEmptyAndReportsEveryCall) {
         reports.clear();
         EXPECT_EQ(service->translate(key), "") << key;
         EXPECT_EQ(service->translate(key), "") << key;
-        const Report expected{"error", std::string("Translation not found. Locale: en_EN Text: ") + key, "warning"};
+        const Report expected{"error", std::string("Translation not found. Locale: en_EN Text: ") + key,
+                              "warning"};
         EXPECT_EQ(reports, (std::vector<Report>{expected, expected})) << key;
     }
     // es_ES lacks "shopHeader" only in a Spanish game; here it is English and present.
@@ -173,10 +177,12 @@ TEST_F(LocalizationServiceTest, DocumentWithoutTheDeviceLocaleSwitchesTheGameToE
     EXPECT_EQ(service->translateShare("finishScene"), "Finished!");
 
     preferences::Preferences::LEVELS_EXTERNAL_URL = "../server/qmk/assets/";
-    content.write("server/qmk/assets/levels/00/02/locale/pre_cinematic_en_EN.json", R"({"bocadillo1": "Hi"})");
+    content.write("server/qmk/assets/levels/00/02/locale/pre_cinematic_en_EN.json",
+                  R"({"bocadillo1": "Hi"})");
     std::optional<std::string> received;
-    service->getCinematicTranslation("00", "02", LocalizationService::PRE_CINEMATIC,
-                                     [&](const std::optional<std::string>& text) { received = text.value_or("<null>"); });
+    service->getCinematicTranslation(
+        "00", "02", LocalizationService::PRE_CINEMATIC,
+        [&](const std::optional<std::string>& text) { received = text.value_or("<null>"); });
     machine->settle();
     preferences::Preferences::LEVELS_EXTERNAL_URL.clear();
     EXPECT_EQ(received, R"({"bocadillo1": "Hi"})"); // handed on unparsed
@@ -213,7 +219,8 @@ TEST_F(LocalizationServiceTest, InterfaceTextsThatDoNotArriveAreReportedOnceAndL
         EXPECT_EQ(service->translate("CLOSE_GAME"), "") << c.name;
         EXPECT_EQ(service->translate("CLOSE_GAME"), "") << c.name;
         const std::vector<Report> expected =
-            c.critical ? std::vector<Report>{{"error", "UI translation JSON not found: ", "critical"}} : std::vector<Report>{};
+            c.critical ? std::vector<Report>{{"error", "UI translation JSON not found: ", "critical"}}
+                       : std::vector<Report>{};
         EXPECT_EQ(reports, expected) << c.name;
         service.reset();
         machine.reset();
@@ -222,7 +229,8 @@ TEST_F(LocalizationServiceTest, InterfaceTextsThatDoNotArriveAreReportedOnceAndL
 
 TEST_F(LocalizationServiceTest, ShareTextsComeWithEachProfileAndAFailedLoadKeepsTheFormer) {
     content.write(UI_PATH, BILINGUAL.dump());
-    content.write("global/facebook/locale/share_es_ES.json", R"({"finishScene": "Terminado", "0102": "", "finishChallengeWin": "Ganaste #points#"})");
+    content.write("global/facebook/locale/share_es_ES.json",
+                  R"({"finishScene": "Terminado", "0102": "", "finishChallengeWin": "Ganaste #points#"})");
     start("es");
     machine->settle();
     EXPECT_EQ(service->translateShare("finishScene"), ""); // before any profile
@@ -260,7 +268,8 @@ TEST_F(LocalizationServiceTest, ShopRecordsAnswerTheCurrentLocaleOrNothing) {
         {"not an object", Object::array({1}), "name", std::nullopt},
         {"null", Object(), "name", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(service->translateShop(c.key, c.record), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(service->translateShop(c.key, c.record), c.expected) << c.name;
 }
 
 TEST_F(LocalizationServiceTest, LoadingTextsAreThereFromTheStartInBothLocales) {
@@ -294,7 +303,8 @@ TEST_F(LocalizationServiceTest, CinematicTextsOfALevelWithoutThemGiveNull) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(received, std::nullopt);
     ASSERT_EQ(loaderReports.size(), 2u); // the interface texts and the cinematic: both missing here
-    EXPECT_NE(loaderReports[1].message.find("levels/00/09/locale/post_cinematic_es_ES.json"), std::string::npos);
+    EXPECT_NE(loaderReports[1].message.find("levels/00/09/locale/post_cinematic_es_ES.json"),
+              std::string::npos);
 }
 
 TEST_F(LocalizationServiceTest, ServiceGoneBeforeItsAnswersLeavesNoListenerBehind) {

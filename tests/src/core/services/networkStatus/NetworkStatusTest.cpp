@@ -126,7 +126,7 @@ TEST_F(NetworkStatusTest, OfflineAgainDuringReplayKeepsOrderAndLosesNothingAcros
     EXPECT_EQ(viewsOnOverlay(), 1u);
     EXPECT_TRUE(runtime.host().fixedReachability().hasEventListener(platform::host::Reachability::CHANGE));
 
-    requester->send("d"); // made during the second outage: goes after them
+    requester->send("d");                      // made during the second outage: goes after them
     runtime.host().fixedReachability().poll(); // the host saw "offline" already: no change event
     setConnected(true);
     EXPECT_EQ(done, (std::vector<std::string>{"a", "b", "c", "d"}));

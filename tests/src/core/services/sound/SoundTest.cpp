@@ -22,8 +22,14 @@ std::vector<std::uint8_t> wav(int ms) {
     const std::uint32_t samples = 8 * std::uint32_t(ms), dataBytes = samples * 2;
     std::vector<std::uint8_t> out;
     auto text = [&](const char* s) { out.insert(out.end(), s, s + 4); };
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i))); };
-    auto u16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(std::uint8_t(v >> (8 * i))); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        for (int i = 0; i < 2; ++i)
+            out.push_back(std::uint8_t(v >> (8 * i)));
+    };
     text("RIFF"), u32(36 + dataBytes), text("WAVE");
     text("fmt "), u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2), u16(16);
     text("data"), u32(dataBytes);
@@ -35,7 +41,11 @@ class SoundTest : public ::testing::Test {
 protected:
     // Starts the services on a device whose stored sound setting is `stored` (none: nothing stored).
     void start(std::optional<int> stored = std::nullopt) {
-        if (stored) runtime.host().storage().object(LocalData::STORAGE_NAME)->set(LocalData::SOUND_STATUS_KEY, *stored);
+        if (stored)
+            runtime.host()
+                .storage()
+                .object(LocalData::STORAGE_NAME)
+                ->set(LocalData::SOUND_STATUS_KEY, *stored);
         localData = std::make_shared<LocalData>();
         sound = std::make_shared<Sound>(localData);
     }
@@ -60,7 +70,8 @@ TEST(SoundMusicUrl, AppendsTheVersionOnlyWithoutAQueryOfItsOwn) {
         std::string fetched;
     };
     for (const Case& c : {Case{"../global/sound/MainMenuLoop.mp3", "../global/sound/MainMenuLoop.mp3?" + v},
-                          Case{"https://cdn/levels/00/01/sound/bg_loop.mp3?v=3", "https://cdn/levels/00/01/sound/bg_loop.mp3?v=3"},
+                          Case{"https://cdn/levels/00/01/sound/bg_loop.mp3?v=3",
+                               "https://cdn/levels/00/01/sound/bg_loop.mp3?v=3"},
                           Case{"loop.mp3?", "loop.mp3?"}})
         EXPECT_EQ(Sound::musicUrl(c.url), c.fetched) << c.url;
 }
@@ -220,7 +231,8 @@ TEST_F(SoundTest, MusicThatCannotBeLoadedPlaysNothingAndIsNotTriedAgain) {
     start();
     sound->playBackgroundSoundFromURL("../no/such/music.mp3", 0.5);
     ASSERT_TRUE(runtime.host().waitForLoads());
-    for (int i = 0; i < 5; ++i) runtime.host().pump();
+    for (int i = 0; i < 5; ++i)
+        runtime.host().pump();
     EXPECT_EQ(audio().plays().size(), 1u);
     EXPECT_TRUE(audio().playing().empty());
     EXPECT_FALSE(sound->getMusicChannel()->isPlaying());
