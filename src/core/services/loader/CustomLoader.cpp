@@ -59,7 +59,8 @@ void CustomLoader::startLoad(const std::string& requestUrl) {
     }
     auto done = [self = shared_from_this()](UrlResponse response) {
         if (self->listeners_.httpStatus && response.status != 0) self->listeners_.httpStatus(*self, response.status);
-        if (response.error == LoadError::Security) {
+        // A refused picture or movie is only traced; for a document or a sound it is a failed fetch.
+        if (response.error == LoadError::Security && (self->type == 1 || self->type == 4)) {
             self->failure = response.errorText;
             self->finish(Outcome::Refused);
             return;

@@ -78,7 +78,8 @@ private:
 ///   picture that does not decode, a sound or movie that does not load, a refused movie). The
 ///   reported URL never carries the caller's own query (it may hold tokens). A type-4 movie
 ///   without the class asked for is answered null without a report; a TLS / security refusal
-///   is only logged.
+///   of a picture or movie (types 1 and 4) is only logged (for a document or sound it is a
+///   failed fetch).
 class LoaderManager : public di::Service {
 public:
     static constexpr int SWF_IMAGE_RESOURCE = 1;

@@ -302,15 +302,22 @@ TEST_F(LoaderManagerTest, ReportsGoToAnalyticsByDefault) {
     Analytics::resetForTests();
 }
 
-TEST_F(LoaderManagerTest, AnUntrustedCertificateIsRefusedWithoutReport) {
+TEST_F(LoaderManagerTest, AnUntrustedCertificateRefusesPicturesQuietlyAndFailsDocuments) {
     auto otherCert = testing_support::makeSelfSignedCertificate();
     ContentServer untrusted{&otherCert};
-    Answer a;
-    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, untrusted.url("/doc.json"), into(a));
+    Answer picture, document;
+    loader.load(LoaderManager::SWF_IMAGE_RESOURCE, untrusted.url("/pic.png"), into(picture));
     settle();
-    EXPECT_EQ(a.calls, 1);
-    EXPECT_TRUE(a.result.isNull());
+    EXPECT_EQ(picture.calls, 1); // answered, not left waiting
+    EXPECT_TRUE(picture.result.isNull());
     EXPECT_TRUE(reports.empty());
+
+    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, untrusted.url("/doc.json"), into(document));
+    settle();
+    EXPECT_EQ(document.calls, 1);
+    EXPECT_TRUE(document.result.isNull());
+    EXPECT_EQ(reports, std::vector<std::string>{notFound(untrusted.url("/doc.json") + stamp())});
+    EXPECT_EQ(untrusted.count("/"), 0); // no request went past the handshake
 }
 
 TEST_F(LoaderManagerTest, ReportsLeaveOutTheCallersOwnQuery) {
