@@ -34,7 +34,8 @@ protected:
     std::vector<Object> received()
     {
         std::vector<Object> events;
-        for (const auto& batch : server.control(Object{{"command", "analyticsBatches"}})["batches"])
+        const Object reply = server.control(Object{{"command", "analyticsBatches"}});
+        for (const auto& batch : reply["batches"])
             for (const auto& event : batch["events"]) {
                 Object kept{{"category", event["category"]}, {"userId", event["userId"]}};
                 for (const char* key : {"eventId", "value", "message", "severity"})
