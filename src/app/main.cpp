@@ -30,6 +30,7 @@
 #include "platform/host/Log.h"
 
 #include <charconv>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -181,6 +182,9 @@ int runHeadless(const Options& options) {
     }
     o.host.dataFolder = options.dataDir;
     o.host.caFile = options.caFile;
+    // The game's relative paths ("../global/...") start from the application folder, as in a window.
+    std::error_code ec;
+    if (auto exe = std::filesystem::read_symlink("/proc/self/exe", ec); !ec) o.host.appFolder = exe.parent_path();
     std::string error;
     auto app = backends::headless::HeadlessApp::create(o, &error);
     if (!app) {
