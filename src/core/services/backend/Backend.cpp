@@ -99,7 +99,15 @@ void Backend::sendEvent(const std::string& eventKey, Object attributes, Callback
 
 void Backend::start()
 {
-    if (!passGuard([this] { start(); }))
+    // Made again when the network returns, inside the network-status service's replay: there
+    // is no caller left to pass a failure to, so it is logged.
+    if (!passGuard([this] {
+            try {
+                start();
+            } catch (const std::exception& failure) {
+                platform::host::log::error(kTag, std::string("the backend could not be started: ") + failure.what());
+            }
+        }))
         return;
     if (client_)
         throw std::logic_error("backend: start() was called twice");

@@ -356,6 +356,18 @@ TEST_F(BackendServiceTest, OfflineGuardedRequestsWaitAndReplayInOrderWhileUnguar
     EXPECT_EQ(sent[2]["request"]["eventKey"], "SCENARIO_ENERGY_CONSUME");
 }
 
+TEST_F(BackendServiceTest, AStartWhileOfflineConnectsWhenTheNetworkReturns)
+{
+    online.setConnected(false);
+    backend->start();
+    EXPECT_EQ(backend->client(), nullptr);
+    EXPECT_EQ(network->pendingCalls(), 1u);
+    online.setConnected(true);
+    ASSERT_NE(backend->client(), nullptr);
+    ASSERT_TRUE(online.waitFor([&] { return events.count(BackendServiceEvent::BACKEND_LOADED) == 1; }));
+    EXPECT_EQ(backend->backendRetries(), 0);
+}
+
 TEST_F(BackendServiceTest, AReconnectionKeepsThePlayerBoundWithoutLoggingInAgain)
 {
     startAndWait();
