@@ -711,15 +711,19 @@ Object ServerLogic::consumeEnergy(Context& c)
     return Object{{"scriptData", {{"result", {{"amount", -cost}, {"energy", energy}}}}}};
 }
 
+const Object& ServerLogic::ownedGood(Context& c, const char* field, const std::string& code, const char* tag) {
+    const Object* entry = good(code);
+    if (!entry || !hasTag(*entry, tag)) refuse(field, "INVALID", Object{{"item", code}, {"error", "INVALID"}});
+    if (store_.goodCount(c.player().id, code) < 1)
+        refuse(field, "NOT_OWNED", Object{{"item", code}, {"error", "NOT_OWNED"}});
+    return *entry;
+}
+
 Object ServerLogic::addEnergy(Context& c)
 {
     const std::string code = requireToken(c.request, "VGOOD");
-    const Object* entry = good(code);
-    if (!entry || !hasTag(*entry, "energy"))
-        refuse("VGOOD", "INVALID", Object{{"item", code}, {"error", "INVALID"}});
-    if (store_.goodCount(c.player().id, code) < 1)
-        refuse("VGOOD", "NOT_OWNED", Object{{"item", code}, {"error", "NOT_OWNED"}});
-    const auto amount = entry->value("currency1Cost", std::int64_t(0));
+    const Object& entry = ownedGood(c, "VGOOD", code, "energy");
+    const auto amount = entry.value("currency1Cost", std::int64_t(0));
     store_.addGood(c.player().id, code, -1);
     addCurrency(c.player(), 1, amount);
     c.changed();
@@ -729,12 +733,8 @@ Object ServerLogic::addEnergy(Context& c)
 Object ServerLogic::addCredits(Context& c)
 {
     const std::string code = requireToken(c.request, "VGOOD");
-    const Object* entry = good(code);
-    if (!entry || !hasTag(*entry, "creditsPack"))
-        refuse("VGOOD", "INVALID", Object{{"item", code}, {"error", "INVALID"}});
-    if (store_.goodCount(c.player().id, code) < 1)
-        refuse("VGOOD", "NOT_OWNED", Object{{"item", code}, {"error", "NOT_OWNED"}});
-    const auto amount = entry->value("credits", std::int64_t(0));
+    const Object& entry = ownedGood(c, "VGOOD", code, "creditsPack");
+    const auto amount = entry.value("credits", std::int64_t(0));
     store_.addGood(c.player().id, code, -1);
     addCurrency(c.player(), 5, amount);
     c.changed();
@@ -744,11 +744,7 @@ Object ServerLogic::addCredits(Context& c)
 Object ServerLogic::useCardPack(Context& c)
 {
     const std::string code = requireToken(c.request, "CPACK");
-    const Object* entry = good(code);
-    if (!entry || !hasTag(*entry, "cardpack"))
-        refuse("CPACK", "INVALID", Object{{"item", code}, {"error", "INVALID"}});
-    if (store_.goodCount(c.player().id, code) < 1)
-        refuse("CPACK", "NOT_OWNED", Object{{"item", code}, {"error", "NOT_OWNED"}});
+    const Object* entry = &ownedGood(c, "CPACK", code, "cardpack");
     std::vector<std::string> pool;
     for (const auto& card : entry->value("pool", Object::array()))
         if (card.is_string() && good(card.get<std::string>()))

@@ -106,6 +106,9 @@ private:
     Object challengeJson(const Challenge& challenge);
     Object leaderboardEntry(const LeaderboardRow& row, int rank);
     [[nodiscard]] const Object* good(const std::string& code) const;
+    /// The catalogue entry of `code` when it is tagged `tag` and the player owns one; refuses (the
+    /// request field named) an unknown, mistagged or unowned good.
+    const Object& ownedGood(Context& c, const char* field, const std::string& code, const char* tag);
     [[nodiscard]] bool hasTag(const Object& good, const std::string& tag) const;
     [[nodiscard]] std::vector<std::string> friendsOf(const Player& p) const;
     [[nodiscard]] Object activePromotions() const;
