@@ -450,8 +450,9 @@ TEST(CardRecord, ACatalogueEntryIsACardOnlyWithTheExactTag)
     for (const auto& [tags, isCard] : table) {
         const auto card = Card::fromCatalogueEntry(Object{{"shortCode", "C"}, {"tags", tags}, {"currency1Cost", 5}});
         EXPECT_EQ(card.has_value(), isCard) << '"' << tags << '"';
-        if (card)
+        if (card) {
             EXPECT_EQ(card->energyAdd, 5);
+        }
     }
     EXPECT_FALSE(Card::fromCatalogueEntry(Object("not an entry")).has_value());
     Card card;
