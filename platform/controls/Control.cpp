@@ -161,4 +161,19 @@ void validateIfControl(display::DisplayObject* object) {
     if (auto* control = dynamic_cast<Control*>(object)) control->validate();
 }
 
+void Control::layoutOnChildAdded(events::Event& e) {
+    auto* child = dynamic_cast<display::DisplayObject*>(e.target());
+    if (child == nullptr || child->parent() != this) return;
+    if (dynamic_cast<Control*>(child) != nullptr)
+        child->addEventListener(Control::RESIZE, *this, "layout", [this] { invalidate(INVALIDATION_LAYOUT); });
+    invalidate(INVALIDATION_LAYOUT);
+}
+
+void Control::layoutOnChildRemoved(events::Event& e) {
+    auto* child = dynamic_cast<display::DisplayObject*>(e.target());
+    if (child == nullptr || child->parent() != this) return;
+    child->removeEventListener(Control::RESIZE, *this, "layout");
+    invalidate(INVALIDATION_LAYOUT);
+}
+
 } // namespace platform::controls

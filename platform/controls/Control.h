@@ -133,6 +133,10 @@ protected:
     /// When true, a touch on an empty part of the control's rectangle hits the control (buttons,
     /// scrollers); otherwise only its children are hit.
     void setHitsOwnArea(bool value) { hitsOwnArea_ = value; }
+    /// For containers that lay out their children, from their ADDED / REMOVED listeners: a direct
+    /// child's arrival or departure, and a direct child control's later RESIZE, invalidate the layout.
+    void layoutOnChildAdded(events::Event& e);
+    void layoutOnChildRemoved(events::Event& e);
 
 private:
     friend class ThemeWatcher;

@@ -58,20 +58,9 @@ std::vector<display::DisplayObject*> LayoutGroup::layoutChildren() const {
     return out;
 }
 
-void LayoutGroup::onChildAdded(events::Event& e) {
-    auto* child = dynamic_cast<display::DisplayObject*>(e.target());
-    if (child == nullptr || child->parent() != this) return;
-    if (dynamic_cast<Control*>(child) != nullptr)
-        child->addEventListener(Control::RESIZE, *this, "layout", [this] { invalidate(INVALIDATION_LAYOUT); });
-    invalidate(INVALIDATION_LAYOUT);
-}
+void LayoutGroup::onChildAdded(events::Event& e) { layoutOnChildAdded(e); }
 
-void LayoutGroup::onChildRemoved(events::Event& e) {
-    auto* child = dynamic_cast<display::DisplayObject*>(e.target());
-    if (child == nullptr || child->parent() != this) return;
-    child->removeEventListener(Control::RESIZE, *this, "layout");
-    invalidate(INVALIDATION_LAYOUT);
-}
+void LayoutGroup::onChildRemoved(events::Event& e) { layoutOnChildRemoved(e); }
 
 void LayoutGroup::draw() {
     const auto items = layoutChildren();

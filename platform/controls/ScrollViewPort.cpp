@@ -46,20 +46,9 @@ LayoutViewPort::LayoutViewPort() {
     addEventListener(display::EventType::REMOVED, this, &LayoutViewPort::onChildRemoved);
 }
 
-void LayoutViewPort::onChildAdded(events::Event& e) {
-    auto* child = dynamic_cast<display::DisplayObject*>(e.target());
-    if (child == nullptr || child->parent() != this) return;
-    if (dynamic_cast<Control*>(child) != nullptr)
-        child->addEventListener(Control::RESIZE, *this, "layout", [this] { invalidate(INVALIDATION_LAYOUT); });
-    invalidate(INVALIDATION_LAYOUT);
-}
+void LayoutViewPort::onChildAdded(events::Event& e) { layoutOnChildAdded(e); }
 
-void LayoutViewPort::onChildRemoved(events::Event& e) {
-    auto* child = dynamic_cast<display::DisplayObject*>(e.target());
-    if (child == nullptr || child->parent() != this) return;
-    child->removeEventListener(Control::RESIZE, *this, "layout");
-    invalidate(INVALIDATION_LAYOUT);
-}
+void LayoutViewPort::onChildRemoved(events::Event& e) { layoutOnChildRemoved(e); }
 
 void LayoutViewPort::draw() {
     // Scrolling moves the whole view port; the layout only changes for other reasons.
