@@ -719,27 +719,19 @@ const Object& ServerLogic::ownedGood(Context& c, const char* field, const std::s
     return *entry;
 }
 
-Object ServerLogic::addEnergy(Context& c)
-{
+Object ServerLogic::redeemOwnedGood(Context& c, const char* tag, const char* amountField, int currency) {
     const std::string code = requireToken(c.request, "VGOOD");
-    const Object& entry = ownedGood(c, "VGOOD", code, "energy");
-    const auto amount = entry.value("currency1Cost", std::int64_t(0));
+    const Object& entry = ownedGood(c, "VGOOD", code, tag);
+    const auto amount = entry.value(amountField, std::int64_t(0));
     store_.addGood(c.player().id, code, -1);
-    addCurrency(c.player(), 1, amount);
+    addCurrency(c.player(), currency, amount);
     c.changed();
     return Object{{"scriptData", {{"item", code}, {"amount", amount}}}};
 }
 
-Object ServerLogic::addCredits(Context& c)
-{
-    const std::string code = requireToken(c.request, "VGOOD");
-    const Object& entry = ownedGood(c, "VGOOD", code, "creditsPack");
-    const auto amount = entry.value("credits", std::int64_t(0));
-    store_.addGood(c.player().id, code, -1);
-    addCurrency(c.player(), 5, amount);
-    c.changed();
-    return Object{{"scriptData", {{"item", code}, {"amount", amount}}}};
-}
+Object ServerLogic::addEnergy(Context& c) { return redeemOwnedGood(c, "energy", "currency1Cost", 1); }
+
+Object ServerLogic::addCredits(Context& c) { return redeemOwnedGood(c, "creditsPack", "credits", 5); }
 
 Object ServerLogic::useCardPack(Context& c)
 {

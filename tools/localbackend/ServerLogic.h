@@ -109,6 +109,9 @@ private:
     /// The catalogue entry of `code` when it is tagged `tag` and the player owns one; refuses (the
     /// request field named) an unknown, mistagged or unowned good.
     const Object& ownedGood(Context& c, const char* field, const std::string& code, const char* tag);
+    /// Uses one owned good named by the request's "VGOOD" that is tagged `tag`, paying its
+    /// `amountField` into currency `currency`.
+    Object redeemOwnedGood(Context& c, const char* tag, const char* amountField, int currency);
     [[nodiscard]] bool hasTag(const Object& good, const std::string& tag) const;
     [[nodiscard]] std::vector<std::string> friendsOf(const Player& p) const;
     [[nodiscard]] Object activePromotions() const;
