@@ -31,6 +31,19 @@ struct Bitmap {
     }
 };
 
+// Undoes premultiplied alpha (what the renderer reads back) in place, so a saved frame shows the
+// colours as blended.
+inline void unpremultiply(std::vector<std::uint8_t>& rgba) {
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const unsigned a = rgba[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (int c = 0; c < 3; ++c) {
+            const unsigned v = (unsigned(rgba[i + c]) * 255 + a / 2) / a;
+            rgba[i + c] = static_cast<std::uint8_t>(v > 255 ? 255 : v);
+        }
+    }
+}
+
 class ImageDecoder {
 public:
     virtual ~ImageDecoder() = default;

@@ -83,7 +83,7 @@ std::shared_ptr<TextField> label(double w, double h, const std::string& text, do
 
 } // namespace
 
-PlatformDemo::PlatformDemo(backends::native::AppRunner& runner) : runner_(runner), root_(Sprite::create()) {
+PlatformDemo::PlatformDemo(backends::AppRunner& runner) : runner_(runner), root_(Sprite::create()) {
     root_->setName("demo");
     runner_.stage()->addChild(root_);
     runner_.stage()->setColor(0x0B1020);

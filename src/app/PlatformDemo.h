@@ -6,7 +6,7 @@
 //
 // Everything is drawn from textures made here from pixels, so the demo needs no content files.
 
-#include "platform/backends/native/AppRunner.h"
+#include "platform/backends/common/AppRunner.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
@@ -20,7 +20,7 @@ namespace game::app {
 class PlatformDemo : public platform::events::Trackable {
 public:
     // Builds the scene on the runner's stage and overlay and starts its animations.
-    explicit PlatformDemo(platform::backends::native::AppRunner& runner);
+    explicit PlatformDemo(platform::backends::AppRunner& runner);
     ~PlatformDemo() override;
     PlatformDemo(const PlatformDemo&) = delete;
     PlatformDemo& operator=(const PlatformDemo&) = delete;
@@ -38,7 +38,7 @@ private:
     void fitStage(int viewWidth, int viewHeight);
     void ripple(double stageX, double stageY);
 
-    platform::backends::native::AppRunner& runner_;
+    platform::backends::AppRunner& runner_;
     std::shared_ptr<platform::display::Sprite> root_;
     std::shared_ptr<platform::display::Texture> disc_;
     std::shared_ptr<platform::display::Texture> tile_;

@@ -126,7 +126,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
 // entry, which shows the splash and starts the display list (and so the start-up) at once.
 class GameSession {
 public:
-    explicit GameSession(backends::native::AppRunner& runner)
+    explicit GameSession(backends::AppRunner& runner)
         : runtime_(runner.host(), runner.stage(), runner.overlay(), runner.jugglerPtr()), scope_(runtime_) {
         auto settings = std::make_shared<const game::core::utils::Settings>(game::core::utils::Settings::fromDefaultLocation());
         game::core::utils::Settings::setCurrent(settings);
@@ -156,7 +156,7 @@ private:
 // What runs on the runner: the game, or a demo scene (--demo, --controls-demo).
 class Scene : public events::Trackable {
 public:
-    Scene(const Options& options, backends::native::AppRunner& runner) {
+    Scene(const Options& options, backends::AppRunner& runner) {
         // Controls lay themselves out once a frame, before rendering; modal alerts go above the stage.
         runner.addFrameHook(*this, "controls", [] { controls::ValidationQueue::main().validateNow(); });
         controls::PopUpManager::main().setRoot(runner.stage());
@@ -220,7 +220,7 @@ int runWindow(const Options& options) {
         return 1;
     }
     {
-        backends::native::AppRunner runner(*host);
+        backends::AppRunner runner(*host);
         Scene scene(options, runner);
         bool saved = true;
         host->run(runner, [&] {

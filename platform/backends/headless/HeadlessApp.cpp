@@ -61,7 +61,7 @@ std::unique_ptr<HeadlessApp> HeadlessApp::create(HeadlessAppOptions options, std
     }
     app->gl_->bindFramebuffer();
     app->host_ = std::make_unique<HeadlessHost>(options.host);
-    app->runner_ = std::make_unique<native::AppRunner>(*app->host_, options.runner);
+    app->runner_ = std::make_unique<backends::AppRunner>(*app->host_, options.runner);
     app->renderEveryFrame_ = options.renderEveryFrame;
     return app;
 }

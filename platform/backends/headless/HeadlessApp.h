@@ -14,7 +14,7 @@
 
 #include "platform/backends/headless/EglContext.h"
 #include "platform/backends/headless/HeadlessHost.h"
-#include "platform/backends/native/AppRunner.h"
+#include "platform/backends/common/AppRunner.h"
 
 #include <filesystem>
 #include <memory>
@@ -25,7 +25,7 @@ namespace platform::backends::headless {
 
 struct HeadlessAppOptions {
     HeadlessHostOptions host;
-    native::AppRunnerOptions runner;
+    backends::AppRunnerOptions runner;
     // Render every frame (faithful); false renders only in screenshot(), for long fast runs.
     bool renderEveryFrame = true;
 };
@@ -40,7 +40,7 @@ public:
     HeadlessApp& operator=(const HeadlessApp&) = delete;
 
     [[nodiscard]] HeadlessHost& host() { return *host_; }
-    [[nodiscard]] native::AppRunner& runner() { return *runner_; }
+    [[nodiscard]] backends::AppRunner& runner() { return *runner_; }
     [[nodiscard]] const std::shared_ptr<display::Stage>& stage() const { return runner_->stage(); }
     [[nodiscard]] const std::shared_ptr<display::Stage>& overlay() const { return runner_->overlay(); }
     [[nodiscard]] animation::Juggler& juggler() { return runner_->juggler(); }
@@ -78,7 +78,7 @@ private:
 
     std::unique_ptr<EglContext> gl_;
     std::unique_ptr<HeadlessHost> host_;
-    std::unique_ptr<native::AppRunner> runner_;
+    std::unique_ptr<backends::AppRunner> runner_;
     bool renderEveryFrame_ = true;
     double carryMs_ = 0;
 };

@@ -254,7 +254,7 @@ void NativeHost::pumpInput() {
 
 void NativeHost::present() { SDL_GL_SwapWindow(window_); }
 
-void NativeHost::run(AppRunner& runner, const std::function<bool()>& afterFrame) {
+void NativeHost::run(backends::AppRunner& runner, const std::function<bool()>& afterFrame) {
     using steady = std::chrono::steady_clock;
     auto last = steady::now();
     auto next = last;

@@ -12,7 +12,7 @@
 // ($XDG_DATA_HOME/quillmark/ or ~/.local/share/quillmark/). Inside it: "local/<name>.json" for
 // storage objects and "storage/" as the application storage root.
 
-#include "platform/backends/native/AppRunner.h"
+#include "platform/backends/common/AppRunner.h"
 #include "platform/host/Host.h"
 
 #include <filesystem>
@@ -57,7 +57,7 @@ public:
     // (when given; the frame is still in the back buffer, so it may read it; returning false
     // ends the loop), presents, and waits for the next frame time of frameRate(). Storage is
     // flushed at the end.
-    void run(AppRunner& runner, const std::function<bool()>& afterFrame = {});
+    void run(backends::AppRunner& runner, const std::function<bool()>& afterFrame = {});
 
 protected:
     void pumpInput() override;

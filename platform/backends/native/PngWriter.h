@@ -16,8 +16,4 @@ namespace platform::backends::native {
 // Writes the bitmap as a PNG file (atomically, creating folders). False (logged) on failure.
 bool writePng(const std::filesystem::path& path, const host::Bitmap& bitmap);
 
-// Undoes premultiplied alpha (what the renderer reads back) in place, so the PNG shows the
-// colours as blended.
-void unpremultiply(std::vector<std::uint8_t>& rgba);
-
 } // namespace platform::backends::native

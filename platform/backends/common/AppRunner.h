@@ -1,5 +1,5 @@
 #pragma once
-// The frame loop shared by every backend: it owns the stage, the overlay layer, the juggler, the
+// The frame loop shared by every backend (native window, headless, browser): it owns the stage, the overlay layer, the juggler, the
 // touch processor and the renderer, and runs one frame at a time in a fixed order:
 //
 //   1. pump the host: input, network and load completions, audio, reachability
@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::backends::native {
+namespace platform::backends {
 
 struct AppRunnerOptions {
     // The logical size of the main stage (the design space). Its viewport starts as the whole view.
@@ -89,4 +89,4 @@ private:
     bool installedFonts_ = false;
 };
 
-} // namespace platform::backends::native
+} // namespace platform::backends

@@ -1,11 +1,10 @@
-#include "platform/backends/native/AppRunner.h"
+#include "platform/backends/common/AppRunner.h"
 
-#include "platform/backends/native/PngWriter.h"
 #include "platform/display/TextField.h"
 
 #include <algorithm>
 
-namespace platform::backends::native {
+namespace platform::backends {
 
 AppRunner::AppRunner(host::Host& host, AppRunnerOptions options)
     : host_(host), stage_(display::Stage::create(options.stageWidth, options.stageHeight)),
@@ -114,8 +113,8 @@ host::Bitmap AppRunner::readFrame() const {
     b.height = renderer_->screenHeight();
     b.pixels = renderer_->readPixels();
     if (!b.isValid()) return {};
-    unpremultiply(b.pixels);
+    host::unpremultiply(b.pixels);
     return b;
 }
 
-} // namespace platform::backends::native
+} // namespace platform::backends
