@@ -1,9 +1,9 @@
 #include "platform/display/ParticleConfig.h"
 
-#include <pugixml.hpp>
+#include "platform/host/Numbers.h"
+#include "platform/host/Xml.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -13,28 +13,27 @@ namespace {
 
 class Reader {
 public:
-    explicit Reader(pugi::xml_node root) : root_(root) {}
+    explicit Reader(const host::XmlElement& root) : root_(root) {}
 
     [[nodiscard]] bool ok() const { return error_.empty(); }
     [[nodiscard]] const std::string& error() const { return error_; }
 
     // Reads attribute `attr` of the first child `element` into `out` when present.
     void number(const char* element, const char* attr, double& out) {
-        pugi::xml_node node = root_.child(element);
+        const host::XmlElement* node = root_.child(element);
         if (!node) return;
-        pugi::xml_attribute a = node.attribute(attr);
+        const auto a = node->attribute(attr);
         if (!a) return;
-        std::string_view text = a.value();
+        std::string_view text = *a;
         while (!text.empty() && std::strchr(" \t\r\n", text.front())) text.remove_prefix(1);
         while (!text.empty() && std::strchr(" \t\r\n", text.back())) text.remove_suffix(1);
         if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-        double value = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-            fail(std::string("<") + element + " " + attr + "=\"" + a.value() + "\"> is not a number");
+        const auto value = host::parseDouble(text);
+        if (!value || !std::isfinite(*value)) {
+            fail(std::string("<") + element + " " + attr + "=\"" + std::string(*a) + "\"> is not a number");
             return;
         }
-        out = value;
+        out = *value;
     }
     void varying(const char* element, Varying& out) {
         number(element, "value", out.value);
@@ -51,7 +50,7 @@ public:
     }
 
 private:
-    pugi::xml_node root_;
+    const host::XmlElement& root_;
     std::string error_;
 };
 
@@ -76,12 +75,11 @@ std::optional<ParticleConfig> ParticleConfig::parse(std::string_view xml, std::s
         if (error) *error = std::move(message);
         return std::nullopt;
     };
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
-    if (!parsed) return failWith(std::string("not XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset));
-    const pugi::xml_node root = doc.document_element();
-    if (std::strcmp(root.name(), "particleEmitter") != 0)
-        return failWith(std::string("the root element is <") + root.name() + ">, not <particleEmitter>");
+    const auto parsed = host::XmlDocument::parse(xml);
+    if (!parsed) return failWith("not XML: " + parsed.error + " on line " + std::to_string(parsed.line));
+    const host::XmlElement& root = parsed.document->root();
+    if (root.name() != "particleEmitter")
+        return failWith("the root element is <" + root.name() + ">, not <particleEmitter>");
 
     ParticleConfig c;
     Reader r(root);
@@ -109,8 +107,8 @@ std::optional<ParticleConfig> ParticleConfig::parse(std::string_view xml, std::s
         r.number("emissionRate", "value", rate);
         c.emissionRate = std::max(0.0, rate);
     }
-    if (pugi::xml_node blend = root.child("blendMode")) {
-        const std::string_view name = blend.attribute("value").value();
+    if (const host::XmlElement* blend = root.child("blendMode")) {
+        const std::string_view name = blend->attribute("value").value_or("");
         if (auto mode = blendModeNamed(name)) c.blendMode = *mode;
         else r.fail("unknown blend mode \"" + std::string(name) + "\"");
     }

@@ -1,44 +1,61 @@
 #include "platform/display/TextureAtlas.h"
 
-#include <pugixml.hpp>
+#include "platform/host/Numbers.h"
+#include "platform/host/Xml.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace platform::display {
+
+namespace {
+
+// The attribute as a finite number; `fallback` when it is missing, none when it is not a number.
+std::optional<double> numberAttribute(const host::XmlElement& node, std::string_view name, std::optional<double> fallback) {
+    const auto text = node.attribute(name);
+    if (!text) return fallback;
+    const auto value = host::parseDouble(*text);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return value;
+}
+
+} // namespace
 
 TextureAtlas::TextureAtlas(std::shared_ptr<Texture> texture)
     : texture_(texture ? std::move(texture) : Texture::placeholder()) {}
 
 std::shared_ptr<TextureAtlas> TextureAtlas::fromXml(std::shared_ptr<Texture> texture, std::string_view xml) {
     auto atlas = std::make_shared<TextureAtlas>(std::move(texture));
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
+    const auto parsed = host::XmlDocument::parse(xml);
     if (!parsed) {
-        std::fprintf(stderr, "[display] texture atlas XML is malformed (%s at offset %lld): the atlas is empty\n",
-                     parsed.description(), static_cast<long long>(parsed.offset));
+        std::fprintf(stderr, "[display] texture atlas XML is malformed (%s, line %d): the atlas is empty\n",
+                     parsed.error.c_str(), parsed.line);
         return atlas;
     }
-    const pugi::xml_node root = doc.child("TextureAtlas");
-    if (!root) {
+    const host::XmlElement& root = parsed.document->root();
+    if (root.name() != "TextureAtlas") {
         std::fprintf(stderr, "[display] texture atlas XML has no <TextureAtlas> root: the atlas is empty\n");
         return atlas;
     }
-    for (const pugi::xml_node node : root.children("SubTexture")) {
-        const std::string name = node.attribute("name").as_string();
-        const pugi::xml_attribute w = node.attribute("width"), h = node.attribute("height");
-        if (name.empty() || !w || !h) {
+    for (const host::XmlElement* node : root.children("SubTexture")) {
+        const std::string name(node->attribute("name").value_or(""));
+        if (name.empty() || !node->attribute("width") || !node->attribute("height")) {
             std::fprintf(stderr, "[display] texture atlas: SubTexture without name, width or height skipped ('%s')\n",
                          name.c_str());
             continue;
         }
-        const Rectangle region{node.attribute("x").as_double(), node.attribute("y").as_double(), w.as_double(),
-                               h.as_double()};
+        const auto x = numberAttribute(*node, "x", 0.0), y = numberAttribute(*node, "y", 0.0);
+        const auto w = numberAttribute(*node, "width", 0.0), h = numberAttribute(*node, "height", 0.0);
+        const auto fx = numberAttribute(*node, "frameX", 0.0), fy = numberAttribute(*node, "frameY", 0.0);
+        const auto fw = numberAttribute(*node, "frameWidth", 0.0), fh = numberAttribute(*node, "frameHeight", 0.0);
+        if (!x || !y || !w || !h || !fx || !fy || !fw || !fh) {
+            std::fprintf(stderr, "[display] texture atlas: SubTexture '%s' has a value that is not a number: skipped\n",
+                         name.c_str());
+            continue;
+        }
         std::optional<Rectangle> frame;
-        const pugi::xml_attribute fw = node.attribute("frameWidth"), fh = node.attribute("frameHeight");
-        if (fw && fh && fw.as_double() > 0 && fh.as_double() > 0)
-            frame = Rectangle{node.attribute("frameX").as_double(), node.attribute("frameY").as_double(), fw.as_double(),
-                              fh.as_double()};
-        atlas->addRegion(name, region, frame);
+        if (*fw > 0 && *fh > 0) frame = Rectangle{*fx, *fy, *fw, *fh};
+        atlas->addRegion(name, Rectangle{*x, *y, *w, *h}, frame);
     }
     return atlas;
 }

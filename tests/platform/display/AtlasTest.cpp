@@ -72,6 +72,21 @@ TEST(TextureAtlas, BrokenXmlGivesAnEmptyAtlas) {
     EXPECT_TRUE(noTexture->texture()->isPlaceholder());
 }
 
+TEST(TextureAtlas, AnEntryWithAValueThatIsNotANumberIsSkipped) {
+    for (const char* attrs : {"x='1px' width='2' height='2'", "y='' width='2' height='2'", "width='ten' height='2'",
+                              "width='2' height='nan'", "width='2' height='2' frameX='0x2'",
+                              "width='2' height='2' frameWidth='inf' frameHeight='4'",
+                              "width='2' height='2' frameWidth='4' frameHeight='1,5'"}) {
+        const std::string xml = std::string("<TextureAtlas><SubTexture name='bad' ") + attrs +
+                                "/><SubTexture name='good' x='-0.5' y='1e1' width='2' height='2'/></TextureAtlas>";
+        auto atlas = TextureAtlas::fromXml(Texture::fromColor(32, 32, 0), xml);
+        EXPECT_EQ(atlas->getNames(), std::vector<std::string>{"good"}) << attrs;
+        const auto good = atlas->getEntry("good");
+        ASSERT_TRUE(good) << attrs;
+        EXPECT_EQ(good->region, (Rectangle{-0.5, 10, 2, 2}));
+    }
+}
+
 TEST(SubTexture, NestedRegionsComposeTheirMapping) {
     auto root = Texture::fromColor(100, 50, 0);
     auto outer = SubTexture::create(root, {10, 10, 50, 20});

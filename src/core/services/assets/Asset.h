@@ -14,7 +14,7 @@ namespace game::core::services {
 /// |-----------|--------------------------------------------------|
 /// | "atlas"   | `std::shared_ptr<platform::display::TextureAtlas>` |
 /// | "texture" | `std::shared_ptr<platform::display::Texture>`      |
-/// | "xml"     | `std::shared_ptr<pugi::xml_document>`              |
+/// | "xml"     | `std::shared_ptr<platform::host::XmlDocument>`     |
 /// | "json"    | `std::shared_ptr<platform::Object>` (object or array; mutable, one per registration) |
 /// | "font"    | `std::shared_ptr<platform::Object>` (an object)    |
 /// | "bitmap"  | `std::shared_ptr<platform::host::Bitmap>`          |

@@ -6,9 +6,8 @@
 #include "platform/host/Host.h"
 #include "platform/host/Log.h"
 #include "platform/host/Object.h"
+#include "platform/host/Xml.h"
 #include "platform/movie/MoviePackage.h"
-
-#include <pugixml.hpp>
 
 #include <algorithm>
 #include <iterator>
@@ -77,7 +76,7 @@ bool TextureAssetRegister::accepts(const std::any& r) const {
     return p && *p;
 }
 bool XmlAssetRegister::accepts(const std::any& r) const {
-    auto p = holding<pugi::xml_document>(r);
+    auto p = holding<platform::host::XmlDocument>(r);
     return p && *p;
 }
 bool JsonAssetRegister::accepts(const std::any& r) const {
@@ -132,13 +131,13 @@ std::any SWFAssetRegister::makeResource(const MovieClass& movieClass, const std:
         return TextureAtlas::fromXml(std::move(texture), partner->text());
     }
     if (kind == AssetTypes::XML) {
-        auto doc = std::make_shared<pugi::xml_document>();
-        const auto text = file->text();
-        if (!doc->load_buffer(text.data(), text.size())) {
-            platform::host::log::error(TAG, what + ": not an XML document");
+        auto parsed = platform::host::XmlDocument::parse(file->text());
+        if (!parsed) {
+            platform::host::log::error(TAG, what + ": not an XML document (" + parsed.error + " on line " +
+                                                std::to_string(parsed.line) + ")");
             return {};
         }
-        return doc;
+        return std::make_shared<platform::host::XmlDocument>(std::move(*parsed.document));
     }
     if (kind == AssetTypes::JSON) {
         // Parsed afresh for every registration: users reorder and annotate their document.

@@ -53,7 +53,7 @@ protected:
 QM_ASSET_REGISTER(AtlasAssetRegister, AssetTypes::ATLAS)
 /// Exactly a `std::shared_ptr<Texture>` (a whole texture or a sub-texture).
 QM_ASSET_REGISTER(TextureAssetRegister, AssetTypes::TEXTURE)
-/// Exactly a parsed XML document, `std::shared_ptr<pugi::xml_document>`.
+/// Exactly a parsed XML document, `std::shared_ptr<platform::host::XmlDocument>` (platform/host/Xml.h).
 QM_ASSET_REGISTER(XmlAssetRegister, AssetTypes::XML)
 /// A `std::shared_ptr<platform::Object>` holding an object or an array.
 QM_ASSET_REGISTER(JsonAssetRegister, AssetTypes::JSON)

@@ -6,12 +6,12 @@
 #include "platform/display/Texture.h"
 #include "platform/display/TextureAtlas.h"
 #include "platform/host/Object.h"
+#include "platform/host/Xml.h"
 #include "platform/movie/MoviePackage.h"
 #include "platform/movie/MoviePackageWriter.h"
 #include "src/testing/HeadlessRuntime.h"
 
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 using namespace game::core::services;
 using platform::display::Texture;
@@ -157,9 +157,10 @@ TEST_F(AssetsManagerTest, AMovieClassStoresEachFileUnderNamespaceKindAndName) {
     EXPECT_NE(assets.getImage("level.00.01.texture.background"), nullptr);
     // The atlas takes its description from its partner, which is stored as well.
     EXPECT_NE(assets.getTextureFromAtlas("level.00.01.atlas.animationPajaro1", "frame_02"), nullptr);
-    auto xml = assets.getResourceAs<pugi::xml_document>("level.00.01.xml.animationPajaro1");
+    auto xml = assets.getResourceAs<platform::host::XmlDocument>("level.00.01.xml.animationPajaro1");
     ASSERT_TRUE(xml);
-    EXPECT_STREQ(xml->first_child().name(), "TextureAtlas");
+    EXPECT_EQ(xml->root().name(), "TextureAtlas");
+    EXPECT_EQ(xml->root().children("SubTexture").size(), 2u);
     auto items = assets.getResourceAs<platform::Object>("level.00.01.json.gameObjects");
     ASSERT_TRUE(items);
     EXPECT_EQ(items->size(), 2u);

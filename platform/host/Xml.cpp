@@ -1,0 +1,414 @@
+#include "platform/host/Xml.h"
+
+#include <cstdint>
+#include <exception>
+
+namespace platform::host {
+
+std::optional<std::string_view> XmlElement::attribute(std::string_view name) const {
+    for (const auto& a : attributes_)
+        if (a.name == name) return std::string_view(a.value);
+    return std::nullopt;
+}
+
+const XmlElement* XmlElement::child(std::string_view name) const {
+    for (const auto& e : elements_)
+        if (e.name_ == name) return &e;
+    return nullptr;
+}
+
+std::vector<const XmlElement*> XmlElement::children(std::string_view name) const {
+    std::vector<const XmlElement*> out;
+    for (const auto& e : elements_)
+        if (e.name_ == name) out.push_back(&e);
+    return out;
+}
+
+namespace {
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// ASCII letters, '_' and ':' start a name; digits, '-' and '.' may follow. Every byte of a
+// multi-byte UTF-8 sequence is accepted too (the whole input is checked as UTF-8 first).
+bool isNameStart(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':' || u >= 0x80;
+}
+bool isNameChar(char c) {
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+bool isXmlChar(std::uint32_t cp) {
+    return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+           (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// The length of the well-formed UTF-8 sequence at text[at], or 0 when it is not one.
+std::size_t utf8Length(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) {
+        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+    };
+    const auto cont = [&](std::size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
+        const unsigned b = byte(i);
+        return b >= lo && b <= hi;
+    };
+    const unsigned b0 = byte(0);
+    if (b0 < 0x80) return 1;
+    if (b0 >= 0xC2 && b0 <= 0xDF) return cont(1) ? 2 : 0;
+    if (b0 == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
+    if (b0 == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0; // no surrogates
+    if (b0 >= 0xE1 && b0 <= 0xEF) return cont(1) && cont(2) ? 3 : 0;
+    if (b0 == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
+    if (b0 >= 0xF1 && b0 <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
+    if (b0 == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
+    return 0;
+}
+
+} // namespace
+
+// One pass over the text. Every method that can fail returns false after recording the first
+// fault (message and offset); the caller then stops.
+class XmlParser {
+public:
+    explicit XmlParser(std::string_view text) : in_(text) {}
+
+    XmlParseResult run() {
+        XmlDocument doc;
+        if (!checkCharacters() || !parseDocument(doc.root_)) {
+            XmlParseResult failed;
+            failed.error = error_;
+            failed.line = lineAt(errorAt_);
+            return failed;
+        }
+        XmlParseResult parsed;
+        parsed.document = std::move(doc);
+        return parsed;
+    }
+
+private:
+    std::string_view in_;
+    std::size_t pos_ = 0;
+    std::string error_;
+    std::size_t errorAt_ = 0;
+
+    bool failAt(std::size_t at, std::string message) {
+        if (error_.empty()) {
+            error_ = std::move(message);
+            errorAt_ = at;
+        }
+        return false;
+    }
+    bool fail(std::string message) { return failAt(pos_, std::move(message)); }
+
+    [[nodiscard]] int lineAt(std::size_t at) const {
+        int line = 1;
+        for (std::size_t i = 0; i < at && i < in_.size(); ++i)
+            if (in_[i] == '\n' || (in_[i] == '\r' && (i + 1 >= in_.size() || in_[i + 1] != '\n'))) ++line;
+        return line;
+    }
+
+    [[nodiscard]] bool atEnd() const { return pos_ >= in_.size(); }
+    [[nodiscard]] char peek() const { return atEnd() ? '\0' : in_[pos_]; }
+    [[nodiscard]] bool startsWith(std::string_view s) const { return in_.substr(pos_).starts_with(s); }
+    bool skipSpace() {
+        const std::size_t from = pos_;
+        while (!atEnd() && isSpace(in_[pos_]))
+            ++pos_;
+        return pos_ != from;
+    }
+
+    // Well-formed UTF-8 and no control characters but tab and the line ends, anywhere.
+    bool checkCharacters() {
+        for (std::size_t i = 0; i < in_.size();) {
+            const auto c = static_cast<unsigned char>(in_[i]);
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                return failAt(i, "control character " + std::to_string(c) + " is not allowed in XML");
+            const std::size_t n = utf8Length(in_, i);
+            if (n == 0) return failAt(i, "the text is not valid UTF-8");
+            i += n;
+        }
+        return true;
+    }
+
+    bool parseName(std::string& out, const char* what) {
+        if (atEnd() || !isNameStart(in_[pos_])) return fail(std::string("expected ") + what);
+        const std::size_t from = pos_;
+        while (!atEnd() && isNameChar(in_[pos_]))
+            ++pos_;
+        out.assign(in_.substr(from, pos_ - from));
+        return true;
+    }
+
+    // Skips up to and past `terminator`; a construct never closed is reported where it starts.
+    bool skipPast(std::string_view terminator, std::size_t startedAt, const char* what) {
+        const std::size_t end = in_.find(terminator, pos_);
+        if (end == std::string_view::npos) return failAt(startedAt, std::string(what) + " is not closed");
+        pos_ = end + terminator.size();
+        return true;
+    }
+
+    // Appends one character of character data, turning "\r\n" and a lone "\r" into "\n".
+    void appendChar(std::string& out) {
+        const char c = in_[pos_++];
+        if (c == '\r') {
+            if (peek() == '\n') ++pos_;
+            out += '\n';
+        } else {
+            out += c;
+        }
+    }
+
+    // At '&': one entity or character reference, decoded into `out`.
+    bool parseReference(std::string& out) {
+        const std::size_t from = pos_;
+        const std::size_t semicolon = in_.find(';', pos_);
+        if (semicolon == std::string_view::npos || semicolon - pos_ > 32)
+            return fail("'&' starts no entity or character reference (a literal ampersand is written &amp;)");
+        const std::string_view ref = in_.substr(pos_ + 1, semicolon - pos_ - 1);
+        pos_ = semicolon + 1;
+        static constexpr std::pair<std::string_view, char> kEntities[] = {
+            {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
+        for (const auto& [name, c] : kEntities)
+            if (ref == name) {
+                out += c;
+                return true;
+            }
+        if (ref.empty() || ref[0] != '#') return failAt(from, "unknown entity &" + std::string(ref) + ";");
+        const bool hex = ref.size() > 1 && ref[1] == 'x';
+        const std::string_view digits = ref.substr(hex ? 2 : 1);
+        std::uint32_t cp = 0;
+        bool valid = !digits.empty();
+        for (const char d : digits) {
+            int v = -1;
+            if (d >= '0' && d <= '9')
+                v = d - '0';
+            else if (hex && d >= 'a' && d <= 'f')
+                v = d - 'a' + 10;
+            else if (hex && d >= 'A' && d <= 'F')
+                v = d - 'A' + 10;
+            if (v < 0 || cp > 0x10FFFF) {
+                valid = false;
+                break;
+            }
+            cp = cp * (hex ? 16 : 10) + std::uint32_t(v);
+        }
+        if (!valid || !isXmlChar(cp))
+            return failAt(from, "&" + std::string(ref) + "; is not a valid character reference");
+        appendUtf8(out, cp);
+        return true;
+    }
+
+    // At the opening quote of an attribute value.
+    bool parseAttributeValue(std::string& out) {
+        const char quote = peek();
+        if (quote != '"' && quote != '\'') return fail("an attribute value must be in quotes");
+        const std::size_t from = pos_++;
+        while (true) {
+            if (atEnd()) return failAt(from, "the attribute value is not closed");
+            const char c = in_[pos_];
+            if (c == quote) break;
+            if (c == '<') return fail("'<' is not allowed in an attribute value (write &lt;)");
+            if (c == '&') {
+                if (!parseReference(out)) return false;
+            } else if (c == '\t' || c == '\n' || c == '\r') {
+                appendChar(out); // "\r\n" counts once
+                out.back() = ' ';
+            } else {
+                out += in_[pos_++];
+            }
+        }
+        ++pos_;
+        return true;
+    }
+
+    // At "<?": a processing instruction, skipped. Its target "xml" is the declaration, allowed
+    // only at the very start (handled before this is called).
+    bool skipProcessingInstruction() {
+        const std::size_t from = pos_;
+        pos_ += 2;
+        std::string target;
+        if (!parseName(target, "a processing instruction target after '<?'")) return false;
+        if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
+            (target[2] | 0x20) == 'l')
+            return failAt(from, "the XML declaration is only allowed at the start of the document");
+        return skipPast("?>", from, "the processing instruction");
+    }
+
+    // At "<!DOCTYPE": skipped, internal subset included.
+    bool skipDoctype() {
+        const std::size_t from = pos_;
+        pos_ += 9;
+        int brackets = 0;
+        char quote = 0;
+        while (!atEnd()) {
+            const char c = in_[pos_];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (brackets > 0 && startsWith("<!--")) {
+                if (!skipPast("-->", pos_, "the comment")) return false;
+                continue;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '[') {
+                ++brackets;
+            } else if (c == ']') {
+                --brackets;
+            } else if (c == '>' && brackets <= 0) {
+                ++pos_;
+                return true;
+            }
+            ++pos_;
+        }
+        return failAt(from, "the DOCTYPE is not closed");
+    }
+
+    // Comments, processing instructions and white space, as allowed around the root element.
+    bool skipMisc() {
+        while (true) {
+            skipSpace();
+            if (startsWith("<!--")) {
+                const std::size_t from = pos_;
+                pos_ += 4;
+                if (!skipPast("-->", from, "the comment")) return false;
+            } else if (startsWith("<?")) {
+                if (!skipProcessingInstruction()) return false;
+            } else {
+                return true;
+            }
+        }
+    }
+
+    bool parseDocument(XmlElement& root) {
+        if (startsWith("\xEF\xBB\xBF")) pos_ += 3;
+        if (startsWith("<?xml") && pos_ + 5 < in_.size() &&
+            (isSpace(in_[pos_ + 5]) || in_[pos_ + 5] == '?')) {
+            if (!skipPast("?>", pos_, "the XML declaration")) return false;
+        }
+        bool doctype = false;
+        while (true) {
+            if (!skipMisc()) return false;
+            if (!startsWith("<!DOCTYPE")) break;
+            if (doctype) return fail("a second DOCTYPE");
+            doctype = true;
+            if (!skipDoctype()) return false;
+        }
+        if (atEnd()) return fail("the document has no root element");
+        if (peek() != '<' || startsWith("<!") || startsWith("</")) return fail("expected the root element");
+        if (!parseElement(root, 1)) return false;
+        if (!skipMisc()) return false;
+        if (!atEnd()) return fail("only comments and processing instructions may follow the root element");
+        return true;
+    }
+
+    // At '<' of a start tag; `depth` is the element's own depth (the root is 1).
+    bool parseElement(XmlElement& element, int depth) {
+        if (depth > XmlDocument::MAX_DEPTH)
+            return fail("elements are nested deeper than " + std::to_string(XmlDocument::MAX_DEPTH));
+        const std::size_t openedAt = pos_;
+        ++pos_;
+        if (!parseName(element.name_, "an element name after '<'")) return false;
+        while (true) {
+            const bool spaced = skipSpace();
+            if (startsWith("/>")) {
+                pos_ += 2;
+                return true;
+            }
+            if (peek() == '>') {
+                ++pos_;
+                break;
+            }
+            if (atEnd()) return failAt(openedAt, "the start tag <" + element.name_ + " is not closed");
+            if (!spaced) return fail("expected white space, '>' or '/>' in <" + element.name_ + ">");
+            const std::size_t attributeAt = pos_;
+            XmlAttribute attribute;
+            if (!parseName(attribute.name, "an attribute name")) return false;
+            skipSpace();
+            if (peek() != '=') return fail("expected '=' after the attribute " + attribute.name);
+            ++pos_;
+            skipSpace();
+            if (!parseAttributeValue(attribute.value)) return false;
+            if (element.attribute(attribute.name))
+                return failAt(attributeAt, "the attribute " + attribute.name + " appears twice in <" +
+                                               element.name_ + ">");
+            element.attributes_.push_back(std::move(attribute));
+        }
+        return parseContent(element, depth, openedAt);
+    }
+
+    // After the '>' of the start tag, up to and including the matching end tag.
+    bool parseContent(XmlElement& element, int depth, std::size_t openedAt) {
+        while (true) {
+            if (atEnd()) return failAt(openedAt, "<" + element.name_ + "> is not closed");
+            const char c = in_[pos_];
+            if (c == '&') {
+                if (!parseReference(element.text_)) return false;
+            } else if (c != '<') {
+                appendChar(element.text_);
+            } else if (startsWith("</")) {
+                const std::size_t closeAt = pos_;
+                pos_ += 2;
+                std::string name;
+                if (!parseName(name, "an element name after '</'")) return false;
+                if (name != element.name_)
+                    return failAt(closeAt, "</" + name + "> does not close <" + element.name_ +
+                                               "> (opened on line " + std::to_string(lineAt(openedAt)) + ")");
+                skipSpace();
+                if (peek() != '>') return fail("expected '>' to end </" + name);
+                ++pos_;
+                return true;
+            } else if (startsWith("<!--")) {
+                const std::size_t from = pos_;
+                pos_ += 4;
+                if (!skipPast("-->", from, "the comment")) return false;
+            } else if (startsWith("<![CDATA[")) {
+                const std::size_t from = pos_;
+                pos_ += 9;
+                const std::size_t end = in_.find("]]>", pos_);
+                if (end == std::string_view::npos) return failAt(from, "the CDATA section is not closed");
+                while (pos_ < end)
+                    appendChar(element.text_);
+                pos_ = end + 3;
+            } else if (startsWith("<?")) {
+                if (!skipProcessingInstruction()) return false;
+            } else if (startsWith("<!")) {
+                return fail("unexpected '<!' inside <" + element.name_ + ">");
+            } else {
+                element.elements_.emplace_back();
+                if (!parseElement(element.elements_.back(), depth + 1)) return false;
+            }
+        }
+    }
+};
+
+XmlParseResult XmlDocument::parse(std::string_view text) {
+    try {
+        return XmlParser(text).run();
+    } catch (const std::exception& e) { // out of memory on a huge document: a parse error too
+        XmlParseResult failed;
+        failed.error = std::string("the document could not be read: ") + e.what();
+        failed.line = 1;
+        return failed;
+    }
+}
+
+} // namespace platform::host
