@@ -130,6 +130,8 @@ void Bootstrap::readAppVersion() {
         preferences::Preferences::app_version = answer->dump();
     else if (!answer->is_null())
         platform::host::log::warn(TAG, "the page's version is neither a text nor a number; the built-in one stays");
+    if (answer->is_string() || answer->is_number())
+        platform::host::log::info(TAG, "app version " + preferences::Preferences::app_version + " (from the page)");
 }
 
 // 3. The display service gets the root (and fits the design stage); the full-screen events go

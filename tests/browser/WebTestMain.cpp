@@ -1,0 +1,36 @@
+// Runs every browser test and tells the page how it went (window.qmTestsDone(exitCode)).
+#include "WebTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+EM_JS(char*, qm_test_page_global, (const char* name), {
+    var v = window[UTF8ToString(name)];
+    var s = (v === undefined || v === null) ? "" : String(v);
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+});
+
+EM_JS(void, qm_test_done, (int code), {
+    if (typeof window.qmTestsDone === "function") window.qmTestsDone(code);
+});
+
+std::string webtest::pageGlobal(const char* name) {
+    char* p = qm_test_page_global(name);
+    std::string s(p);
+    std::free(p);
+    return s;
+}
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    const std::string filter = webtest::pageGlobal("QM_TEST_FILTER");
+    if (!filter.empty()) testing::GTEST_FLAG(filter) = filter;
+    const int code = RUN_ALL_TESTS();
+    qm_test_done(code);
+    return code;
+}

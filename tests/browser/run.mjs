@@ -1,0 +1,237 @@
+// The browser tests: Debian's chromium, driven by playwright-core, loads the browser build from a
+// loopback server.
+//
+//   node tests/browser/run.mjs --web build/web --native build/test [--filter GTEST_FILTER]
+//
+// 1. web_tests.html runs the WebAssembly unit tests of the browser backend (tests/browser/*Test.cpp)
+//    against the local backend (started here on free ports, its certificate trusted only by this
+//    browser profile).
+// 2. The game's page: the download progress reaches the page's bar, the page's version is asked
+//    for and used, the splash stays up while the main flow has not asked to hide it, and the
+//    first screen is saved (screenshots/ in the web build) beside the native headless one.
+// 3. The platform's demo scene in the browser, saved beside the native one for comparison.
+// Exits non-zero when anything fails.
+import { chromium } from "playwright-core";
+import { spawn, execFileSync } from "node:child_process";
+import { createHash, X509Certificate } from "node:crypto";
+import { createServer } from "node:net";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { startServer } from "../../web/serve.mjs";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
+};
+const webBuild = path.resolve(option("--web", path.join(root, "build/web")));
+const nativeBuild = path.resolve(option("--native", path.join(root, "build/test")));
+const filter = option("--filter", "");
+const shots = path.join(webBuild, "screenshots");
+let failures = 0;
+
+function check(ok, what) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) failures += 1;
+}
+
+function need(file, hint) {
+  if (!existsSync(file)) {
+    console.error(`browser tests: ${file} is missing (${hint})`);
+    process.exit(1);
+  }
+}
+
+need(path.join(webBuild, "game/bin/quillmark.wasm"), "run `make web-build NATIVE=build/test` first");
+need(path.join(webBuild, "game/bin/web_tests.wasm"), "run `make web-build NATIVE=build/test` first");
+need(path.join(nativeBuild, "bin/localbackend"), "build the native test preset first");
+need(path.join(nativeBuild, "dev/server.pem"), "run scripts/dev-certs.sh build/test/dev build/test/server");
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = createServer();
+    s.once("error", reject);
+    s.listen(0, "127.0.0.1", () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+// The local backend on free ports, with settings of its own and the matching game settings.
+async function startLocalBackend() {
+  const dev = path.join(nativeBuild, "dev");
+  const base = JSON.parse(readFileSync(path.join(dev, "localbackend.json"), "utf8"));
+  const game = JSON.parse(readFileSync(path.join(dev, "game-settings.json"), "utf8"));
+  const work = mkdtempSync(path.join(tmpdir(), "qm-browser-"));
+  const ports = { backend: await freePort(), content: await freePort(), analytics: await freePort() };
+  const settings = { ...base, backendPort: ports.backend, contentPort: ports.content, analyticsPort: ports.analytics,
+                     database: path.join(work, "localbackend.sqlite"), contentDir: path.join(nativeBuild, "server") };
+  writeFileSync(path.join(work, "localbackend.json"), JSON.stringify(settings), { mode: 0o600 });
+  game.backend.endpoint = `wss://127.0.0.1:${ports.backend}`;
+  game.analytics.endpoint = `https://127.0.0.1:${ports.analytics}/events`;
+  game.content.server_url = `https://127.0.0.1:${ports.content}/`;
+  delete game.backend.trustStore;
+  delete game.trustStore;
+  writeFileSync(path.join(work, "game-settings.json"), JSON.stringify(game), { mode: 0o600 });
+  const child = spawn(path.join(nativeBuild, "bin/localbackend"), ["--settings", path.join(work, "localbackend.json")],
+                      { stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, ASAN_OPTIONS: "detect_leaks=0" } });
+  let log = "";
+  child.stdout.on("data", (d) => (log += d));
+  child.stderr.on("data", (d) => (log += d));
+  // Ready once its backend port answers.
+  const deadline = Date.now() + 15000;
+  for (;;) {
+    const up = await new Promise((resolve) => {
+      const s = createServer().once("error", () => resolve(true)).listen(ports.backend, "127.0.0.1", () => s.close(() => resolve(false)));
+    });
+    if (up) break;
+    if (child.exitCode !== null || Date.now() > deadline) throw new Error(`the local backend did not start:\n${log}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return { child, ports, gameSettings: path.join(work, "game-settings.json"), log: () => log };
+}
+
+// Chromium trusts the development server certificate's key, in this profile only.
+function spkiHash(pemFile) {
+  const cert = new X509Certificate(readFileSync(pemFile));
+  const der = cert.publicKey.export({ type: "spki", format: "der" });
+  return createHash("sha256").update(der).digest("base64");
+}
+
+async function withPage(browser, viewport, fn) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  const consoleLines = [];
+  page.on("console", (m) => consoleLines.push(m.text()));
+  page.on("pageerror", (e) => consoleLines.push(`PAGE ERROR: ${e.message}`));
+  try {
+    return await fn(page, consoleLines);
+  } finally {
+    await context.close();
+  }
+}
+
+async function runUnitTests(browser, site, backend) {
+  await withPage(browser, { width: 800, height: 600 }, async (page, lines) => {
+    await page.addInitScript(({ wss, filter }) => {
+      window.QM_TEST_WSS_URL = wss;
+      window.QM_TEST_FILTER = filter;
+    }, { wss: `wss://127.0.0.1:${backend.ports.backend}/`, filter });
+    await page.goto(`${site}/bin/web_tests.html`);
+    let result = null;
+    try {
+      await page.waitForFunction(() => window.qmTestsResult !== undefined, null, { timeout: 240000 });
+      result = await page.evaluate(() => window.qmTestsResult);
+    } catch (e) {
+      console.log(lines.join("\n"));
+      check(false, `browser unit tests finished (${e.message})`);
+      return;
+    }
+    const output = await page.evaluate(() => window.qmTestOutput.join("\n"));
+    console.log(output);
+    check(result === 0, "browser unit tests (web_tests) passed");
+  });
+}
+
+async function runGamePage(browser, site) {
+  await withPage(browser, { width: 1280, height: 720 }, async (page, lines) => {
+    await page.goto(`${site}/bin/index.html?version=9.9Test`);
+    // The download is over when the display list has started: the entry's last progress report
+    // equals the total.
+    const done = await page
+      .waitForFunction(() => {
+        const p = window.qmPage.calls.filter((c) => c.name === "updateLoadingProgress");
+        return p.length > 0 && p[p.length - 1].args[0] === p[p.length - 1].args[1] && p[p.length - 1].args[1] > 0;
+      }, null, { timeout: 60000 })
+      .then(() => true, () => false);
+    check(done, "the program's download reached its total on the page's bar");
+    // Let start-up run a little (the version is read in its second step).
+    await page.waitForTimeout(1500);
+    const calls = await page.evaluate(() => window.qmPage.calls);
+    const progress = calls.filter((c) => c.name === "updateLoadingProgress").map((c) => c.args);
+    const growing = progress.every((a, i) => i === 0 || (a[0] >= progress[i - 1][0] && a[1] >= progress[i - 1][1]));
+    check(progress.length >= 2 && growing, `"updateLoadingProgress" reported growing values (${progress.length} reports)`);
+    check(progress.every((a) => a.length === 2 && a[0] <= a[1]), "every report is (bytes loaded, bytes total)");
+    check(calls.filter((c) => c.name === "getAppVersion").length === 1, `"getAppVersion" was asked once`);
+    check(lines.some((l) => l.includes("app version 9.9Test (from the page)")), "the page's version replaced the built-in one");
+    check(calls.filter((c) => c.name === "hideSplash").length === 0,
+          "the page's splash stays while the main flow has not asked to hide it");
+    const bar = await page.evaluate(() => document.getElementById("progress-bar").style.width);
+    check(bar === "100.0%", `the page's progress bar is full (${bar})`);
+    const errors = lines.filter((l) => l.startsWith("PAGE ERROR"));
+    check(errors.length === 0, `no script errors on the page${errors.length ? ": " + errors.join("; ") : ""}`);
+    await page.screenshot({ path: path.join(shots, "game_1280x720_browser.png") });
+    writeFileSync(path.join(shots, "game_console.txt"), lines.join("\n") + "\n");
+  });
+}
+
+async function runDemo(browser, site) {
+  await withPage(browser, { width: 1280, height: 720 }, async (page, lines) => {
+    await page.goto(`${site}/bin/index.html?demo`);
+    await page.waitForTimeout(3000);
+    const pixels = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const copy = document.createElement("canvas");
+      copy.width = c.width;
+      copy.height = c.height;
+      const g = copy.getContext("2d");
+      g.drawImage(c, 0, 0);
+      const d = g.getImageData(0, 0, copy.width, copy.height).data;
+      const colours = new Set();
+      for (let i = 0; i < d.length; i += 4 * 97) colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+      return { width: c.width, height: c.height, colours: colours.size };
+    });
+    check(pixels.width === 1280 && pixels.height === 720, `the canvas draws at the page's size (${pixels.width}x${pixels.height})`);
+    check(pixels.colours > 50, `the demo scene is drawn on WebGL (${pixels.colours} colours sampled)`);
+    const errors = lines.filter((l) => l.startsWith("PAGE ERROR"));
+    check(errors.length === 0, `no script errors in the demo${errors.length ? ": " + errors.join("; ") : ""}`);
+    await page.locator("#canvas").screenshot({ path: path.join(shots, "demo_1280x720_browser.png") });
+  });
+}
+
+// The same screens from the native headless program, for comparison by eye.
+function nativeScreenshots() {
+  const exe = path.join(nativeBuild, "game/bin/quillmark");
+  const env = { ...process.env, ASAN_OPTIONS: "detect_leaks=0",
+                QUILLMARK_SETTINGS: path.join(nativeBuild, "settings/development.json") };
+  for (const [name, extra] of [["game_1280x720_native.png", []], ["demo_1280x720_native.png", ["--demo"]]]) {
+    try {
+      execFileSync(exe, ["--headless", "--size", "1280x720", "--frames", "90", "--screenshot", path.join(shots, name),
+                         "--data-dir", mkdtempSync(path.join(tmpdir(), "qm-native-")), ...extra],
+                   { env, stdio: "ignore", timeout: 120000 });
+    } catch (e) {
+      console.log(`note: no native screenshot ${name} (${e.message})`);
+    }
+  }
+}
+
+mkdirSync(shots, { recursive: true });
+const backend = await startLocalBackend();
+const { server, url } = await startServer({ root: path.join(webBuild, "game"),
+  settingsFiles: [path.join(nativeBuild, "settings/development.json"), backend.gameSettings] });
+const browser = await chromium.launch({
+  executablePath: process.env.QM_CHROMIUM || "/usr/bin/chromium",
+  headless: true,
+  args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox", "--autoplay-policy=no-user-gesture-required",
+         `--ignore-certificate-errors-spki-list=${spkiHash(path.join(nativeBuild, "dev/server.pem"))}`],
+});
+try {
+  await runUnitTests(browser, url, backend);
+  if (!filter) {
+    await runGamePage(browser, url);
+    await runDemo(browser, url);
+    nativeScreenshots();
+  }
+} catch (e) {
+  check(false, `the browser run went through (${e.stack || e})`);
+} finally {
+  await browser.close();
+  server.close();
+  backend.child.kill();
+}
+console.log(failures === 0 ? "browser tests: all passed" : `browser tests: ${failures} failed`);
+process.exit(failures === 0 ? 0 : 1);

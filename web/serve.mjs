@@ -1,0 +1,111 @@
+// A static server for the browser build on a loopback address:
+//
+//   node web/serve.mjs <folder> [--port N] [--settings a.json[:b.json...]]
+//
+// serves <folder> (build/web/game) and prints the page's address. Paths never leave the folder
+// ("..", NUL and backslashes are refused); the content folders are links the build made. With
+// --settings, /bin/settings.json is the merge of those files (a later file wins), made in memory:
+// the development keys are handed only to a page on this machine and never written beside it.
+import { createServer } from "node:http";
+import { readFile, stat } from "node:fs/promises";
+import { readFileSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".json": "application/json",
+  ".wasm": "application/wasm",
+  ".png": "image/png",
+  ".jpg": "image/jpeg",
+  ".jpeg": "image/jpeg",
+  ".gif": "image/gif",
+  ".otf": "font/otf",
+  ".ttf": "font/ttf",
+  ".mp3": "audio/mpeg",
+  ".ogg": "audio/ogg",
+  ".wav": "audio/wav",
+  ".xml": "application/xml",
+  ".txt": "text/plain; charset=utf-8",
+};
+
+function merge(into, from) {
+  for (const [k, v] of Object.entries(from)) {
+    if (v && typeof v === "object" && !Array.isArray(v) && into[k] && typeof into[k] === "object") merge(into[k], v);
+    else into[k] = v;
+  }
+  return into;
+}
+
+// The settings document of the page, or null when no files were given.
+export function settingsDocument(files) {
+  if (!files || files.length === 0) return null;
+  const merged = {};
+  for (const f of files) merge(merged, JSON.parse(readFileSync(f, "utf8")));
+  return JSON.stringify(merged);
+}
+
+// Starts serving `root`; resolves to { server, url } once listening (port 0: any free port).
+export function startServer({ root, port = 0, host = "127.0.0.1", settingsFiles = [], log = () => {} }) {
+  const base = path.resolve(root);
+  const settings = settingsDocument(settingsFiles);
+  const server = createServer(async (req, res) => {
+    const send = (status, body, type = "text/plain; charset=utf-8") => {
+      res.writeHead(status, { "Content-Type": type, "Cache-Control": "no-store" });
+      res.end(body);
+    };
+    if (req.method !== "GET" && req.method !== "HEAD") return send(405, "method not allowed\n");
+    let rel;
+    try {
+      rel = decodeURIComponent(new URL(req.url, "http://localhost").pathname);
+    } catch {
+      return send(400, "bad address\n");
+    }
+    if (rel.includes("\0") || rel.includes("\\") || rel.split("/").includes("..")) return send(400, "bad address\n");
+    if (rel === "/") rel = "/bin/index.html";
+    if (rel === "/bin/settings.json" && settings !== null) return send(200, settings, TYPES[".json"]);
+    const file = path.join(base, rel);
+    if (file !== base && !file.startsWith(base + path.sep)) return send(400, "bad address\n");
+    try {
+      const info = await stat(file);
+      if (!info.isFile()) return send(404, "not found\n");
+      const body = await readFile(file);
+      res.writeHead(200, {
+        "Content-Type": TYPES[path.extname(file).toLowerCase()] || "application/octet-stream",
+        "Content-Length": body.length,
+        "Cache-Control": "no-store",
+      });
+      res.end(req.method === "HEAD" ? undefined : body);
+    } catch {
+      log(`404 ${rel}`);
+      send(404, "not found\n");
+    }
+  });
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(port, host, () => {
+      const address = server.address();
+      resolve({ server, url: `http://${host}:${address.port}` });
+    });
+  });
+}
+
+if (process.argv[1] && fileURLToPath(import.meta.url) === path.resolve(process.argv[1])) {
+  const args = process.argv.slice(2);
+  const root = args.find((a, i) => !a.startsWith("--") && (i === 0 || !args[i - 1].startsWith("--")));
+  const option = (name) => {
+    const i = args.indexOf(name);
+    return i >= 0 ? args[i + 1] : undefined;
+  };
+  if (!root) {
+    console.error("usage: node web/serve.mjs <folder> [--port N] [--settings a.json[:b.json...]]");
+    process.exit(2);
+  }
+  const settingsFiles = (option("--settings") || "").split(":").filter(Boolean);
+  const { url } = await startServer({ root, port: Number(option("--port") || 8080), settingsFiles,
+                                      log: (t) => console.log(t) });
+  console.log(`The game: ${url}/bin/index.html   (platform demo: ${url}/bin/index.html?demo)`);
+}
