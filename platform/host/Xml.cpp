@@ -314,16 +314,14 @@ private:
         }
         if (atEnd()) return fail("the document has no root element");
         if (peek() != '<' || startsWith("<!") || startsWith("</")) return fail("expected the root element");
-        if (!parseElement(root, 1)) return false;
+        if (!parseElements(root)) return false;
         if (!skipMisc()) return false;
         if (!atEnd()) return fail("only comments and processing instructions may follow the root element");
         return true;
     }
 
-    // At '<' of a start tag; `depth` is the element's own depth (the root is 1).
-    bool parseElement(XmlElement& element, int depth) {
-        if (depth > XmlDocument::MAX_DEPTH)
-            return fail("elements are nested deeper than " + std::to_string(XmlDocument::MAX_DEPTH));
+    // At '<' of a start tag: the name and attributes. `closed` tells whether it was "/>".
+    bool parseStartTag(XmlElement& element, bool& closed) {
         const std::size_t openedAt = pos_;
         ++pos_;
         if (!parseName(element.name_, "an element name after '<'")) return false;
@@ -331,11 +329,13 @@ private:
             const bool spaced = skipSpace();
             if (startsWith("/>")) {
                 pos_ += 2;
+                closed = true;
                 return true;
             }
             if (peek() == '>') {
                 ++pos_;
-                break;
+                closed = false;
+                return true;
             }
             if (atEnd()) return failAt(openedAt, "the start tag <" + element.name_ + " is not closed");
             if (!spaced) return fail("expected white space, '>' or '/>' in <" + element.name_ + ">");
@@ -352,13 +352,24 @@ private:
                                                element.name_ + ">");
             element.attributes_.push_back(std::move(attribute));
         }
-        return parseContent(element, depth, openedAt);
     }
 
-    // After the '>' of the start tag, up to and including the matching end tag.
-    bool parseContent(XmlElement& element, int depth, std::size_t openedAt) {
-        while (true) {
-            if (atEnd()) return failAt(openedAt, "<" + element.name_ + "> is not closed");
+    // At '<' of the root's start tag, up to and including its end tag. Open elements are kept
+    // in a list rather than on the call stack, so the depth costs no stack: a small stack (the
+    // browser's) is safe whatever MAX_DEPTH is.
+    bool parseElements(XmlElement& root) {
+        struct Open {
+            XmlElement* element; // stays valid: only the innermost open element gains children
+            std::size_t openedAt;
+        };
+        std::vector<Open> open;
+        const std::size_t rootAt = pos_;
+        bool closed = false;
+        if (!parseStartTag(root, closed)) return false;
+        if (!closed) open.push_back({&root, rootAt});
+        while (!open.empty()) {
+            XmlElement& element = *open.back().element;
+            if (atEnd()) return failAt(open.back().openedAt, "<" + element.name_ + "> is not closed");
             const char c = in_[pos_];
             if (c == '&') {
                 if (!parseReference(element.text_)) return false;
@@ -371,11 +382,12 @@ private:
                 if (!parseName(name, "an element name after '</'")) return false;
                 if (name != element.name_)
                     return failAt(closeAt, "</" + name + "> does not close <" + element.name_ +
-                                               "> (opened on line " + std::to_string(lineAt(openedAt)) + ")");
+                                               "> (opened on line " +
+                                               std::to_string(lineAt(open.back().openedAt)) + ")");
                 skipSpace();
                 if (peek() != '>') return fail("expected '>' to end </" + name);
                 ++pos_;
-                return true;
+                open.pop_back();
             } else if (startsWith("<!--")) {
                 const std::size_t from = pos_;
                 pos_ += 4;
@@ -393,10 +405,15 @@ private:
             } else if (startsWith("<!")) {
                 return fail("unexpected '<!' inside <" + element.name_ + ">");
             } else {
-                element.elements_.emplace_back();
-                if (!parseElement(element.elements_.back(), depth + 1)) return false;
+                if (open.size() >= std::size_t(XmlDocument::MAX_DEPTH))
+                    return fail("elements are nested deeper than " + std::to_string(XmlDocument::MAX_DEPTH));
+                const std::size_t childAt = pos_;
+                XmlElement& child = element.elements_.emplace_back();
+                if (!parseStartTag(child, closed)) return false;
+                if (!closed) open.push_back({&child, childAt});
             }
         }
+        return true;
     }
 };
 
