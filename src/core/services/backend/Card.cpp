@@ -1,8 +1,11 @@
 #include "core/services/backend/Card.h"
 
 #include <algorithm>
-// GCC 12 reports false "maybe uninitialized" warnings inside <regex> under the sanitizers.
+// GCC 12 reports false "maybe uninitialized" warnings inside <regex> under the sanitizers (clang
+// has no such warning and would warn about the unknown name instead).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 
 namespace game::core::services {
