@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <unordered_set>
 
 namespace platform::host {
 
@@ -325,6 +326,7 @@ private:
         const std::size_t openedAt = pos_;
         ++pos_;
         if (!parseName(element.name_, "an element name after '<'")) return false;
+        std::unordered_set<std::string> names; // for the duplicate check once there are many
         while (true) {
             const bool spaced = skipSpace();
             if (startsWith("/>")) {
@@ -347,7 +349,14 @@ private:
             ++pos_;
             skipSpace();
             if (!parseAttributeValue(attribute.value)) return false;
-            if (element.attribute(attribute.name))
+            constexpr std::size_t kScanned = 16; // up to this many, a scan is quicker than the set
+            if (element.attributes_.size() == kScanned)
+                for (const auto& a : element.attributes_)
+                    names.insert(a.name);
+            const bool repeated = element.attributes_.size() < kScanned
+                                      ? element.attribute(attribute.name).has_value()
+                                      : !names.insert(attribute.name).second;
+            if (repeated)
                 return failAt(attributeAt, "the attribute " + attribute.name + " appears twice in <" +
                                                element.name_ + ">");
             element.attributes_.push_back(std::move(attribute));

@@ -176,6 +176,26 @@ TEST(XmlDocument, ErrorsNameTheLineOfTheFault) {
     }
 }
 
+TEST(XmlDocument, ADuplicatedAttributeIsFoundAmongMany) {
+    const auto element = [](int count, int repeatOf) {
+        std::string xml = "<r";
+        for (int i = 0; i < count; ++i)
+            xml += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+        if (repeatOf >= 0) xml += " a" + std::to_string(repeatOf) + "='again'";
+        return xml + "/>";
+    };
+    const auto many = XmlDocument::parse(element(40, -1));
+    ASSERT_TRUE(many) << many.error;
+    EXPECT_EQ(many.document->root().attributes().size(), 40u);
+    EXPECT_EQ(many.document->root().attribute("a39"), "39");
+    for (const auto& [count, repeatOf] : {std::pair{15, 0}, {16, 15}, {16, 0}, {17, 3}, {40, 39}, {40, 16}}) {
+        const auto parsed = XmlDocument::parse(element(count, repeatOf));
+        EXPECT_FALSE(parsed) << count << " " << repeatOf;
+        EXPECT_NE(parsed.error.find("a" + std::to_string(repeatOf) + " appears twice"), std::string::npos)
+            << parsed.error;
+    }
+}
+
 TEST(XmlDocument, NestingIsLimitedToMaxDepth) {
     const auto deepest = XmlDocument::parse(nested(XmlDocument::MAX_DEPTH));
     ASSERT_TRUE(deepest) << deepest.error;
