@@ -141,7 +141,9 @@ public:
 
     void accept(tcp::acceptor& acceptor, std::function<void(tcp::socket)> onSocket);
     Response serveContent(const Request& request) const;
+    Response serveContentFile(const Request& request) const;
     Response receiveAnalytics(const Request& request);
+    Response receiveAnalyticsBatch(const Request& request);
     Response serveControl(const Request& request);
 
     void logRequest(const ServerLogic::Session& session, const Object& request);
@@ -551,7 +553,20 @@ void LocalBackend::Impl::stopIo()
     io.stop();
 }
 
+// Pages of the browser build (served from another origin) may read the content and post analytics,
+// as they may from the hosted services: the content is public and analytics batches are signed.
+Response allowingPages(Response response)
+{
+    response.set(http::field::access_control_allow_origin, "*");
+    return response;
+}
+
 Response LocalBackend::Impl::serveContent(const Request& request) const
+{
+    return allowingPages(serveContentFile(request));
+}
+
+Response LocalBackend::Impl::serveContentFile(const Request& request) const
 {
     if (request.method() != http::verb::get && request.method() != http::verb::head)
         return makeResponse(request, http::status::method_not_allowed, R"({"error":"method"})");
@@ -592,6 +607,19 @@ Response LocalBackend::Impl::serveContent(const Request& request) const
 }
 
 Response LocalBackend::Impl::receiveAnalytics(const Request& request)
+{
+    // A page's preflight for its signed POST.
+    if (request.method() == http::verb::options) {
+        Response response = allowingPages(makeResponse(request, http::status::no_content, ""));
+        response.set(http::field::access_control_allow_methods, "POST");
+        response.set(http::field::access_control_allow_headers, "Authorization, Content-Type");
+        response.set(http::field::access_control_max_age, "600");
+        return response;
+    }
+    return allowingPages(receiveAnalyticsBatch(request));
+}
+
+Response LocalBackend::Impl::receiveAnalyticsBatch(const Request& request)
 {
     if (request.method() != http::verb::post)
         return makeResponse(request, http::status::method_not_allowed, R"({"error":"method"})");

@@ -27,6 +27,7 @@ namespace http = boost::beast::http;
 struct HttpReply {
     int status = 0;
     std::string body;
+    std::string allowOrigin; // Access-Control-Allow-Origin
 };
 
 // One HTTPS request with the raw target as given (no normalisation of "..").
@@ -54,7 +55,9 @@ HttpReply httpsRequest(std::uint16_t port, http::verb method, const std::string&
     http::response_parser<http::string_body> parser;
     parser.skip(method == http::verb::head); // a HEAD reply announces a body it does not send
     http::read(stream, buffer, parser);
-    return {int(parser.get().result_int()), parser.get().body()};
+    const auto origin = parser.get().find(http::field::access_control_allow_origin);
+    return {int(parser.get().result_int()), parser.get().body(),
+            origin == parser.get().end() ? std::string() : std::string(origin->value())};
 }
 
 class LocalBackendTest : public ::testing::Test {
@@ -105,6 +108,7 @@ TEST_F(LocalBackendTest, ServesTheContentFolderAndNothingOutsideIt)
             EXPECT_EQ(reply.body, c.body) << c.target;
         }
         EXPECT_EQ(reply.body.find("secret"), std::string::npos) << c.target;
+        EXPECT_EQ(reply.allowOrigin, "*") << c.target; // pages of the browser build read it too
     }
 }
 
@@ -128,10 +132,13 @@ TEST_F(LocalBackendTest, TheAnalyticsSinkTakesOnlySignedWellFormedBatches)
         {http::verb::post, "{not json", sign("{not json"), 400},
         {http::verb::post, R"({"events":"no"})", sign(R"({"events":"no"})"), 400},
         {http::verb::get, "", "", 405},
+        {http::verb::options, "", "", 204}, // a page's preflight
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(httpsRequest(backend.ports().analytics, c.method, "/events", c.body, c.authorization).status, c.status)
-            << c.body;
+    for (const auto& c : cases) {
+        const HttpReply reply = httpsRequest(backend.ports().analytics, c.method, "/events", c.body, c.authorization);
+        EXPECT_EQ(reply.status, c.status) << c.body;
+        EXPECT_EQ(reply.allowOrigin, "*") << c.body;
+    }
     const Object batches = backend.control(Object{{"command", "analyticsBatches"}})["batches"];
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0]["events"][0]["eventId"], "playinit");
