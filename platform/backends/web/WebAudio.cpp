@@ -22,8 +22,8 @@ double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0
 enum Kind { kDecoded = 1, kDecodeFailed = 2, kEnded = 3 };
 
 // Our AudioContext with its master gain, sounds (AudioBuffers by id; null while decoding),
-// channels (source and gain by id) and the queue of events. The first gesture resumes the
-// context. 0 when the browser has no Web Audio.
+// channels (source and gain by id) and the queue of events. A gesture resumes the context
+// whenever it is not running. 0 when the browser has no Web Audio.
 EM_JS(int, qm_audio_create, (), {
     var AC = typeof AudioContext !== "undefined" ? AudioContext
            : (typeof webkitAudioContext !== "undefined" ? webkitAudioContext : null);
@@ -39,12 +39,18 @@ EM_JS(int, qm_audio_create, (), {
         a.gesture = true;
         if (ctx.state === "suspended") ctx.resume().catch(function() {});
     };
+    a.listen = function() {
+        kinds.forEach(function(k) { window.addEventListener(k, a.unlock, true); });
+    };
     a.forget = function() {
         kinds.forEach(function(k) { window.removeEventListener(k, a.unlock, true); });
     };
-    kinds.forEach(function(k) { window.addEventListener(k, a.unlock, true); });
-    ctx.onstatechange = function() { if (ctx.state === "running") a.forget(); };
-    if (ctx.state === "running") a.forget();
+    // Listening while the context does not run (it may also be suspended later on).
+    ctx.onstatechange = function() {
+        if (ctx.state === "running") a.forget();
+        else if (ctx.state !== "closed") a.listen();
+    };
+    if (ctx.state !== "running") a.listen();
     A.all[id] = a;
     return id;
 });
