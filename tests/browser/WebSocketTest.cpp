@@ -2,7 +2,7 @@
 // failures reported as onError then onClose, the open timeout, the message size limit, and no
 // callback after close() or after the object is gone. The connected cases run against the wss
 // server the runner names in window.QM_TEST_WSS_URL (the local backend, whose certificate that
-// browser profile trusts).
+// browser profile trusts: "wss://127.0.0.1:<port>/ws/<apiKey>", the address the game connects to).
 #include "WebTestSupport.h"
 
 #include "platform/backends/web/BrowserWebSocket.h"
@@ -167,7 +167,8 @@ protected:
         socket.open(url, options);
         ASSERT_TRUE(webtest::waitUntil([&] { return !r.messages.empty() || r.closed(); }, 10000, [&] { socket.poll(); }))
             << "no greeting from " << url;
-        ASSERT_EQ(r.events, (std::vector<std::string>{"open", "message"})) << r.lastError;
+        ASSERT_EQ(r.events, (std::vector<std::string>{"open", "message"}))
+            << r.lastError << " (" << url << ": the local backend answers only at /ws/<apiKey>)";
     }
     std::string url;
 };
@@ -175,7 +176,7 @@ protected:
 TEST_F(ConnectedWebSocket, OpensReceivesSendsAndClosesQuietly) {
     BrowserWebSocket socket;
     Recorder r;
-    openAndGreet(socket, r);
+    ASSERT_NO_FATAL_FAILURE(openAndGreet(socket, r));
     EXPECT_EQ(socket.state(), WebSocket::State::Open);
     EXPECT_NE(r.messages[0].find("{"), std::string::npos) << r.messages[0];
     EXPECT_TRUE(socket.ping("keep-alive")); // nothing to send in a browser, but the connection is open
@@ -192,7 +193,7 @@ TEST_F(ConnectedWebSocket, ThePeerDroppingTheConnectionIsAnErrorThenClose) {
     // close frame.
     BrowserWebSocket socket;
     Recorder r;
-    openAndGreet(socket, r);
+    ASSERT_NO_FATAL_FAILURE(openAndGreet(socket, r));
     ASSERT_TRUE(socket.send("{}"));
     ASSERT_TRUE(webtest::waitUntil([&] { return r.closed(); }, 10000, [&] { socket.poll(); }));
     EXPECT_EQ(r.events, (std::vector<std::string>{"open", "message", "error", "close:1006"}));
@@ -218,10 +219,10 @@ TEST_F(ConnectedWebSocket, AMessageOverTheLimitEndsTheConnection) {
 TEST_F(ConnectedWebSocket, OpensAgainAfterAConnectionEnded) {
     BrowserWebSocket socket;
     Recorder first;
-    openAndGreet(socket, first);
+    ASSERT_NO_FATAL_FAILURE(openAndGreet(socket, first));
     socket.close();
     Recorder second;
-    openAndGreet(socket, second);
+    ASSERT_NO_FATAL_FAILURE(openAndGreet(socket, second));
     EXPECT_NE(first.messages[0], second.messages[0]); // a new connection, a new greeting
     socket.close();
 }
