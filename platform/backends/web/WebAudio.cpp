@@ -327,7 +327,7 @@ std::shared_ptr<host::SoundChannel> WebAudio::play(const std::shared_ptr<host::S
     if (!std::isfinite(startMs) || startMs < 0) startMs = 0;
     loops = loops < 0 ? kForever : std::max(loops, 1);
     if (webSound->isStream()) {
-        if (music_ && music_->playing_) music_->stop();
+        if (auto playing = music_; playing && playing->playing_) playing->stop();
     } else if (effectsInUse() >= kChannels) {
         QM_LOG_WARN(kTag, "no free channel for " << sound->name());
         return nullptr;
@@ -368,11 +368,11 @@ void WebAudio::startWaiting(const std::shared_ptr<WebSound>& sound) {
     for (auto& c : waiting) startChannel(c);
 }
 
-void WebAudio::finish(const std::shared_ptr<Channel>& channel) {
+void WebAudio::finish(std::shared_ptr<Channel> channel) { // a copy: the map's entry goes here
     channel->playing_ = false;
     channels_.erase(channel->id_);
     if (music_ == channel) music_.reset();
-    completed_.push_back(channel);
+    completed_.push_back(std::move(channel));
 }
 
 void WebAudio::stopChannel(Channel& channel) {

@@ -68,7 +68,7 @@ private:
     void onStreamLoaded(const std::shared_ptr<WebSound>& sound, host::UrlResponse response);
     void startChannel(const std::shared_ptr<Channel>& channel);
     void startWaiting(const std::shared_ptr<WebSound>& sound);
-    void finish(const std::shared_ptr<Channel>& channel);
+    void finish(std::shared_ptr<Channel> channel);
     void stopChannel(Channel& channel);
     void applyVolume(Channel& channel);
     [[nodiscard]] int effectsInUse() const;
