@@ -4,6 +4,9 @@
 
 #include "platform/backends/web/IdbfsStorage.h"
 #include "platform/backends/web/WebHost.h"
+#include "platform/display/BlurFilter.h"
+#include "platform/display/ColorMatrixFilter.h"
+#include "platform/display/GlowFilter.h"
 #include "platform/display/Quad.h"
 #include "platform/host/Sha256.h"
 
@@ -126,6 +129,42 @@ TEST(WebHost, TheRendererDrawsAFrameIntoTheWebGlCanvas) {
         EXPECT_EQ(qm_host_test_page_pixel(50, 30), 0x00FF00FFu);
         EXPECT_EQ(qm_host_test_page_pixel(w / 4, h - 20), 0xFF0000FFu);
     }
+}
+
+// The filters' shader passes (offscreen framebuffers, GLSL ES 1.00) run on WebGL as natively.
+TEST(WebHost, TheFilterPassesRunOnWebGl) {
+    auto host = makeHost();
+    ASSERT_TRUE(host);
+    AppRunner runner(*host);
+    const int h = host->viewHeight();
+    auto at = [&](int x, int y) {
+        std::vector<std::uint8_t> px(4);
+        glReadPixels(x, h - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    auto inverted = platform::display::Quad::create(20, 20, 0xFF0000);
+    inverted->setPosition(10, 10);
+    auto invert = std::make_shared<platform::display::ColorMatrixFilter>();
+    invert->invert();
+    inverted->setFilter(invert);
+    auto glowing = platform::display::Quad::create(20, 20, 0xFFFFFF);
+    glowing->setPosition(100, 10);
+    glowing->setFilter(std::make_shared<platform::display::GlowFilter>(0xFF0000, 4, 1));
+    auto dot = platform::display::Quad::create(2, 2, 0xFFFFFF);
+    dot->setPosition(201, 21);
+    dot->setFilter(std::make_shared<platform::display::BlurFilter>(1, 1));
+    for (auto& object : {inverted, glowing, dot}) runner.overlay()->addChild(object);
+    runner.frame(1.0 / 60);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(at(20, 20), std::vector<std::uint8_t>({0, 255, 255, 255})); // red inverted
+    EXPECT_EQ(at(110, 20), std::vector<std::uint8_t>({255, 255, 255, 255})); // the object above its glow
+    const auto halo = at(98, 20);
+    EXPECT_GT(halo[0], 60);
+    EXPECT_LT(halo[1], 10);
+    const auto centre = at(202, 22), aside = at(206, 22);
+    EXPECT_LT(centre[0], 200); // the dot's light is spread
+    EXPECT_GT(aside[0], 0);
+    EXPECT_GT(runner.renderer().lastFrameStats().filterPasses, 0);
 }
 
 TEST(WebHost, TheViewFollowsTheCanvasCssSize) {
