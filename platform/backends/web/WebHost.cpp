@@ -164,8 +164,6 @@ namespace platform::backends::web {
 namespace {
 
 constexpr const char* kTag = "host";
-// An animation frame this close to the due time runs the frame (the browser's frame times jitter).
-constexpr double kFrameToleranceMs = 3;
 // Storage is looked at for changes (and written to IndexedDB) at most this often.
 constexpr double kStorageLookMs = 2000;
 // The fonts get this long before the game starts with whatever the browser draws meanwhile.
@@ -389,7 +387,7 @@ void WebHost::run(backends::AppRunner& runner, std::function<void()> afterFrame)
     loop_ = nextLoopId++;
     loops()[loop_] = this;
     lastFrame_ = emscripten_get_now();
-    nextFrame_ = 0; // the first animation frame runs a frame
+    pacer_.restart(); // the first animation frame runs a frame
     lastStorageLook_ = lastFrame_;
     emscripten_request_animation_frame_loop(&WebHost::onAnimationFrame, token(loop_));
     backgroundTimer_ = emscripten_set_interval(&WebHost::onBackgroundTick, 1000, token(loop_));
@@ -410,13 +408,7 @@ int WebHost::onAnimationFrame(double time, void* userData) {
     auto it = loops().find(loop);
     if (it == loops().end()) return EM_FALSE;
     WebHost& host = *it->second;
-    const double period = 1000.0 / host.frameRate();
-    if (time >= host.nextFrame_ - kFrameToleranceMs) {
-        // Due: keep to the schedule, or start it afresh when more than a frame behind (the page
-        // was hidden, or the display is slower than the frame rate).
-        host.nextFrame_ = host.nextFrame_ + period < time ? time + period : host.nextFrame_ + period;
-        host.frame(time, true);
-    }
+    if (host.pacer_.due(time, host.frameRate())) host.frame(time, true);
     return loops().count(loop) ? EM_TRUE : EM_FALSE;
 }
 

@@ -32,6 +32,7 @@
 // Leave when it leaves the canvas); touches are pointers 1..n.
 
 #include "platform/backends/common/AppRunner.h"
+#include "platform/backends/web/FramePacer.h"
 #include "platform/host/Host.h"
 
 #include <cstdint>
@@ -118,7 +119,7 @@ private:
     int loop_ = 0;            // the running loop's number (0: not running)
     long backgroundTimer_ = 0;
     double lastFrame_ = 0;    // performance.now() of the last frame
-    double nextFrame_ = 0;    // when the next frame is due
+    FramePacer pacer_;        // which animation frames run a frame
     double lastStorageLook_ = 0;
     int frameErrors_ = 0;
 };
