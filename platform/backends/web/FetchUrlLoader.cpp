@@ -30,7 +30,7 @@ EM_JS(void, qm_fetch_start, (int loader, int id, const char* method, const char*
         req.result = result;
         L.done.push(id);
     };
-    var init = { method: UTF8ToString(method), redirect: "follow", credentials: "same-origin", cache: "no-store" };
+    var init = { method: UTF8ToString(method), redirect: "follow", credentials: "same-origin" };
     try {
         var list = JSON.parse(UTF8ToString(headersJson));
         var headers = new Headers();
@@ -277,7 +277,11 @@ host::LoadHandle FetchUrlLoader::fetchWithProgress(std::vector<std::string> urls
     l.transfers.resize(urls.size(), 0);
     l.remaining = urls.size();
     const auto id = begin(std::move(l));
-    for (std::size_t i = 0; i < urls.size(); ++i) startTransfer(id, i, host::UrlRequest(urls[i]));
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        host::UrlRequest request(urls[i]);
+        request.timeout = options_.downloadTimeout;
+        startTransfer(id, i, request);
+    }
     return host::LoadHandle(loads_.at(id).state);
 }
 

@@ -42,6 +42,8 @@ struct FetchUrlLoaderOptions {
     std::filesystem::path appStorageRoot;
     // Default limit for a whole transfer (a request may set its own).
     std::chrono::milliseconds timeout{60000};
+    // Limit for each address of fetchWithProgress (the program's own large download).
+    std::chrono::milliseconds downloadTimeout{600000};
     // Replies and files larger than this fail with an Io error.
     std::size_t maxBytes = std::size_t(256) << 20;
 };
