@@ -1,9 +1,13 @@
 # Two commands set up a new machine: `make play` (build and start the game) and `make test`.
-# Both install the Debian packages they need first.
+# Both install the Debian packages they need first. `make web` builds the browser build and
+# `make play-web` serves it on a loopback port.
 ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play build test bench clean
+# Debian's emscripten finds Debian's JavaScript modules through NODE_PATH.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+
+.PHONY: deps play build web web-build play-web test bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -15,9 +19,22 @@ build: deps
 play: build
 	bash scripts/run-game.sh build/play $(ARGS)
 
+# The browser build of the program, serving the content that the native build NATIVE generated.
+NATIVE ?= build/play
+web-build:
+	$(WEB_ENV) cmake --preset web -DQM_NATIVE_BUILD=$(CURDIR)/$(NATIVE)
+	$(WEB_ENV) cmake --build --preset web -j $(JOBS)
+
+web: build
+	$(MAKE) --no-print-directory web-build NATIVE=build/play
+
+play-web: web
+	bash scripts/run-web.sh build/web build/play
+
 test: deps
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
+	$(MAKE) --no-print-directory web-build NATIVE=build/test
 	bash scripts/dev-certs.sh build/test/dev build/test/server >/dev/null
 	ctest --preset test
 

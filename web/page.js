@@ -59,4 +59,6 @@
     onAbort: function (what) { fail("The game stopped: " + what); },
   };
   if (typeof WebAssembly !== "object") fail("This browser cannot run the game (no WebAssembly).");
+  // The demo scenes are not the game: no splash over them.
+  if (query.has("demo") || query.has("controls-demo")) byId("splash").classList.add("hidden");
 })();

@@ -92,7 +92,7 @@ async function startLocalBackend() {
     if (child.exitCode !== null || Date.now() > deadline) throw new Error(`the local backend did not start:\n${log}`);
     await new Promise((r) => setTimeout(r, 100));
   }
-  return { child, ports, gameSettings: path.join(work, "game-settings.json"), log: () => log };
+  return { child, ports, apiKey: base.apiKey, backendSettings: game.backend, gameSettings: path.join(work, "game-settings.json"), log: () => log };
 }
 
 // Chromium trusts the development server certificate's key, in this profile only.
@@ -117,10 +117,12 @@ async function withPage(browser, viewport, fn) {
 
 async function runUnitTests(browser, site, backend) {
   await withPage(browser, { width: 800, height: 600 }, async (page, lines) => {
-    await page.addInitScript(({ wss, filter }) => {
+    await page.addInitScript(({ wss, backendSettings, filter }) => {
       window.QM_TEST_WSS_URL = wss;
+      window.QM_TEST_BACKEND = backendSettings;
       window.QM_TEST_FILTER = filter;
-    }, { wss: `wss://127.0.0.1:${backend.ports.backend}/`, filter });
+    }, { wss: `wss://127.0.0.1:${backend.ports.backend}/ws/${backend.apiKey}`,
+         backendSettings: JSON.stringify(backend.backendSettings), filter });
     await page.goto(`${site}/bin/web_tests.html`);
     let result = null;
     try {
@@ -139,6 +141,11 @@ async function runUnitTests(browser, site, backend) {
 
 async function runGamePage(browser, site) {
   await withPage(browser, { width: 1280, height: 720 }, async (page, lines) => {
+    // A slow line (4 Mbit/s), so that the second part's download reports its progress several times.
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions",
+                   { offline: false, latency: 5, downloadThroughput: 512 * 1024, uploadThroughput: 512 * 1024 });
     await page.goto(`${site}/bin/index.html?version=9.9Test`);
     // The download is over when the display list has started: the entry's last progress report
     // equals the total.
@@ -154,14 +161,15 @@ async function runGamePage(browser, site) {
     const calls = await page.evaluate(() => window.qmPage.calls);
     const progress = calls.filter((c) => c.name === "updateLoadingProgress").map((c) => c.args);
     const growing = progress.every((a, i) => i === 0 || (a[0] >= progress[i - 1][0] && a[1] >= progress[i - 1][1]));
-    check(progress.length >= 2 && growing, `"updateLoadingProgress" reported growing values (${progress.length} reports)`);
+    check(progress.length >= 3 && growing && progress[progress.length - 1][0] > progress[0][0],
+          `"updateLoadingProgress" reported growing values (${progress.length} reports)`);
     check(progress.every((a) => a.length === 2 && a[0] <= a[1]), "every report is (bytes loaded, bytes total)");
     check(calls.filter((c) => c.name === "getAppVersion").length === 1, `"getAppVersion" was asked once`);
     check(lines.some((l) => l.includes("app version 9.9Test (from the page)")), "the page's version replaced the built-in one");
     check(calls.filter((c) => c.name === "hideSplash").length === 0,
           "the page's splash stays while the main flow has not asked to hide it");
     const bar = await page.evaluate(() => document.getElementById("progress-bar").style.width);
-    check(bar === "100.0%", `the page's progress bar is full (${bar})`);
+    check(parseFloat(bar) === 100, `the page's progress bar is full (${bar})`);
     const errors = lines.filter((l) => l.startsWith("PAGE ERROR"));
     check(errors.length === 0, `no script errors on the page${errors.length ? ": " + errors.join("; ") : ""}`);
     await page.screenshot({ path: path.join(shots, "game_1280x720_browser.png") });
