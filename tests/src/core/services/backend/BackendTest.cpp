@@ -411,9 +411,11 @@ TEST_F(BackendServiceTest, TheTenthFailureRaisesServiceFailedOnceAndALaterConnec
     }));
     EXPECT_EQ(backend->backendRetries(), 12);
     ASSERT_EQ(events.count(BackendServiceEvent::BACKEND_SERVICE_FAILED), 1u);
-    for (const auto& [type, data] : events.seen)
-        if (type == BackendServiceEvent::BACKEND_SERVICE_FAILED)
+    for (const auto& [type, data] : events.seen) {
+        if (type == BackendServiceEvent::BACKEND_SERVICE_FAILED) {
             EXPECT_EQ(std::any_cast<std::string>(data), "Backend not initialized");
+        }
+    }
 }
 
 TEST_F(BackendServiceTest, PushedMessagesAreRaisedAsTheyCame)
