@@ -5,18 +5,17 @@
 // These helpers never throw on malformed input: a byte that does not start a valid sequence
 // decodes as U+FFFD and counts as one character, and case mapping copies such bytes unchanged.
 
+#include "platform/host/Utf8.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace platform::display {
 
-/// Decodes the code point that starts at byte `pos` and moves `pos` past it. A malformed or
-/// truncated sequence (including overlong forms and surrogates) yields U+FFFD and advances by one
-/// byte. `pos` must be < text.size().
-char32_t decodeUtf8(std::string_view text, std::size_t& pos);
-/// Appends the UTF-8 form of `cp` (invalid code points append U+FFFD).
-void appendUtf8(std::string& out, char32_t cp);
+/// One code point at a time (platform/host/Utf8.h).
+using host::appendUtf8;
+using host::decodeUtf8;
 /// The byte index of the next character boundary after `pos` (text.size() at the end).
 std::size_t nextCharBoundary(std::string_view text, std::size_t pos);
 /// The number of characters (code points, malformed bytes counting one each).
