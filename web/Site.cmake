@@ -31,17 +31,21 @@ foreach(f StartupAssets.qmv EmbeddedAssets.qmv)
   file(COPY_FILE "${embedded}/${f}" "${bin}/${f}" ONLY_IF_DIFFERENT)
 endforeach()
 
-# The page's own splash: the widest of the start-up pictures, taken out of the package.
-set(unpack "${GAME}/../page-unpack")
-file(REMOVE_RECURSE "${unpack}")
-file(MAKE_DIRECTORY "${unpack}")
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${embedded}/StartupAssets.qmv" splash/splash_1500x844.jpg
-                WORKING_DIRECTORY "${unpack}" RESULT_VARIABLE unpacked)
-if(NOT unpacked EQUAL 0 OR NOT EXISTS "${unpack}/splash/splash_1500x844.jpg")
-  message(FATAL_ERROR "StartupAssets.qmv holds no splash/splash_1500x844.jpg")
+# The page's own splash: the widest of the start-up pictures, taken out of the package when the
+# package is newer than the copy.
+set(splash "${bin}/page/splash.jpg")
+if(NOT EXISTS "${splash}" OR "${embedded}/StartupAssets.qmv" IS_NEWER_THAN "${splash}")
+  set(unpack "${GAME}/../page-unpack")
+  file(REMOVE_RECURSE "${unpack}")
+  file(MAKE_DIRECTORY "${unpack}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${embedded}/StartupAssets.qmv" splash/splash_1500x844.jpg
+                  WORKING_DIRECTORY "${unpack}" RESULT_VARIABLE unpacked)
+  if(NOT unpacked EQUAL 0 OR NOT EXISTS "${unpack}/splash/splash_1500x844.jpg")
+    message(FATAL_ERROR "StartupAssets.qmv holds no splash/splash_1500x844.jpg")
+  endif()
+  file(COPY_FILE "${unpack}/splash/splash_1500x844.jpg" "${splash}")
+  file(REMOVE_RECURSE "${unpack}")
 endif()
-file(COPY_FILE "${unpack}/splash/splash_1500x844.jpg" "${bin}/page/splash.jpg" ONLY_IF_DIFFERENT)
-file(REMOVE_RECURSE "${unpack}")
 
 # The content folders, as links into the native build.
 file(GLOB content_dirs LIST_DIRECTORIES true "${NATIVE}/game/*")

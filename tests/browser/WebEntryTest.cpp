@@ -18,27 +18,16 @@ namespace {
 
 using platform::backends::web::WebHost;
 
-// The page functions the entry calls, counting what reaches them.
+// The page functions the entry calls, counting what reaches them (read back as page globals).
 EM_JS(void, qm_entry_install_page, (), {
-    window.qmEntry = { hides: 0, progress: [] };
-    window.hideSplash = function () { window.qmEntry.hides += 1; };
-    window.updateLoadingProgress = function (loaded, total) { window.qmEntry.progress.push(loaded + "/" + total); };
-});
-EM_JS(int, qm_entry_hides, (), { return window.qmEntry.hides; });
-EM_JS(char*, qm_entry_progress, (), {
-    var s = window.qmEntry.progress.join(",");
-    var n = lengthBytesUTF8(s) + 1;
-    var p = _malloc(n);
-    stringToUTF8(s, p, n);
-    return p;
+    window.qmEntryHides = 0;
+    window.qmEntryProgress = [];
+    window.hideSplash = function () { window.qmEntryHides += 1; };
+    window.updateLoadingProgress = function (loaded, total) { window.qmEntryProgress.push(loaded + "/" + total); };
 });
 
-std::string progressSeen() {
-    char* p = qm_entry_progress();
-    std::string s(p);
-    free(p);
-    return s;
-}
+std::string hidesSeen() { return webtest::pageGlobal("qmEntryHides"); }
+std::string progressSeen() { return webtest::pageGlobal("qmEntryProgress"); }
 
 TEST(WebEntry, ReportsTheDownloadAndHidesThePageSplashOnce) {
     qm_entry_install_page();
@@ -66,11 +55,11 @@ TEST(WebEntry, ReportsTheDownloadAndHidesThePageSplashOnce) {
 
         // The tutorial's event is not the web entry's; the main flow's is heard once.
         runner.overlay()->dispatchEventWith(game::app::Quillmark::HIDE_SPLASH_EVENT + std::string("_from_tutorial"));
-        EXPECT_EQ(qm_entry_hides(), 0);
+        EXPECT_EQ(hidesSeen(), "0");
         for (int i = 0; i < 3; ++i) runner.overlay()->dispatchEventWith(game::app::Quillmark::HIDE_SPLASH_EVENT);
-        EXPECT_EQ(qm_entry_hides(), 1);
+        EXPECT_EQ(hidesSeen(), "1");
         runner.frame(1.0 / 60);
-        EXPECT_EQ(qm_entry_hides(), 1);
+        EXPECT_EQ(hidesSeen(), "1");
     }
 }
 

@@ -1,16 +1,17 @@
 // Runs every browser test and tells the page how it went (window.qmTestsDone(exitCode)).
 #include "WebTestSupport.h"
 
+#include "platform/backends/web/JsInterop.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 EM_JS(char*, qm_test_page_global, (const char* name), {
     var v = window[UTF8ToString(name)];
     var s = (v === undefined || v === null) ? "" : String(v);
     var n = lengthBytesUTF8(s) + 1;
-    var p = _malloc(n);
+    var p = _qm_web_alloc(n);
     stringToUTF8(s, p, n);
     return p;
 });
@@ -19,12 +20,7 @@ EM_JS(void, qm_test_done, (int code), {
     if (typeof window.qmTestsDone === "function") window.qmTestsDone(code);
 });
 
-std::string webtest::pageGlobal(const char* name) {
-    char* p = qm_test_page_global(name);
-    std::string s(p);
-    std::free(p);
-    return s;
-}
+std::string webtest::pageGlobal(const char* name) { return platform::backends::web::takeJsString(qm_test_page_global(name)); }
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
