@@ -52,7 +52,8 @@ ListScene makeList(display::DisplayObjectContainer& parent) {
     });
     std::vector<std::any> rows;
     rows.reserve(kRows);
-    for (int i = 1; i <= kRows; ++i) rows.emplace_back("Row " + std::to_string(i));
+    for (int i = 1; i <= kRows; ++i)
+        rows.emplace_back("Row " + std::to_string(i));
     s.list->setDataProvider(std::make_shared<ListCollection>(std::move(rows)));
     auto layout = std::make_shared<VerticalLayout>();
     layout->setGap(2);

@@ -67,8 +67,10 @@ Scene& scene() {
         sc.stage->setViewport({0, 0, kScreenW, kScreenH});
         sc.atlas = std::make_shared<TextureAtlas>(makeAtlasTexture());
         sc.atlas->addRegion("background", {0, 512, 512, 288});
-        for (int i = 0; i < 64; ++i) sc.atlas->addRegion("sprite" + std::to_string(i), {(i % 16) * 32.0, (i / 16) * 32.0, 32, 32});
-        for (int i = 0; i < 30; ++i) sc.atlas->addRegion("label" + std::to_string(i), {0, 128 + i * 12.0, 160, 12});
+        for (int i = 0; i < 64; ++i)
+            sc.atlas->addRegion("sprite" + std::to_string(i), {(i % 16) * 32.0, (i / 16) * 32.0, 32, 32});
+        for (int i = 0; i < 30; ++i)
+            sc.atlas->addRegion("label" + std::to_string(i), {0, 128 + i * 12.0, 160, 12});
         sc.atlas->addRegion("panel", {512, 0, 96, 96});
 
         auto add = [&](const std::shared_ptr<Mesh>& m, DisplayObjectContainer& parent) {
@@ -136,8 +138,10 @@ Direct& direct() {
     static Direct d = [] {
         Scene& sc = scene();
         Direct out;
-        const char* vs = "attribute vec2 p; attribute vec2 t; attribute vec4 c; varying vec2 vt; varying vec4 vc;"
-                         "void main(){ gl_Position = vec4(p.x / 640.0 - 1.0, 1.0 - p.y / 360.0, 0.0, 1.0); vt = t; vc = c; }";
+        const char* vs =
+            "attribute vec2 p; attribute vec2 t; attribute vec4 c; varying vec2 vt; varying vec4 vc;"
+            "void main(){ gl_Position = vec4(p.x / 640.0 - 1.0, 1.0 - p.y / 360.0, 0.0, 1.0); vt = t; vc = "
+            "c; }";
         const char* fs = "precision mediump float; uniform sampler2D s; varying vec2 vt; varying vec4 vc;"
                          "void main(){ gl_FragColor = texture2D(s, vt) * vc; }";
         out.program = glCreateProgram();
@@ -156,8 +160,8 @@ Direct& direct() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, root->pixelWidth(), root->pixelHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     root->pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, root->pixelWidth(), root->pixelHeight(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, root->pixels().data());
 
         // Every mesh's vertices in screen pixels, computed once.
         const Matrix toScreen = sc.stage->stageToNativeMatrix();
@@ -166,14 +170,17 @@ Direct& direct() {
             const auto& uvt = mesh->texture()->uvTransform();
             const auto base = static_cast<std::uint16_t>(out.vertices.size());
             double alpha = 1;
-            for (const DisplayObject* o = mesh.get(); o; o = o->parent()) alpha *= o->alpha();
+            for (const DisplayObject* o = mesh.get(); o; o = o->parent())
+                alpha *= o->alpha();
             const auto a8 = static_cast<std::uint8_t>(alpha * 255 + 0.5);
             for (const auto& v : mesh->vertices()) {
                 const Point p = m.transform({v.x, v.y});
-                out.vertices.push_back({static_cast<float>(p.x), static_cast<float>(p.y), v.u * uvt.scaleU + uvt.offsetU,
-                                        v.v * uvt.scaleV + uvt.offsetV, a8, a8, a8, a8});
+                out.vertices.push_back({static_cast<float>(p.x), static_cast<float>(p.y),
+                                        v.u * uvt.scaleU + uvt.offsetU, v.v * uvt.scaleV + uvt.offsetV, a8,
+                                        a8, a8, a8});
             }
-            for (auto i : mesh->indices()) out.indices.push_back(static_cast<std::uint16_t>(base + i));
+            for (auto i : mesh->indices())
+                out.indices.push_back(static_cast<std::uint16_t>(base + i));
         }
         glGenBuffers(1, &out.vbo);
         glGenBuffers(1, &out.ibo);
@@ -208,16 +215,20 @@ void BM_DirectGL(benchmark::State& state) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, d.texture);
         glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(DirectVertex)), d.vertices.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(DirectVertex)),
+                     d.vertices.data(), GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * 2), d.indices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * 2), d.indices.data(),
+                     GL_STREAM_DRAW);
         glEnableVertexAttribArray(0);
         glEnableVertexAttribArray(1);
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(DirectVertex), reinterpret_cast<const void*>(0));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DirectVertex), reinterpret_cast<const void*>(8));
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DirectVertex), reinterpret_cast<const void*>(16));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(DirectVertex),
+                              reinterpret_cast<const void*>(0));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DirectVertex),
+                              reinterpret_cast<const void*>(8));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DirectVertex),
+                              reinterpret_cast<const void*>(16));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indices.size()), GL_UNSIGNED_SHORT, nullptr);
         glFinish();
     }

@@ -34,29 +34,34 @@ constexpr int kRequestsPerClient = 200;
 constexpr auto kLimit = std::chrono::minutes(2);
 
 // Throwaway certificates and settings from the development set-up script.
-fs::path makeCertificates()
-{
+fs::path makeCertificates() {
     std::string folder = (fs::temp_directory_path() / "qm-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data()))
-        throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(folder.data())) throw std::runtime_error("mkdtemp failed");
     const std::string command = "QM_BACKEND_PORT=0 QM_CONTENT_PORT=0 QM_ANALYTICS_PORT=0 bash '" +
                                 std::string(QM_SOURCE_DIR) + "/scripts/dev-certs.sh' '" + folder + "' '" +
                                 folder + "' > /dev/null";
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("scripts/dev-certs.sh failed");
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("scripts/dev-certs.sh failed");
     return folder;
 }
 
-Object requestFor(int n)
-{
+Object requestFor(int n) {
     switch (n % 4) {
-    case 0: return Object{{"@class", ".AccountDetailsRequest"}};
-    case 1: return Object{{"@class", ".LogEventRequest"}, {"eventKey", "GET_GAMEVARIABLES"}};
-    case 2: return Object{{"@class", ".LogEventRequest"}, {"eventKey", "FINISH_TUTORIAL"},
-                          {"TUTORIAL_ID", "bench_" + std::to_string(n % 16)}};
+    case 0:
+        return Object{{"@class", ".AccountDetailsRequest"}};
+    case 1:
+        return Object{{"@class", ".LogEventRequest"}, {"eventKey", "GET_GAMEVARIABLES"}};
+    case 2:
+        return Object{{"@class", ".LogEventRequest"},
+                      {"eventKey", "FINISH_TUTORIAL"},
+                      {"TUTORIAL_ID", "bench_" + std::to_string(n % 16)}};
     default:
-        return Object{{"@class", ".LeaderboardDataRequest"}, {"challengeInstanceId", nullptr}, {"entryCount", 10},
-                      {"friendIds", nullptr}, {"leaderboardShortCode", "00_01"}, {"offset", 0}, {"social", false}};
+        return Object{{"@class", ".LeaderboardDataRequest"},
+                      {"challengeInstanceId", nullptr},
+                      {"entryCount", 10},
+                      {"friendIds", nullptr},
+                      {"leaderboardShortCode", "00_01"},
+                      {"offset", 0},
+                      {"social", false}};
     }
 }
 
@@ -71,8 +76,7 @@ struct LoadClient {
     Clock::time_point sentAt;
 };
 
-void BM_LocalBackendLoad(benchmark::State& state)
-{
+void BM_LocalBackendLoad(benchmark::State& state) {
     platform::host::log::setLevel(platform::host::log::Level::Error);
     const fs::path certs = makeCertificates();
     auto serverSettings = localbackend::loadSettings((certs / "localbackend.json").string());
@@ -104,13 +108,16 @@ void BM_LocalBackendLoad(benchmark::State& state)
             c.socket = std::make_shared<platform::backends::native::BeastWebSocket>(io);
             c.client = std::make_unique<platform::sdk::BackendClient>(c.socket, hmac, clock, random);
             c.client->init(settings, [](bool) {});
-            c.client->send(Object{{"@class", ".DeviceAuthenticationRequest"}, {"deviceId", "bench-" + std::to_string(i)},
-                                  {"deviceModel", "ANDROID"}, {"deviceName", ""}, {"deviceOS", "ANDROID"},
-                                  {"deviceType", ""}, {"operatingSystem", ""}},
+            c.client->send(Object{{"@class", ".DeviceAuthenticationRequest"},
+                                  {"deviceId", "bench-" + std::to_string(i)},
+                                  {"deviceModel", "ANDROID"},
+                                  {"deviceName", ""},
+                                  {"deviceOS", "ANDROID"},
+                                  {"deviceType", ""},
+                                  {"operatingSystem", ""}},
                            [&c](const Object& reply) {
                                c.loggedIn = !reply.contains("error");
-                               if (!c.loggedIn)
-                                   c.failed = kRequestsPerClient;
+                               if (!c.loggedIn) c.failed = kRequestsPerClient;
                            });
         }
         const auto start = Clock::now();
@@ -123,8 +130,7 @@ void BM_LocalBackendLoad(benchmark::State& state)
             for (auto& c : clients) {
                 c.socket->poll();
                 c.client->update();
-                if (!c.loggedIn || c.waiting || c.sent >= kRequestsPerClient)
-                    continue;
+                if (!c.loggedIn || c.waiting || c.sent >= kRequestsPerClient) continue;
                 c.waiting = true;
                 c.sentAt = Clock::now();
                 c.client->send(requestFor(c.sent++), [&c, &latenciesMs](const Object& reply) {
@@ -134,7 +140,8 @@ void BM_LocalBackendLoad(benchmark::State& state)
                         return;
                     }
                     ++c.answered;
-                    latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - c.sentAt).count());
+                    latenciesMs.push_back(
+                        std::chrono::duration<double, std::milli>(Clock::now() - c.sentAt).count());
                 });
             }
         }
@@ -148,15 +155,15 @@ void BM_LocalBackendLoad(benchmark::State& state)
     fs::remove_all(certs, ignored);
 
     std::sort(latenciesMs.begin(), latenciesMs.end());
-    const double p99 = latenciesMs.empty() ? 0 : latenciesMs[std::size_t(double(latenciesMs.size() - 1) * 0.99)];
+    const double p99 =
+        latenciesMs.empty() ? 0 : latenciesMs[std::size_t(double(latenciesMs.size() - 1) * 0.99)];
     const double p50 = latenciesMs.empty() ? 0 : latenciesMs[latenciesMs.size() / 2];
     state.counters["requests"] = double(latenciesMs.size());
     state.counters["requests_per_s"] = seconds > 0 ? double(latenciesMs.size()) / seconds : 0;
     state.counters["p50_ms"] = p50;
     state.counters["p99_ms"] = p99;
     state.counters["lost"] = lost;
-    if (lost > 0)
-        state.SkipWithError("requests were lost");
+    if (lost > 0) state.SkipWithError("requests were lost");
 }
 
 } // namespace

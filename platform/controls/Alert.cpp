@@ -21,12 +21,17 @@ Alert::Alert() {
     setLayout(layout);
 }
 
-void Alert::setDefaultAlertFactory(AlertFactory factory) { alertFactoryStorage() = std::move(factory); }
-const Alert::AlertFactory& Alert::defaultAlertFactory() { return alertFactoryStorage(); }
+void Alert::setDefaultAlertFactory(AlertFactory factory) {
+    alertFactoryStorage() = std::move(factory);
+}
+const Alert::AlertFactory& Alert::defaultAlertFactory() {
+    return alertFactoryStorage();
+}
 
 std::shared_ptr<Alert> Alert::show(const std::string& message, const std::string& title,
-                                   std::vector<ButtonGroupItem> buttons, std::shared_ptr<display::DisplayObject> icon,
-                                   bool isModal, bool isCentered, const AlertFactory& factory,
+                                   std::vector<ButtonGroupItem> buttons,
+                                   std::shared_ptr<display::DisplayObject> icon, bool isModal,
+                                   bool isCentered, const AlertFactory& factory,
                                    const PopUpManager::OverlayFactory& overlayFactory) {
     std::shared_ptr<Alert> alert = factory ? factory() : nullptr;
     if (!alert && defaultAlertFactory()) alert = defaultAlertFactory()();
@@ -66,7 +71,9 @@ void Alert::setButtonsDataProvider(std::shared_ptr<ListCollection> buttons) {
     invalidate(INVALIDATION_DATA);
 }
 
-std::shared_ptr<ButtonGroup> Alert::buttonGroup() const { return std::dynamic_pointer_cast<ButtonGroup>(footer()); }
+std::shared_ptr<ButtonGroup> Alert::buttonGroup() const {
+    return std::dynamic_pointer_cast<ButtonGroup>(footer());
+}
 
 void Alert::refreshButtonGroup() {
     if (!buttons_ || buttons_->empty()) {

@@ -34,11 +34,10 @@ public:
 
     Alert();
 
-    static std::shared_ptr<Alert> show(const std::string& message, const std::string& title = {},
-                                       std::vector<ButtonGroupItem> buttons = {},
-                                       std::shared_ptr<display::DisplayObject> icon = nullptr, bool isModal = true,
-                                       bool isCentered = true, const AlertFactory& factory = {},
-                                       const PopUpManager::OverlayFactory& overlayFactory = {});
+    static std::shared_ptr<Alert>
+    show(const std::string& message, const std::string& title = {}, std::vector<ButtonGroupItem> buttons = {},
+         std::shared_ptr<display::DisplayObject> icon = nullptr, bool isModal = true, bool isCentered = true,
+         const AlertFactory& factory = {}, const PopUpManager::OverlayFactory& overlayFactory = {});
     static void setDefaultAlertFactory(AlertFactory factory);
     [[nodiscard]] static const AlertFactory& defaultAlertFactory();
 
@@ -46,7 +45,9 @@ public:
     void setMessage(std::string message);
     /// Makes the message's text renderer (set before the children are created).
     void setMessageFactory(TextRendererFactory f) { messageFactory_ = std::move(f); }
-    [[nodiscard]] const std::shared_ptr<TextFieldTextRenderer>& messageTextRenderer() const { return messageRenderer_; }
+    [[nodiscard]] const std::shared_ptr<TextFieldTextRenderer>& messageTextRenderer() const {
+        return messageRenderer_;
+    }
 
     [[nodiscard]] const std::shared_ptr<display::DisplayObject>& icon() const { return icon_; }
     void setIcon(std::shared_ptr<display::DisplayObject> icon);

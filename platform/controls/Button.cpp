@@ -48,12 +48,18 @@ void Button::createLabel() {
     addChild(labelRenderer_);
 }
 
-void Button::initialize() { createLabel(); }
+void Button::initialize() {
+    createLabel();
+}
 
 // -- skins and icons --------------------------------------------------------------------------
 
-const std::shared_ptr<display::DisplayObject>& Button::skin(ButtonState state) const { return skins_[slot(state)]; }
-const std::shared_ptr<display::DisplayObject>& Button::icon(ButtonState state) const { return icons_[slot(state)]; }
+const std::shared_ptr<display::DisplayObject>& Button::skin(ButtonState state) const {
+    return skins_[slot(state)];
+}
+const std::shared_ptr<display::DisplayObject>& Button::icon(ButtonState state) const {
+    return icons_[slot(state)];
+}
 
 void Button::setDefaultSkin(std::shared_ptr<display::DisplayObject> skin) {
     if (defaultSkin_ == skin) return;
@@ -275,13 +281,18 @@ void Button::layoutContent() {
     const double boxW = actualWidth() - paddingLeft_ - paddingRight_;
     const double boxH = actualHeight() - paddingTop_ - paddingBottom_;
     const double lw = hasText ? labelRenderer_->width() : 0, lh = hasText ? labelRenderer_->height() : 0;
-    const double iw = currentIcon_ ? currentIcon_->width() : 0, ih = currentIcon_ ? currentIcon_->height() : 0;
+    const double iw = currentIcon_ ? currentIcon_->width() : 0,
+                 ih = currentIcon_ ? currentIcon_->height() : 0;
     const double g = hasText && currentIcon_ ? gap_ : 0;
     const bool stacked = iconPosition_ == IconPosition::Top || iconPosition_ == IconPosition::Bottom;
     const double blockW = stacked ? std::max(iw, lw) : iw + g + lw;
     const double blockH = stacked ? ih + g + lh : std::max(ih, lh);
-    const double hf = horizontalAlign_ == HorizontalAlign::Center ? 0.5 : horizontalAlign_ == HorizontalAlign::Right ? 1 : 0;
-    const double vf = verticalAlign_ == VerticalAlign::Middle ? 0.5 : verticalAlign_ == VerticalAlign::Bottom ? 1 : 0;
+    const double hf = horizontalAlign_ == HorizontalAlign::Center  ? 0.5
+                      : horizontalAlign_ == HorizontalAlign::Right ? 1
+                                                                   : 0;
+    const double vf = verticalAlign_ == VerticalAlign::Middle   ? 0.5
+                      : verticalAlign_ == VerticalAlign::Bottom ? 1
+                                                                : 0;
     const double bx = boxX + (boxW - blockW) * hf;
     const double by = boxY + (boxH - blockH) * vf;
 
@@ -330,8 +341,10 @@ void Button::dispose() {
     };
     disposeOnce(defaultSkin_);
     disposeOnce(defaultIcon_);
-    for (auto& s : skins_) disposeOnce(s);
-    for (auto& i : icons_) disposeOnce(i);
+    for (auto& s : skins_)
+        disposeOnce(s);
+    for (auto& i : icons_)
+        disposeOnce(i);
     currentSkin_.reset();
     currentIcon_.reset();
     labelRenderer_.reset();

@@ -48,7 +48,9 @@ public:
     void setLabelFactory(TextRendererFactory factory);
     [[nodiscard]] const TextRendererFactory& labelFactory() const { return labelFactory_; }
     /// The label's renderer once the children exist (null without a label).
-    [[nodiscard]] const std::shared_ptr<TextFieldTextRenderer>& labelTextRenderer() const { return labelRenderer_; }
+    [[nodiscard]] const std::shared_ptr<TextFieldTextRenderer>& labelTextRenderer() const {
+        return labelRenderer_;
+    }
 
     // -- skins and icons ------------------------------------------------------------------------
     [[nodiscard]] const std::shared_ptr<display::DisplayObject>& defaultSkin() const { return defaultSkin_; }

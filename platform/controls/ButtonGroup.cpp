@@ -21,7 +21,8 @@ std::string defaultItemLabel(const std::any& item) {
     return {};
 }
 
-display::Rectangle RunLayout::arrange(std::vector<display::Rectangle>& items, double width, double height) const {
+display::Rectangle RunLayout::arrange(std::vector<display::Rectangle>& items, double width,
+                                      double height) const {
     const bool row = direction == Direction::Horizontal;
     const std::size_t n = items.size();
     double maxAlong = 0, sumAlong = 0, maxCross = 0;
@@ -39,12 +40,21 @@ display::Rectangle RunLayout::arrange(std::vector<display::Rectangle>& items, do
     const double innerCross = std::isnan(knownCross) ? maxCross : std::max(0.0, knownCross - padC0 - padC1);
     const HorizontalAlign hA = horizontalAlign;
     const VerticalAlign vA = verticalAlign;
-    const bool stretchAlong = distribute || (row ? hA == HorizontalAlign::Justify : vA == VerticalAlign::Justify);
+    const bool stretchAlong =
+        distribute || (row ? hA == HorizontalAlign::Justify : vA == VerticalAlign::Justify);
     const bool stretchCross = row ? vA == VerticalAlign::Justify : hA == HorizontalAlign::Justify;
-    const double alongFrac = row ? (hA == HorizontalAlign::Center ? 0.5 : hA == HorizontalAlign::Right ? 1 : 0)
-                                 : (vA == VerticalAlign::Middle ? 0.5 : vA == VerticalAlign::Bottom ? 1 : 0);
-    const double crossFrac = row ? (vA == VerticalAlign::Middle ? 0.5 : vA == VerticalAlign::Bottom ? 1 : 0)
-                                 : (hA == HorizontalAlign::Center ? 0.5 : hA == HorizontalAlign::Right ? 1 : 0);
+    const double alongFrac = row ? (hA == HorizontalAlign::Center  ? 0.5
+                                    : hA == HorizontalAlign::Right ? 1
+                                                                   : 0)
+                                 : (vA == VerticalAlign::Middle   ? 0.5
+                                    : vA == VerticalAlign::Bottom ? 1
+                                                                  : 0);
+    const double crossFrac = row ? (vA == VerticalAlign::Middle   ? 0.5
+                                    : vA == VerticalAlign::Bottom ? 1
+                                                                  : 0)
+                                 : (hA == HorizontalAlign::Center  ? 0.5
+                                    : hA == HorizontalAlign::Right ? 1
+                                                                   : 0);
 
     double each = maxAlong;
     if (stretchAlong && !std::isnan(innerAlong) && n > 0) each = (innerAlong - gaps) / static_cast<double>(n);
@@ -69,11 +79,13 @@ display::Rectangle RunLayout::arrange(std::vector<display::Rectangle>& items, do
 
 void ButtonGroup::setDataProvider(std::shared_ptr<ListCollection> data) {
     if (data_)
-        for (const char* t : {ListCollection::CHANGE, ListCollection::UPDATE_ITEM, ListCollection::UPDATE_ALL})
+        for (const char* t :
+             {ListCollection::CHANGE, ListCollection::UPDATE_ITEM, ListCollection::UPDATE_ALL})
             data_->removeEventListener(t, this, &ButtonGroup::onDataChange);
     data_ = std::move(data);
     if (data_)
-        for (const char* t : {ListCollection::CHANGE, ListCollection::UPDATE_ITEM, ListCollection::UPDATE_ALL})
+        for (const char* t :
+             {ListCollection::CHANGE, ListCollection::UPDATE_ITEM, ListCollection::UPDATE_ALL})
             data_->addEventListener(t, this, &ButtonGroup::onDataChange);
     onDataChange();
 }
@@ -136,7 +148,8 @@ void ButtonGroup::setPadding(double v) {
 }
 
 void ButtonGroup::rebuild() {
-    for (auto& b : buttons_) b->removeFromParent(true);
+    for (auto& b : buttons_)
+        b->removeFromParent(true);
     buttons_.clear();
     const std::size_t n = data_ ? data_->length() : 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -174,9 +187,10 @@ void ButtonGroup::draw() {
         b->validate();
         sizes.push_back({0, 0, b->width(), b->height()});
     }
-    RunLayout run{direction_, gap_, distribute_, horizontalAlign_, verticalAlign_,
+    RunLayout run{direction_,  gap_,          distribute_,    horizontalAlign_, verticalAlign_,
                   paddingTop_, paddingRight_, paddingBottom_, paddingLeft_};
-    const auto box = run.arrange(sizes, needsWidth() ? kNaN : explicitWidth(), needsHeight() ? kNaN : explicitHeight());
+    const auto box =
+        run.arrange(sizes, needsWidth() ? kNaN : explicitWidth(), needsHeight() ? kNaN : explicitHeight());
     saveMeasurements(box.width, box.height);
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         buttons_[i]->setSize(sizes[i].width, sizes[i].height);

@@ -29,8 +29,12 @@ void Control::initializeNow() {
     dispatchEventWith(INITIALIZE);
 }
 
-double Control::width() const { return actualWidth_ * std::abs(scaleX()); }
-double Control::height() const { return actualHeight_ * std::abs(scaleY()); }
+double Control::width() const {
+    return actualWidth_ * std::abs(scaleX());
+}
+double Control::height() const {
+    return actualHeight_ * std::abs(scaleY());
+}
 
 void Control::setWidth(double value) {
     if (!std::isnan(value) && scaleX() != 0) value /= std::abs(scaleX());
@@ -124,7 +128,8 @@ void Control::validate() {
 
 int Control::depth() const {
     int d = 0;
-    for (auto* p = parent(); p != nullptr; p = p->parent()) ++d;
+    for (auto* p = parent(); p != nullptr; p = p->parent())
+        ++d;
     return d;
 }
 
@@ -165,7 +170,8 @@ void Control::layoutOnChildAdded(events::Event& e) {
     auto* child = dynamic_cast<display::DisplayObject*>(e.target());
     if (child == nullptr || child->parent() != this) return;
     if (dynamic_cast<Control*>(child) != nullptr)
-        child->addEventListener(Control::RESIZE, *this, "layout", [this] { invalidate(INVALIDATION_LAYOUT); });
+        child->addEventListener(Control::RESIZE, *this, "layout",
+                                [this] { invalidate(INVALIDATION_LAYOUT); });
     invalidate(INVALIDATION_LAYOUT);
 }
 

@@ -102,7 +102,9 @@ public:
     /// Flags raised while the control draws are kept for its next validation.
     void invalidate(std::uint32_t flags = INVALIDATION_ALL);
     /// Whether any of `flags` waits for validation.
-    [[nodiscard]] bool isInvalid(std::uint32_t flags = INVALIDATION_ALL) const { return (invalid_ & flags) != 0; }
+    [[nodiscard]] bool isInvalid(std::uint32_t flags = INVALIDATION_ALL) const {
+        return (invalid_ & flags) != 0;
+    }
     /// Creates the children if needed, then draws now when anything is invalid. Safe to call from
     /// anywhere except the control's own `draw()`.
     void validate();

@@ -34,7 +34,9 @@ void DefaultListItemRenderer::setPadding(double v) {
     invalidate(INVALIDATION_LAYOUT);
 }
 
-std::string DefaultListItemRenderer::labelText() const { return label_ ? label_->text() : std::string(); }
+std::string DefaultListItemRenderer::labelText() const {
+    return label_ ? label_->text() : std::string();
+}
 
 void DefaultListItemRenderer::initialize() {
     label_ = createTextRenderer(labelFactory_);

@@ -36,9 +36,15 @@ void Header::replaceItems(Items& slot, Items items) {
     invalidate(INVALIDATION_LAYOUT);
 }
 
-void Header::setLeftItems(Items items) { replaceItems(left_, std::move(items)); }
-void Header::setCenterItems(Items items) { replaceItems(center_, std::move(items)); }
-void Header::setRightItems(Items items) { replaceItems(right_, std::move(items)); }
+void Header::setLeftItems(Items items) {
+    replaceItems(left_, std::move(items));
+}
+void Header::setCenterItems(Items items) {
+    replaceItems(center_, std::move(items));
+}
+void Header::setRightItems(Items items) {
+    replaceItems(right_, std::move(items));
+}
 
 void Header::setBackgroundSkin(std::shared_ptr<display::DisplayObject> skin) {
     if (backgroundSkin_ == skin) return;
@@ -123,7 +129,9 @@ void Header::draw() {
         setObjectSize(*backgroundSkin_, actualWidth(), actualHeight());
     }
     const double innerTop = paddingTop_, innerH = actualHeight() - paddingTop_ - paddingBottom_;
-    const double vf = verticalAlign_ == VerticalAlign::Middle ? 0.5 : verticalAlign_ == VerticalAlign::Bottom ? 1 : 0;
+    const double vf = verticalAlign_ == VerticalAlign::Middle   ? 0.5
+                      : verticalAlign_ == VerticalAlign::Bottom ? 1
+                                                                : 0;
     auto placeY = [&](display::DisplayObject& o) { o.setY(innerTop + (innerH - o.height()) * vf); };
 
     double x = paddingLeft_;

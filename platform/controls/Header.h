@@ -26,7 +26,9 @@ public:
     [[nodiscard]] const std::string& title() const { return title_; }
     void setTitle(std::string title);
     void setTitleFactory(TextRendererFactory f);
-    [[nodiscard]] const std::shared_ptr<TextFieldTextRenderer>& titleRenderer() const { return titleRenderer_; }
+    [[nodiscard]] const std::shared_ptr<TextFieldTextRenderer>& titleRenderer() const {
+        return titleRenderer_;
+    }
 
     [[nodiscard]] const Items& leftItems() const { return left_; }
     [[nodiscard]] const Items& centerItems() const { return center_; }
@@ -35,7 +37,9 @@ public:
     void setCenterItems(Items items);
     void setRightItems(Items items);
 
-    [[nodiscard]] const std::shared_ptr<display::DisplayObject>& backgroundSkin() const { return backgroundSkin_; }
+    [[nodiscard]] const std::shared_ptr<display::DisplayObject>& backgroundSkin() const {
+        return backgroundSkin_;
+    }
     void setBackgroundSkin(std::shared_ptr<display::DisplayObject> skin);
 
     [[nodiscard]] double gap() const { return gap_; }

@@ -15,8 +15,12 @@ ImageLoader::UrlLoader& defaultLoaderStorage() {
 }
 } // namespace
 
-void ImageLoader::setDefaultUrlLoader(UrlLoader loader) { defaultLoaderStorage() = std::move(loader); }
-const ImageLoader::UrlLoader& ImageLoader::defaultUrlLoader() { return defaultLoaderStorage(); }
+void ImageLoader::setDefaultUrlLoader(UrlLoader loader) {
+    defaultLoaderStorage() = std::move(loader);
+}
+const ImageLoader::UrlLoader& ImageLoader::defaultUrlLoader() {
+    return defaultLoaderStorage();
+}
 
 void ImageLoader::setSource(std::shared_ptr<display::Texture> texture) {
     ++generation_; // a URL still loading no longer counts
@@ -92,8 +96,12 @@ void ImageLoader::draw() {
     }
     image_->setScaleX(w / tw);
     image_->setScaleY(h / th);
-    const double hf = horizontalAlign_ == HorizontalAlign::Center ? 0.5 : horizontalAlign_ == HorizontalAlign::Right ? 1 : 0;
-    const double vf = verticalAlign_ == VerticalAlign::Middle ? 0.5 : verticalAlign_ == VerticalAlign::Bottom ? 1 : 0;
+    const double hf = horizontalAlign_ == HorizontalAlign::Center  ? 0.5
+                      : horizontalAlign_ == HorizontalAlign::Right ? 1
+                                                                   : 0;
+    const double vf = verticalAlign_ == VerticalAlign::Middle   ? 0.5
+                      : verticalAlign_ == VerticalAlign::Bottom ? 1
+                                                                : 0;
     image_->setPosition((actualWidth() - w) * hf, (actualHeight() - h) * vf);
 }
 

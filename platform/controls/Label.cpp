@@ -26,7 +26,9 @@ void Label::createRenderer() {
     addChild(renderer_);
 }
 
-void Label::initialize() { createRenderer(); }
+void Label::initialize() {
+    createRenderer();
+}
 
 void Label::draw() {
     renderer_->setText(text_);

@@ -61,12 +61,12 @@ public:
     static constexpr const char* CHANGE = "change";
 
     /// Places `items` inside `bounds`. Items with `includeInLayout == false` are left untouched.
-    [[nodiscard]] virtual LayoutResult layout(std::span<LayoutItem> items, const LayoutBounds& bounds) const = 0;
+    [[nodiscard]] virtual LayoutResult layout(std::span<LayoutItem> items,
+                                              const LayoutBounds& bounds) const = 0;
 
 protected:
     /// Sets a property and announces the change when the value differs.
-    template <class T>
-    void set(T& field, T value) {
+    template <class T> void set(T& field, T value) {
         if (field == value) return;
         field = value;
         dispatchEventWith(CHANGE);

@@ -40,7 +40,9 @@ void LayoutGroup::setLayout(std::shared_ptr<Layout> layout) {
     invalidate(INVALIDATION_LAYOUT);
 }
 
-void LayoutGroup::onLayoutChange() { invalidate(INVALIDATION_LAYOUT); }
+void LayoutGroup::onLayoutChange() {
+    invalidate(INVALIDATION_LAYOUT);
+}
 
 void LayoutGroup::setBackgroundSkin(std::shared_ptr<display::DisplayObject> skin) {
     if (backgroundSkin_ == skin) return;
@@ -58,9 +60,13 @@ std::vector<display::DisplayObject*> LayoutGroup::layoutChildren() const {
     return out;
 }
 
-void LayoutGroup::onChildAdded(events::Event& e) { layoutOnChildAdded(e); }
+void LayoutGroup::onChildAdded(events::Event& e) {
+    layoutOnChildAdded(e);
+}
 
-void LayoutGroup::onChildRemoved(events::Event& e) { layoutOnChildRemoved(e); }
+void LayoutGroup::onChildRemoved(events::Event& e) {
+    layoutOnChildRemoved(e);
+}
 
 void LayoutGroup::draw() {
     const auto items = layoutChildren();

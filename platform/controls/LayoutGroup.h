@@ -35,7 +35,9 @@ public:
     [[nodiscard]] const std::shared_ptr<Layout>& layout() const { return layout_; }
     void setLayout(std::shared_ptr<Layout> layout);
 
-    [[nodiscard]] const std::shared_ptr<display::DisplayObject>& backgroundSkin() const { return backgroundSkin_; }
+    [[nodiscard]] const std::shared_ptr<display::DisplayObject>& backgroundSkin() const {
+        return backgroundSkin_;
+    }
     void setBackgroundSkin(std::shared_ptr<display::DisplayObject> skin);
 
     /// The children the layout places (every child but the background skin), in order.

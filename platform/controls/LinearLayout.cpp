@@ -15,20 +15,28 @@ struct Align {
 
 Align toAlign(HorizontalAlign a) {
     switch (a) {
-    case HorizontalAlign::Center: return {0.5, false};
-    case HorizontalAlign::Right: return {1, false};
-    case HorizontalAlign::Justify: return {0, true};
-    case HorizontalAlign::Left: break;
+    case HorizontalAlign::Center:
+        return {0.5, false};
+    case HorizontalAlign::Right:
+        return {1, false};
+    case HorizontalAlign::Justify:
+        return {0, true};
+    case HorizontalAlign::Left:
+        break;
     }
     return {0, false};
 }
 
 Align toAlign(VerticalAlign a) {
     switch (a) {
-    case VerticalAlign::Middle: return {0.5, false};
-    case VerticalAlign::Bottom: return {1, false};
-    case VerticalAlign::Justify: return {0, true};
-    case VerticalAlign::Top: break;
+    case VerticalAlign::Middle:
+        return {0.5, false};
+    case VerticalAlign::Bottom:
+        return {1, false};
+    case VerticalAlign::Justify:
+        return {0, true};
+    case VerticalAlign::Top:
+        break;
     }
     return {0, false};
 }
@@ -70,11 +78,15 @@ LayoutResult LinearLayout::layout(std::span<LayoutItem> items, const LayoutBound
 
     // The cross size items align in: the explicit one when given, else the largest item.
     double crossAvailable = largestCross;
-    if (!std::isnan(explicitCross)) crossAvailable = std::max(0.0, explicitCross - crossPadStart - crossPadEnd);
-    const double contentCross = crossPadStart + (std::isnan(explicitCross) ? largestCross : crossAvailable) + crossPadEnd;
+    if (!std::isnan(explicitCross))
+        crossAvailable = std::max(0.0, explicitCross - crossPadStart - crossPadEnd);
+    const double contentCross =
+        crossPadStart + (std::isnan(explicitCross) ? largestCross : crossAvailable) + crossPadEnd;
 
-    const double viewMain = std::isnan(explicitMain) ? clampSize(contentMain, minMain, maxMain) : explicitMain;
-    const double viewCross = std::isnan(explicitCross) ? clampSize(contentCross, minCross, maxCross) : explicitCross;
+    const double viewMain =
+        std::isnan(explicitMain) ? clampSize(contentMain, minMain, maxMain) : explicitMain;
+    const double viewCross =
+        std::isnan(explicitCross) ? clampSize(contentCross, minCross, maxCross) : explicitCross;
 
     double position = padStart;
     if (viewMain > contentMain) position += (viewMain - contentMain) * mainAlign.fraction;

@@ -8,7 +8,9 @@
 namespace platform::controls {
 
 namespace {
-std::shared_ptr<ListViewPort> makeViewPort(List& list) { return std::make_shared<ListViewPort>(list); }
+std::shared_ptr<ListViewPort> makeViewPort(List& list) {
+    return std::make_shared<ListViewPort>(list);
+}
 
 std::shared_ptr<Layout> defaultListLayout() {
     auto layout = std::make_shared<VerticalLayout>();
@@ -31,12 +33,14 @@ List::~List() = default;
 void List::setDataProvider(std::shared_ptr<ListCollection> data) {
     if (dataProvider_ == data) return;
     if (dataProvider_) {
-        for (const char* type : {ListCollection::ADD_ITEM, ListCollection::REMOVE_ITEM, ListCollection::RESET})
+        for (const char* type :
+             {ListCollection::ADD_ITEM, ListCollection::REMOVE_ITEM, ListCollection::RESET})
             dataProvider_->removeEventListener(type, this, &List::onDataChange);
     }
     dataProvider_ = std::move(data);
     if (dataProvider_) {
-        for (const char* type : {ListCollection::ADD_ITEM, ListCollection::REMOVE_ITEM, ListCollection::RESET})
+        for (const char* type :
+             {ListCollection::ADD_ITEM, ListCollection::REMOVE_ITEM, ListCollection::RESET})
             dataProvider_->addEventListener(type, this, &List::onDataChange);
     }
     listViewPort_->setDataProvider(dataProvider_);
@@ -44,11 +48,17 @@ void List::setDataProvider(std::shared_ptr<ListCollection> data) {
     invalidate(INVALIDATION_DATA);
 }
 
-void List::setItemRendererFactory(ItemRendererFactory factory) { listViewPort_->setFactory(std::move(factory)); }
+void List::setItemRendererFactory(ItemRendererFactory factory) {
+    listViewPort_->setFactory(std::move(factory));
+}
 
-const std::shared_ptr<Layout>& List::layout() const { return listViewPort_->layout(); }
+const std::shared_ptr<Layout>& List::layout() const {
+    return listViewPort_->layout();
+}
 
-void List::setLayout(std::shared_ptr<Layout> layout) { listViewPort_->setLayout(std::move(layout)); }
+void List::setLayout(std::shared_ptr<Layout> layout) {
+    listViewPort_->setLayout(std::move(layout));
+}
 
 void List::onDataChange(events::Event& e) {
     // Keep the selection on the same records as they move.
@@ -95,11 +105,17 @@ void List::setAllowMultipleSelection(bool v) {
     if (!v) commitSelection(selected_);
 }
 
-void List::setSelectedIndex(int index) { commitSelection(index < 0 ? std::vector<int>{} : std::vector<int>{index}); }
+void List::setSelectedIndex(int index) {
+    commitSelection(index < 0 ? std::vector<int>{} : std::vector<int>{index});
+}
 
-void List::setSelectedIndices(std::vector<int> indices) { commitSelection(std::move(indices)); }
+void List::setSelectedIndices(std::vector<int> indices) {
+    commitSelection(std::move(indices));
+}
 
-bool List::isSelectedIndex(int index) const { return std::binary_search(selected_.begin(), selected_.end(), index); }
+bool List::isSelectedIndex(int index) const {
+    return std::binary_search(selected_.begin(), selected_.end(), index);
+}
 
 const std::any& List::selectedItem() const {
     const int i = selectedIndex();
@@ -109,11 +125,14 @@ const std::any& List::selectedItem() const {
 void List::selectAll() {
     const int count = dataProvider_ ? static_cast<int>(dataProvider_->length()) : 0;
     std::vector<int> all(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) all[static_cast<std::size_t>(i)] = i;
+    for (int i = 0; i < count; ++i)
+        all[static_cast<std::size_t>(i)] = i;
     commitSelection(std::move(all));
 }
 
-void List::clearSelection() { commitSelection({}); }
+void List::clearSelection() {
+    commitSelection({});
+}
 
 void List::rendererChanged(ListItemRenderer& renderer) {
     const int index = renderer.index();
@@ -137,11 +156,17 @@ void List::rendererChanged(ListItemRenderer& renderer) {
     commitSelection(std::move(next));
 }
 
-int List::rendererCount() const { return listViewPort_->rendererCount(); }
+int List::rendererCount() const {
+    return listViewPort_->rendererCount();
+}
 
-int List::activeRendererCount() const { return listViewPort_->activeRendererCount(); }
+int List::activeRendererCount() const {
+    return listViewPort_->activeRendererCount();
+}
 
-std::shared_ptr<ListItemRenderer> List::itemToItemRenderer(int index) const { return listViewPort_->rendererAt(index); }
+std::shared_ptr<ListItemRenderer> List::itemToItemRenderer(int index) const {
+    return listViewPort_->rendererAt(index);
+}
 
 void List::scrollToDisplayIndex(int index, double duration) {
     validate();

@@ -15,7 +15,9 @@ void ListCollection::announce(const char* type, std::size_t index) {
     dispatchEventWith(CHANGE);
 }
 
-void ListCollection::addItem(std::any item) { addItemAt(std::move(item), items_.size()); }
+void ListCollection::addItem(std::any item) {
+    addItemAt(std::move(item), items_.size());
+}
 
 void ListCollection::addItemAt(std::any item, std::size_t index) {
     if (index > items_.size()) return;
@@ -53,6 +55,8 @@ void ListCollection::updateItemAt(std::size_t index) {
     dispatchEventWith(UPDATE_ITEM, false, static_cast<int>(index));
 }
 
-void ListCollection::updateAll() { dispatchEventWith(UPDATE_ALL); }
+void ListCollection::updateAll() {
+    dispatchEventWith(UPDATE_ALL);
+}
 
 } // namespace platform::controls

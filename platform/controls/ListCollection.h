@@ -42,8 +42,7 @@ public:
     /// The record at `index`; an empty `std::any` when out of range.
     [[nodiscard]] const std::any& getItemAt(std::size_t index) const;
     /// The record at `index` as a T, or null when out of range or of another type.
-    template <class T>
-    [[nodiscard]] const T* itemAs(std::size_t index) const {
+    template <class T> [[nodiscard]] const T* itemAs(std::size_t index) const {
         return index < items_.size() ? std::any_cast<T>(&items_[index]) : nullptr;
     }
     [[nodiscard]] const std::vector<std::any>& items() const { return items_; }

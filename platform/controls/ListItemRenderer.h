@@ -33,10 +33,7 @@ public:
     [[nodiscard]] List* owner() const { return owner_; }
     virtual void setOwner(List* owner);
     [[nodiscard]] const std::any& data() const { return data_; }
-    template <class T>
-    [[nodiscard]] const T* dataAs() const {
-        return std::any_cast<T>(&data_);
-    }
+    template <class T> [[nodiscard]] const T* dataAs() const { return std::any_cast<T>(&data_); }
     virtual void setData(std::any data);
     [[nodiscard]] virtual bool isSelected() const { return selected_; }
     virtual void setIsSelected(bool selected);

@@ -8,18 +8,20 @@
 namespace platform::controls {
 
 namespace {
-constexpr const char* kCollectionEvents[] = {ListCollection::ADD_ITEM,    ListCollection::REMOVE_ITEM,
+constexpr const char* kCollectionEvents[] = {ListCollection::ADD_ITEM,     ListCollection::REMOVE_ITEM,
                                              ListCollection::REPLACE_ITEM, ListCollection::RESET,
-                                             ListCollection::UPDATE_ITEM, ListCollection::UPDATE_ALL};
+                                             ListCollection::UPDATE_ITEM,  ListCollection::UPDATE_ALL};
 } // namespace
 
 void ListViewPort::setDataProvider(const std::shared_ptr<ListCollection>& data) {
     if (data_ == data) return;
     if (data_)
-        for (const char* type : kCollectionEvents) data_->removeEventListener(type, this, &ListViewPort::onDataEvent);
+        for (const char* type : kCollectionEvents)
+            data_->removeEventListener(type, this, &ListViewPort::onDataEvent);
     data_ = data;
     if (data_)
-        for (const char* type : kCollectionEvents) data_->addEventListener(type, this, &ListViewPort::onDataEvent);
+        for (const char* type : kCollectionEvents)
+            data_->addEventListener(type, this, &ListViewPort::onDataEvent);
     structureChanged_ = true;
     typicalKnown_ = false;
     invalidate(INVALIDATION_DATA);
@@ -34,7 +36,8 @@ void ListViewPort::onDataEvent(events::Event& e) {
     } else {
         structureChanged_ = true;
         if (type == ListCollection::RESET || (data_ && data_->length() <= 1)) typicalKnown_ = false;
-        if (type == ListCollection::REPLACE_ITEM || type == ListCollection::ADD_ITEM || type == ListCollection::REMOVE_ITEM)
+        if (type == ListCollection::REPLACE_ITEM || type == ListCollection::ADD_ITEM ||
+            type == ListCollection::REMOVE_ITEM)
             if (const int* index = e.dataAs<int>(); index && *index == 0) typicalKnown_ = false;
     }
     invalidate(INVALIDATION_DATA);
@@ -52,8 +55,10 @@ void ListViewPort::discardRenderers() {
     auto pool = std::move(pool_);
     active_.clear();
     pool_.clear();
-    for (auto& [i, r] : active) r->removeFromParent(true);
-    for (auto& r : pool) r->removeFromParent(true);
+    for (auto& [i, r] : active)
+        r->removeFromParent(true);
+    for (auto& r : pool)
+        r->removeFromParent(true);
     structureChanged_ = true;
 }
 
@@ -90,7 +95,8 @@ void ListViewPort::draw() {
 
     // After a structural change every index may show another record: start the assignment over.
     if (structureChanged_) {
-        for (auto& [i, r] : active_) pool_.push_back(r);
+        for (auto& [i, r] : active_)
+            pool_.push_back(r);
         active_.clear();
         allDirty_ = true;
         structureChanged_ = false;
@@ -172,7 +178,8 @@ void ListViewPort::draw() {
 void ListViewPort::dispose() {
     if (isDisposed()) return;
     if (data_) {
-        for (const char* type : kCollectionEvents) data_->removeEventListener(type, this, &ListViewPort::onDataEvent);
+        for (const char* type : kCollectionEvents)
+            data_->removeEventListener(type, this, &ListViewPort::onDataEvent);
         data_.reset();
     }
     discardRenderers();

@@ -33,7 +33,8 @@ void PageIndicator::setSelectedIndex(int index) {
 }
 
 void PageIndicator::dropSymbols() {
-    for (auto& s : normals_) s->removeFromParent(true);
+    for (auto& s : normals_)
+        s->removeFromParent(true);
     normals_.clear();
     if (selected_) selected_->removeFromParent(true);
     selected_.reset();
@@ -88,8 +89,10 @@ void PageIndicator::draw() {
     }
     shown_.clear();
     int n = 0;
-    for (int i = 0; i < pageCount_; ++i) shown_.push_back(i == selectedIndex_ ? selected_ : normals_[static_cast<std::size_t>(n++)]);
-    for (std::size_t i = static_cast<std::size_t>(normalsNeeded); i < normals_.size(); ++i) normals_[i]->setVisible(false);
+    for (int i = 0; i < pageCount_; ++i)
+        shown_.push_back(i == selectedIndex_ ? selected_ : normals_[static_cast<std::size_t>(n++)]);
+    for (std::size_t i = static_cast<std::size_t>(normalsNeeded); i < normals_.size(); ++i)
+        normals_[i]->setVisible(false);
 
     const bool row = direction_ == Direction::Horizontal;
     double along = 0, cross = 0;

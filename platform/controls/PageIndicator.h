@@ -41,7 +41,9 @@ public:
     void setPadding(double v);
 
     /// The symbols shown, in page order (after the last validation).
-    [[nodiscard]] const std::vector<std::shared_ptr<display::DisplayObject>>& symbols() const { return shown_; }
+    [[nodiscard]] const std::vector<std::shared_ptr<display::DisplayObject>>& symbols() const {
+        return shown_;
+    }
 
 protected:
     void draw() override;

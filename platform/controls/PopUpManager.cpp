@@ -18,7 +18,9 @@ PopUpManager::OverlayFactory& overlayFactoryStorage() {
 }
 } // namespace
 
-PopUpManager::PopUpManager() : layer_(display::Sprite::create()) { layer_->setName("popUpLayer"); }
+PopUpManager::PopUpManager() : layer_(display::Sprite::create()) {
+    layer_->setName("popUpLayer");
+}
 
 PopUpManager::~PopUpManager() {
     // Listeners on the pop-ups and the root are keyed by this manager and expire with it.
@@ -31,9 +33,13 @@ PopUpManager& PopUpManager::main() {
     return manager;
 }
 
-void PopUpManager::setDefaultOverlayFactory(OverlayFactory factory) { overlayFactoryStorage() = std::move(factory); }
+void PopUpManager::setDefaultOverlayFactory(OverlayFactory factory) {
+    overlayFactoryStorage() = std::move(factory);
+}
 
-const PopUpManager::OverlayFactory& PopUpManager::defaultOverlayFactory() { return overlayFactoryStorage(); }
+const PopUpManager::OverlayFactory& PopUpManager::defaultOverlayFactory() {
+    return overlayFactoryStorage();
+}
 
 void PopUpManager::setRoot(const std::shared_ptr<display::DisplayObjectContainer>& root) {
     if (auto old = root_.lock()) old->removeEventListener(display::EventType::ADDED, *this, "keepOnTop");
@@ -56,7 +62,8 @@ void PopUpManager::centerPopUp(display::DisplayObject& popUp) const {
     // The layer may sit anywhere in the root: centre in stage space, then convert.
     const display::Point topLeft = layer_->globalToLocal({0, 0});
     const display::Point bottomRight = layer_->globalToLocal({stage->stageWidth(), stage->stageHeight()});
-    popUp.setPosition((topLeft.x + bottomRight.x - popUp.width()) / 2, (topLeft.y + bottomRight.y - popUp.height()) / 2);
+    popUp.setPosition((topLeft.x + bottomRight.x - popUp.width()) / 2,
+                      (topLeft.y + bottomRight.y - popUp.height()) / 2);
 }
 
 void PopUpManager::addPopUp(std::shared_ptr<display::DisplayObject> popUp, bool isModal, bool isCentered,
@@ -76,7 +83,8 @@ void PopUpManager::addPopUp(std::shared_ptr<display::DisplayObject> popUp, bool 
         if (factory) overlay = factory();
         if (!overlay) {
             const auto* stage = root->stage();
-            auto quad = display::Quad::create(stage ? stage->stageWidth() : 1, stage ? stage->stageHeight() : 1, 0x000000);
+            auto quad = display::Quad::create(stage ? stage->stageWidth() : 1,
+                                              stage ? stage->stageHeight() : 1, 0x000000);
             quad->setAlpha(0);
             overlay = quad;
         }
@@ -84,7 +92,8 @@ void PopUpManager::addPopUp(std::shared_ptr<display::DisplayObject> popUp, bool 
     }
     entries_.push_back({popUp, popUp.get(), overlay, isCentered});
     const display::DisplayObject* key = popUp.get();
-    popUp->addEventListener(display::EventType::REMOVED_FROM_STAGE, *this, "popUp", [this, key] { forget(key); });
+    popUp->addEventListener(display::EventType::REMOVED_FROM_STAGE, *this, "popUp",
+                            [this, key] { forget(key); });
     if (isCentered) {
         popUp->addEventListener(Control::RESIZE, *this, "centre", [this, key] {
             for (const auto& e : entries_)
@@ -117,7 +126,8 @@ void PopUpManager::removePopUp(const display::DisplayObject* popUp, bool dispose
 }
 
 void PopUpManager::removeAllPopUps(bool dispose) {
-    while (!entries_.empty()) removePopUp(entries_.back().key, dispose);
+    while (!entries_.empty())
+        removePopUp(entries_.back().key, dispose);
 }
 
 bool PopUpManager::isPopUp(const display::DisplayObject* popUp) const {

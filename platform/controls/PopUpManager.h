@@ -18,15 +18,15 @@ namespace platform::controls {
 ///
 /// The game names the root once (`setRoot`, usually the stage); the manager keeps its layer as the
 /// root's top child while pop-ups show (moving it back to the top when a pop-up is added and when
-/// anything else is added to the root), so that alerts sit above the game's own popups. A modal pop-up gets an overlay just beneath it, made by the
-/// factory given with it, else by the global default (`setDefaultOverlayFactory`; without one, a
-/// transparent quad of the stage's size, which still blocks touches). A centred pop-up is placed in
-/// the middle of the stage (validated first when it is a control) and again whenever it resizes.
-/// A pop-up removed by any means takes its overlay with it.
+/// anything else is added to the root), so that alerts sit above the game's own popups. A modal pop-up gets
+/// an overlay just beneath it, made by the factory given with it, else by the global default
+/// (`setDefaultOverlayFactory`; without one, a transparent quad of the stage's size, which still blocks
+/// touches). A centred pop-up is placed in the middle of the stage (validated first when it is a control) and
+/// again whenever it resizes. A pop-up removed by any means takes its overlay with it.
 ///
 ///     PopUpManager::main().setRoot(stage);
-///     PopUpManager::setDefaultOverlayFactory([] { auto q = Quad::create(1500, 844, 0); q->setAlpha(0.75); return q; });
-///     PopUpManager::main().addPopUp(alert);               // modal and centred
+///     PopUpManager::setDefaultOverlayFactory([] { auto q = Quad::create(1500, 844, 0); q->setAlpha(0.75);
+///     return q; }); PopUpManager::main().addPopUp(alert);               // modal and centred
 class PopUpManager : public events::Trackable {
 public:
     using OverlayFactory = std::function<std::shared_ptr<display::DisplayObject>()>;

@@ -38,18 +38,23 @@ double ProgressBar::ratio() const {
     return range > 0 ? (value_ - minimum_) / range : 0;
 }
 
-void ProgressBar::replaceSkin(std::shared_ptr<display::DisplayObject>& slot, std::shared_ptr<display::DisplayObject> skin) {
+void ProgressBar::replaceSkin(std::shared_ptr<display::DisplayObject>& slot,
+                              std::shared_ptr<display::DisplayObject> skin) {
     if (slot == skin) return;
     if (slot && slot->parent() == this) removeChild(slot.get());
     slot = std::move(skin);
     invalidate(INVALIDATION_SKIN);
 }
 
-void ProgressBar::setBackgroundSkin(std::shared_ptr<display::DisplayObject> skin) { replaceSkin(backgroundSkin_, std::move(skin)); }
+void ProgressBar::setBackgroundSkin(std::shared_ptr<display::DisplayObject> skin) {
+    replaceSkin(backgroundSkin_, std::move(skin));
+}
 void ProgressBar::setBackgroundDisabledSkin(std::shared_ptr<display::DisplayObject> skin) {
     replaceSkin(backgroundDisabledSkin_, std::move(skin));
 }
-void ProgressBar::setFillSkin(std::shared_ptr<display::DisplayObject> skin) { replaceSkin(fillSkin_, std::move(skin)); }
+void ProgressBar::setFillSkin(std::shared_ptr<display::DisplayObject> skin) {
+    replaceSkin(fillSkin_, std::move(skin));
+}
 void ProgressBar::setFillDisabledSkin(std::shared_ptr<display::DisplayObject> skin) {
     replaceSkin(fillDisabledSkin_, std::move(skin));
 }
@@ -82,7 +87,8 @@ void ProgressBar::draw() {
     auto background = !isEnabled() && backgroundDisabledSkin_ ? backgroundDisabledSkin_ : backgroundSkin_;
     auto fill = !isEnabled() && fillDisabledSkin_ ? fillDisabledSkin_ : fillSkin_;
     for (auto* skin : {&backgroundSkin_, &backgroundDisabledSkin_, &fillSkin_, &fillDisabledSkin_})
-        if (*skin && *skin != background && *skin != fill && (*skin)->parent() == this) removeChild(skin->get());
+        if (*skin && *skin != background && *skin != fill && (*skin)->parent() == this)
+            removeChild(skin->get());
     if (background && background->parent() != this) addChildAt(background, 0);
     if (fill && fill->parent() != this) addChildAt(fill, background ? 1 : 0);
 
@@ -110,12 +116,14 @@ void ProgressBar::draw() {
         if (direction_ == Direction::Horizontal) {
             const double span = std::max(0.0, actualWidth() - paddingLeft_ - paddingRight_);
             fill->setPosition(paddingLeft_, paddingTop_);
-            if (r > 0) setObjectSize(*fill, span * r, std::max(0.0, actualHeight() - paddingTop_ - paddingBottom_));
+            if (r > 0)
+                setObjectSize(*fill, span * r, std::max(0.0, actualHeight() - paddingTop_ - paddingBottom_));
         } else {
             const double span = std::max(0.0, actualHeight() - paddingTop_ - paddingBottom_);
             const double length = span * r;
             fill->setPosition(paddingLeft_, actualHeight() - paddingBottom_ - length);
-            if (r > 0) setObjectSize(*fill, std::max(0.0, actualWidth() - paddingLeft_ - paddingRight_), length);
+            if (r > 0)
+                setObjectSize(*fill, std::max(0.0, actualWidth() - paddingLeft_ - paddingRight_), length);
         }
     }
 }

@@ -35,13 +35,19 @@ public:
     /// (value - minimum) / (maximum - minimum), 0 when the range is empty.
     [[nodiscard]] double ratio() const;
 
-    [[nodiscard]] const std::shared_ptr<display::DisplayObject>& backgroundSkin() const { return backgroundSkin_; }
+    [[nodiscard]] const std::shared_ptr<display::DisplayObject>& backgroundSkin() const {
+        return backgroundSkin_;
+    }
     void setBackgroundSkin(std::shared_ptr<display::DisplayObject> skin);
-    [[nodiscard]] const std::shared_ptr<display::DisplayObject>& backgroundDisabledSkin() const { return backgroundDisabledSkin_; }
+    [[nodiscard]] const std::shared_ptr<display::DisplayObject>& backgroundDisabledSkin() const {
+        return backgroundDisabledSkin_;
+    }
     void setBackgroundDisabledSkin(std::shared_ptr<display::DisplayObject> skin);
     [[nodiscard]] const std::shared_ptr<display::DisplayObject>& fillSkin() const { return fillSkin_; }
     void setFillSkin(std::shared_ptr<display::DisplayObject> skin);
-    [[nodiscard]] const std::shared_ptr<display::DisplayObject>& fillDisabledSkin() const { return fillDisabledSkin_; }
+    [[nodiscard]] const std::shared_ptr<display::DisplayObject>& fillDisabledSkin() const {
+        return fillDisabledSkin_;
+    }
     void setFillDisabledSkin(std::shared_ptr<display::DisplayObject> skin);
 
     [[nodiscard]] double paddingTop() const { return paddingTop_; }
@@ -60,12 +66,14 @@ protected:
     void draw() override;
 
 private:
-    void replaceSkin(std::shared_ptr<display::DisplayObject>& slot, std::shared_ptr<display::DisplayObject> skin);
+    void replaceSkin(std::shared_ptr<display::DisplayObject>& slot,
+                     std::shared_ptr<display::DisplayObject> skin);
 
     Direction direction_ = Direction::Horizontal;
     double minimum_ = 0, maximum_ = 1, value_ = 0;
     double paddingTop_ = 0, paddingRight_ = 0, paddingBottom_ = 0, paddingLeft_ = 0;
-    std::shared_ptr<display::DisplayObject> backgroundSkin_, backgroundDisabledSkin_, fillSkin_, fillDisabledSkin_;
+    std::shared_ptr<display::DisplayObject> backgroundSkin_, backgroundDisabledSkin_, fillSkin_,
+        fillDisabledSkin_;
 };
 
 } // namespace platform::controls

@@ -23,7 +23,8 @@ std::shared_ptr<display::DisplayObject> ScreenNavigator::removeScreen(const std:
 
 std::vector<std::string> ScreenNavigator::screenIds() const {
     std::vector<std::string> ids;
-    for (const auto& [id, s] : screens_) ids.push_back(id);
+    for (const auto& [id, s] : screens_)
+        ids.push_back(id);
     return ids;
 }
 
@@ -32,7 +33,9 @@ std::shared_ptr<display::DisplayObject> ScreenNavigator::getScreen(const std::st
     return it == screens_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<display::DisplayObject> ScreenNavigator::activeScreen() const { return getScreen(activeId_); }
+std::shared_ptr<display::DisplayObject> ScreenNavigator::activeScreen() const {
+    return getScreen(activeId_);
+}
 
 std::shared_ptr<display::DisplayObject> ScreenNavigator::showScreen(const std::string& id) {
     auto it = screens_.find(id);
@@ -75,7 +78,8 @@ void ScreenNavigator::dispose() {
     auto screens = std::move(screens_);
     screens_.clear();
     activeId_.clear();
-    for (auto& [id, s] : screens) s->dispose();
+    for (auto& [id, s] : screens)
+        s->dispose();
     Control::dispose();
 }
 

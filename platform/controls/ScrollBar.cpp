@@ -65,13 +65,16 @@ void ScrollBar::initialize() {
 }
 
 double ScrollBar::trackStart() const {
-    return direction_ == Direction::Vertical ? paddingTop_ + decrement_->height() : paddingLeft_ + decrement_->width();
+    return direction_ == Direction::Vertical ? paddingTop_ + decrement_->height()
+                                             : paddingLeft_ + decrement_->width();
 }
 
 double ScrollBar::trackLength() const {
     if (direction_ == Direction::Vertical)
-        return std::max(0.0, actualHeight() - paddingTop_ - paddingBottom_ - decrement_->height() - increment_->height());
-    return std::max(0.0, actualWidth() - paddingLeft_ - paddingRight_ - decrement_->width() - increment_->width());
+        return std::max(0.0, actualHeight() - paddingTop_ - paddingBottom_ - decrement_->height() -
+                                 increment_->height());
+    return std::max(0.0,
+                    actualWidth() - paddingLeft_ - paddingRight_ - decrement_->width() - increment_->width());
 }
 
 void ScrollBar::draw() {
@@ -123,7 +126,8 @@ void ScrollBar::draw() {
         thumb_->setSize(thumbLength_, h);
         thumb_->setPosition(thumbPos, paddingTop_);
     }
-    for (auto* b : {&thumb_, &track_, &decrement_, &increment_}) (*b)->validate();
+    for (auto* b : {&thumb_, &track_, &decrement_, &increment_})
+        (*b)->validate();
 }
 
 void ScrollBar::onThumbTouch(display::TouchEvent& e) {
@@ -143,7 +147,9 @@ void ScrollBar::onThumbTouch(display::TouchEvent& e) {
     if (t->phase() == display::TouchPhase::Moved) {
         const auto p = t->getLocation(this);
         const double travel = trackLength() - thumbLength_;
-        if (travel > 0) setValue(dragStartValue_ + ((vertical ? p.y : p.x) - dragStartPoint_) / travel * (maximum_ - minimum_));
+        if (travel > 0)
+            setValue(dragStartValue_ +
+                     ((vertical ? p.y : p.x) - dragStartPoint_) / travel * (maximum_ - minimum_));
     } else if (t->phase() == display::TouchPhase::Ended) {
         thumbTouch_ = -1;
     }

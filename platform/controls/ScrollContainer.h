@@ -25,21 +25,24 @@ public:
     [[nodiscard]] const std::shared_ptr<Layout>& layout() const { return viewPort()->layout(); }
     void setLayout(std::shared_ptr<Layout> layout) { viewPort()->setLayout(std::move(layout)); }
 
-    template <class T>
-    std::shared_ptr<T> addItem(std::shared_ptr<T> item) {
+    template <class T> std::shared_ptr<T> addItem(std::shared_ptr<T> item) {
         return viewPort()->addChild(std::move(item));
     }
-    template <class T>
-    std::shared_ptr<T> addItemAt(std::shared_ptr<T> item, int index) {
+    template <class T> std::shared_ptr<T> addItemAt(std::shared_ptr<T> item, int index) {
         return viewPort()->addChildAt(std::move(item), index);
     }
-    std::shared_ptr<display::DisplayObject> removeItem(const display::DisplayObject* item, bool dispose = false) {
+    std::shared_ptr<display::DisplayObject> removeItem(const display::DisplayObject* item,
+                                                       bool dispose = false) {
         return viewPort()->removeChild(item, dispose);
     }
     void removeItems(bool dispose = false) { viewPort()->removeChildren(dispose); }
     [[nodiscard]] int numItems() const { return viewPort()->numChildren(); }
-    [[nodiscard]] std::shared_ptr<display::DisplayObject> getItemAt(int index) const { return viewPort()->getChildAt(index); }
-    [[nodiscard]] int getItemIndex(const display::DisplayObject* item) const { return viewPort()->getChildIndex(item); }
+    [[nodiscard]] std::shared_ptr<display::DisplayObject> getItemAt(int index) const {
+        return viewPort()->getChildAt(index);
+    }
+    [[nodiscard]] int getItemIndex(const display::DisplayObject* item) const {
+        return viewPort()->getChildIndex(item);
+    }
 };
 
 } // namespace platform::controls

@@ -8,13 +8,16 @@
 namespace platform::controls {
 
 namespace {
-bool sameSize(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool sameSize(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
 } // namespace
 
 void ScrollViewPort::setVisibleBounds(const LayoutBounds& b) {
     const auto& o = visibleBounds_;
     if (sameSize(o.explicitWidth, b.explicitWidth) && sameSize(o.explicitHeight, b.explicitHeight) &&
-        o.minWidth == b.minWidth && o.minHeight == b.minHeight && o.maxWidth == b.maxWidth && o.maxHeight == b.maxHeight)
+        o.minWidth == b.minWidth && o.minHeight == b.minHeight && o.maxWidth == b.maxWidth &&
+        o.maxHeight == b.maxHeight)
         return;
     visibleBounds_ = b;
     invalidate(INVALIDATION_SIZE);
@@ -46,15 +49,20 @@ LayoutViewPort::LayoutViewPort() {
     addEventListener(display::EventType::REMOVED, this, &LayoutViewPort::onChildRemoved);
 }
 
-void LayoutViewPort::onChildAdded(events::Event& e) { layoutOnChildAdded(e); }
+void LayoutViewPort::onChildAdded(events::Event& e) {
+    layoutOnChildAdded(e);
+}
 
-void LayoutViewPort::onChildRemoved(events::Event& e) { layoutOnChildRemoved(e); }
+void LayoutViewPort::onChildRemoved(events::Event& e) {
+    layoutOnChildRemoved(e);
+}
 
 void LayoutViewPort::draw() {
     // Scrolling moves the whole view port; the layout only changes for other reasons.
     if (!isInvalid(INVALIDATION_ALL & ~INVALIDATION_SCROLL)) return;
     std::vector<display::DisplayObject*> items;
-    for (const auto& c : children()) items.push_back(c.get());
+    for (const auto& c : children())
+        items.push_back(c.get());
     const auto& bounds = visibleBounds();
     if (layout()) {
         result_ = applyLayout(*layout(), items, bounds);
@@ -67,10 +75,12 @@ void LayoutViewPort::draw() {
         }
         result_.contentWidth = right;
         result_.contentHeight = bottom;
-        result_.viewPortWidth =
-            std::isnan(bounds.explicitWidth) ? clampSize(right, bounds.minWidth, bounds.maxWidth) : bounds.explicitWidth;
-        result_.viewPortHeight = std::isnan(bounds.explicitHeight) ? clampSize(bottom, bounds.minHeight, bounds.maxHeight)
-                                                                   : bounds.explicitHeight;
+        result_.viewPortWidth = std::isnan(bounds.explicitWidth)
+                                    ? clampSize(right, bounds.minWidth, bounds.maxWidth)
+                                    : bounds.explicitWidth;
+        result_.viewPortHeight = std::isnan(bounds.explicitHeight)
+                                     ? clampSize(bottom, bounds.minHeight, bounds.maxHeight)
+                                     : bounds.explicitHeight;
         result_.pageCount = 1;
     }
     saveMeasurements(result_.contentWidth, result_.contentHeight);

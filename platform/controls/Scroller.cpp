@@ -12,7 +12,7 @@
 namespace platform::controls {
 
 namespace {
-constexpr double kElasticity = 1.0 / 3;  // how far past an edge the content follows the finger
+constexpr double kElasticity = 1.0 / 3;   // how far past an edge the content follows the finger
 constexpr double kSnapDuration = 0.5;     // seconds to settle on a page or spring back from an edge
 constexpr double kPageTurnFraction = 0.2; // a drag this far through a page turns it
 
@@ -98,7 +98,8 @@ void Scroller::setBackgroundSkin(std::shared_ptr<display::DisplayObject> skin) {
 
 void Scroller::setBackgroundDisabledSkin(std::shared_ptr<display::DisplayObject> skin) {
     if (backgroundDisabledSkin_ == skin) return;
-    if (backgroundDisabledSkin_ && backgroundDisabledSkin_->parent() == this) removeChild(backgroundDisabledSkin_.get());
+    if (backgroundDisabledSkin_ && backgroundDisabledSkin_->parent() == this)
+        removeChild(backgroundDisabledSkin_.get());
     backgroundDisabledSkin_ = std::move(skin);
     invalidate(INVALIDATION_SKIN);
 }
@@ -106,11 +107,19 @@ void Scroller::setBackgroundDisabledSkin(std::shared_ptr<display::DisplayObject>
 bool Scroller::axisAllowed(ScrollPolicy p, double maxScroll) const {
     return p == ScrollPolicy::On || (p == ScrollPolicy::Auto && maxScroll > 0);
 }
-bool Scroller::canScrollHorizontally() const { return axisAllowed(horizontalPolicy_, maxH_); }
-bool Scroller::canScrollVertically() const { return axisAllowed(verticalPolicy_, maxV_); }
+bool Scroller::canScrollHorizontally() const {
+    return axisAllowed(horizontalPolicy_, maxH_);
+}
+bool Scroller::canScrollVertically() const {
+    return axisAllowed(verticalPolicy_, maxV_);
+}
 
-double Scroller::pageWidth() const { return std::isnan(pageWidth_) ? visibleW_ : pageWidth_; }
-double Scroller::pageHeight() const { return std::isnan(pageHeight_) ? visibleH_ : pageHeight_; }
+double Scroller::pageWidth() const {
+    return std::isnan(pageWidth_) ? visibleW_ : pageWidth_;
+}
+double Scroller::pageHeight() const {
+    return std::isnan(pageHeight_) ? visibleH_ : pageHeight_;
+}
 
 int Scroller::pageIndexFor(double position, double pageSize, double maxScroll) const {
     const int count = pageCountFor(maxScroll, pageSize);
@@ -127,8 +136,12 @@ int Scroller::verticalPageIndex() const {
     if (animating_ && targetPageV_) return *targetPageV_;
     return pageIndexFor(scrollV_, pageHeight(), maxV_);
 }
-int Scroller::horizontalPageCount() const { return pageCountFor(maxH_, pageWidth()); }
-int Scroller::verticalPageCount() const { return pageCountFor(maxV_, pageHeight()); }
+int Scroller::horizontalPageCount() const {
+    return pageCountFor(maxH_, pageWidth());
+}
+int Scroller::verticalPageCount() const {
+    return pageCountFor(maxV_, pageHeight());
+}
 
 // -- scrolling --------------------------------------------------------------------------------
 
@@ -250,7 +263,8 @@ void Scroller::onTouch(display::TouchEvent& e) {
         display::Touch* t = e.getTouch(this, display::TouchPhase::Began);
         if (t == nullptr) return;
         // The scroll bars handle their own touches.
-        if ((verticalBar_ && t->isTouching(verticalBar_.get())) || (horizontalBar_ && t->isTouching(horizontalBar_.get())))
+        if ((verticalBar_ && t->isTouching(verticalBar_.get())) ||
+            (horizontalBar_ && t->isTouching(horizontalBar_.get())))
             return;
         if (!canScrollHorizontally() && !canScrollVertically()) return;
         touchId_ = t->id();
@@ -299,7 +313,8 @@ void Scroller::releaseDrag() {
     double toH = std::clamp(scrollH_, 0.0, maxH_);
     double toV = std::clamp(scrollV_, 0.0, maxV_);
     if (snapToPages_) {
-        auto settle = [this](double start, double now, double pageSize, double max, bool dragged) -> std::optional<int> {
+        auto settle = [this](double start, double now, double pageSize, double max,
+                             bool dragged) -> std::optional<int> {
             if (!dragged || !(pageSize > 0)) return std::nullopt;
             const int count = pageCountFor(max, pageSize);
             const int startPage = pageIndexFor(start, pageSize, max);
@@ -318,7 +333,8 @@ void Scroller::releaseDrag() {
         }
     }
     if (toH != scrollH_ || toV != scrollV_) {
-        animation_ = Animation{scrollH_, scrollV_, toH, toV, kSnapDuration, 0, animation::Transition("easeOut")};
+        animation_ =
+            Animation{scrollH_, scrollV_, toH, toV, kSnapDuration, 0, animation::Transition("easeOut")};
         animating_ = true;
     } else {
         finishScroll();
@@ -388,7 +404,8 @@ void Scroller::layoutChildren() {
     double padX = 0, padY = 0;
     for (int pass = 0; pass < 3; ++pass) {
         padX = paddingLeft_ + paddingRight_ + (showV ? barSize(verticalBar_, true) : 0);
-        padY = paddingTop_ + paddingBottom_ + chrome.top + chrome.bottom + (showH ? barSize(horizontalBar_, false) : 0);
+        padY = paddingTop_ + paddingBottom_ + chrome.top + chrome.bottom +
+               (showH ? barSize(horizontalBar_, false) : 0);
         LayoutBounds vb;
         vb.explicitWidth = needsWidth() ? kNaN : std::max(0.0, explicitWidth() - padX);
         vb.explicitHeight = needsHeight() ? kNaN : std::max(0.0, explicitHeight() - padY);
@@ -399,10 +416,12 @@ void Scroller::layoutChildren() {
         viewPort_->setVisibleBounds(vb);
         viewPort_->validate();
         const auto& r = viewPort_->layoutResult();
-        const bool v = fixed && verticalBar_ && verticalPolicy_ != ScrollPolicy::Off &&
-                       (verticalPolicy_ == ScrollPolicy::On || viewPort_->actualHeight() > r.viewPortHeight + 0.5);
-        const bool h = fixed && horizontalBar_ && horizontalPolicy_ != ScrollPolicy::Off &&
-                       (horizontalPolicy_ == ScrollPolicy::On || viewPort_->actualWidth() > r.viewPortWidth + 0.5);
+        const bool v =
+            fixed && verticalBar_ && verticalPolicy_ != ScrollPolicy::Off &&
+            (verticalPolicy_ == ScrollPolicy::On || viewPort_->actualHeight() > r.viewPortHeight + 0.5);
+        const bool h =
+            fixed && horizontalBar_ && horizontalPolicy_ != ScrollPolicy::Off &&
+            (horizontalPolicy_ == ScrollPolicy::On || viewPort_->actualWidth() > r.viewPortWidth + 0.5);
         if (v == showV && h == showH) break;
         showV = v;
         showH = h;
@@ -438,7 +457,7 @@ void Scroller::refreshScrollBars() {
     refreshingBars_ = true;
     const bool barsTouchable = interactionMode_ != ScrollInteractionMode::Touch;
     if (verticalBar_) {
-        const bool shown = barMode_ == ScrollBarDisplayMode::Fixed ? showFixedV_
+        const bool shown = barMode_ == ScrollBarDisplayMode::Fixed   ? showFixedV_
                            : barMode_ == ScrollBarDisplayMode::Float ? canScrollVertically() && isScrolling()
                                                                      : false;
         verticalBar_->setVisible(shown);
@@ -454,8 +473,9 @@ void Scroller::refreshScrollBars() {
     }
     if (horizontalBar_) {
         const bool shown = barMode_ == ScrollBarDisplayMode::Fixed ? showFixedH_
-                           : barMode_ == ScrollBarDisplayMode::Float ? canScrollHorizontally() && isScrolling()
-                                                                     : false;
+                           : barMode_ == ScrollBarDisplayMode::Float
+                               ? canScrollHorizontally() && isScrolling()
+                               : false;
         horizontalBar_->setVisible(shown);
         horizontalBar_->setTouchable(barsTouchable);
         horizontalBar_->setMinimum(0);

@@ -104,7 +104,9 @@ public:
     [[nodiscard]] bool isScrolling() const { return animating_ || draggingH_ || draggingV_; }
 
     // -- look -------------------------------------------------------------------------------
-    [[nodiscard]] const std::shared_ptr<display::DisplayObject>& backgroundSkin() const { return backgroundSkin_; }
+    [[nodiscard]] const std::shared_ptr<display::DisplayObject>& backgroundSkin() const {
+        return backgroundSkin_;
+    }
     void setBackgroundSkin(std::shared_ptr<display::DisplayObject> skin);
     [[nodiscard]] const std::shared_ptr<display::DisplayObject>& backgroundDisabledSkin() const {
         return backgroundDisabledSkin_;
@@ -132,8 +134,7 @@ public:
     [[nodiscard]] const std::shared_ptr<ScrollViewPort>& viewPort() const { return viewPort_; }
 
     /// Adds a child to the scroller itself, outside the scrolled content (above it).
-    template <class T>
-    std::shared_ptr<T> addRawChild(std::shared_ptr<T> child) {
+    template <class T> std::shared_ptr<T> addRawChild(std::shared_ptr<T> child) {
         return addChild(std::move(child));
     }
 

@@ -15,7 +15,8 @@ class StyleNameList {
 public:
     StyleNameList() = default;
     StyleNameList(std::initializer_list<std::string> names) {
-        for (const auto& n : names) add(n);
+        for (const auto& n : names)
+            add(n);
     }
 
     /// Appends `name` unless it is already present.

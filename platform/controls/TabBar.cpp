@@ -10,11 +10,13 @@ const std::any kNone;
 
 void TabBar::setDataProvider(std::shared_ptr<ListCollection> data) {
     if (data_)
-        for (const char* t : {ListCollection::CHANGE, ListCollection::UPDATE_ITEM, ListCollection::UPDATE_ALL})
+        for (const char* t :
+             {ListCollection::CHANGE, ListCollection::UPDATE_ITEM, ListCollection::UPDATE_ALL})
             data_->removeEventListener(t, this, &TabBar::onDataChange);
     data_ = std::move(data);
     if (data_)
-        for (const char* t : {ListCollection::CHANGE, ListCollection::UPDATE_ITEM, ListCollection::UPDATE_ALL})
+        for (const char* t :
+             {ListCollection::CHANGE, ListCollection::UPDATE_ITEM, ListCollection::UPDATE_ALL})
             data_->addEventListener(t, this, &TabBar::onDataChange);
     onDataChange();
 }
@@ -24,9 +26,12 @@ void TabBar::onDataChange() {
     const int count = data_ ? static_cast<int>(data_->length()) : 0;
     // Keep a selection while there are records.
     int next = selectedIndex_;
-    if (count == 0) next = -1;
-    else if (next < 0) next = 0;
-    else if (next >= count) next = count - 1;
+    if (count == 0)
+        next = -1;
+    else if (next < 0)
+        next = 0;
+    else if (next >= count)
+        next = count - 1;
     if (next != selectedIndex_) {
         selectedIndex_ = next;
         dispatchEventWith(CHANGE);
@@ -89,7 +94,8 @@ void TabBar::setPadding(double v) {
 }
 
 void TabBar::rebuild() {
-    for (auto& t : tabs_) t->removeFromParent(true);
+    for (auto& t : tabs_)
+        t->removeFromParent(true);
     tabs_.clear();
     const std::size_t n = data_ ? data_->length() : 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -120,7 +126,8 @@ void TabBar::draw() {
         t->validate();
         sizes.push_back({0, 0, t->width(), t->height()});
     }
-    const auto box = run_.arrange(sizes, needsWidth() ? kNaN : explicitWidth(), needsHeight() ? kNaN : explicitHeight());
+    const auto box =
+        run_.arrange(sizes, needsWidth() ? kNaN : explicitWidth(), needsHeight() ? kNaN : explicitHeight());
     saveMeasurements(box.width, box.height);
     for (std::size_t i = 0; i < tabs_.size(); ++i) {
         tabs_[i]->setSize(sizes[i].width, sizes[i].height);
@@ -132,7 +139,8 @@ void TabBar::draw() {
 void TabBar::dispose() {
     if (isDisposed()) return;
     if (data_)
-        for (const char* t : {ListCollection::CHANGE, ListCollection::UPDATE_ITEM, ListCollection::UPDATE_ALL})
+        for (const char* t :
+             {ListCollection::CHANGE, ListCollection::UPDATE_ITEM, ListCollection::UPDATE_ALL})
             data_->removeEventListener(t, this, &TabBar::onDataChange);
     data_.reset();
     tabs_.clear();

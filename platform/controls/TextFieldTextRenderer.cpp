@@ -13,9 +13,13 @@ TextRendererFactory& defaultFactoryStorage() {
 }
 } // namespace
 
-void setDefaultTextRendererFactory(TextRendererFactory factory) { defaultFactoryStorage() = std::move(factory); }
+void setDefaultTextRendererFactory(TextRendererFactory factory) {
+    defaultFactoryStorage() = std::move(factory);
+}
 
-const TextRendererFactory& defaultTextRendererFactory() { return defaultFactoryStorage(); }
+const TextRendererFactory& defaultTextRendererFactory() {
+    return defaultFactoryStorage();
+}
 
 std::shared_ptr<TextFieldTextRenderer> createTextRenderer(const TextRendererFactory& own) {
     std::shared_ptr<TextFieldTextRenderer> r;
@@ -108,7 +112,8 @@ display::TextBox TextFieldTextRenderer::boxFor(double width, double height) cons
 display::Rectangle TextFieldTextRenderer::measureText(double width) const {
     // One line first: a text that fits stays as narrow as it is.
     const auto natural = display::TextField::measureText(text_, format_, boxFor(kNaN, kNaN), isHTML_);
-    if (std::isnan(width) || natural.width <= width || !wordWrap_) return {0, 0, natural.width, natural.height};
+    if (std::isnan(width) || natural.width <= width || !wordWrap_)
+        return {0, 0, natural.width, natural.height};
     const auto wrapped = display::TextField::measureText(text_, format_, boxFor(width, kNaN), isHTML_);
     return {0, 0, wrapped.width, wrapped.height};
 }

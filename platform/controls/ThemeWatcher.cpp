@@ -19,7 +19,8 @@ void ThemeWatcher::onAddedToStage(display::DisplayObject& object) const {
     if (auto* control = dynamic_cast<Control*>(&object)) initialize(*control);
 }
 
-void ThemeWatcher::setInitializer(std::type_index exactClass, const std::string* styleName, Initializer init) {
+void ThemeWatcher::setInitializer(std::type_index exactClass, const std::string* styleName,
+                                  Initializer init) {
     auto& e = entries_[exactClass];
     if (styleName)
         e.byStyleName[*styleName] = std::move(init);

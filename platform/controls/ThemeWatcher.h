@@ -4,8 +4,8 @@
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -48,32 +48,27 @@ public:
 
     /// Registers `init` as the plain initializer of controls whose exact class is `C` (replacing an
     /// earlier one). `init` takes a `C&`.
-    template <class C, class Fn>
-    void registerInitializer(Fn&& init) {
+    template <class C, class Fn> void registerInitializer(Fn&& init) {
         static_assert(std::is_base_of_v<Control, C>, "initializers are registered for control classes");
         setInitializer(typeid(C), nullptr, wrap<C>(std::forward<Fn>(init)));
     }
     /// Registers `init` for controls of exact class `C` carrying `styleName` (replacing an earlier
     /// entry for that pair).
-    template <class C, class Fn>
-    void registerInitializer(Fn&& init, const std::string& styleName) {
+    template <class C, class Fn> void registerInitializer(Fn&& init, const std::string& styleName) {
         static_assert(std::is_base_of_v<Control, C>, "initializers are registered for control classes");
         setInitializer(typeid(C), &styleName, wrap<C>(std::forward<Fn>(init)));
     }
     /// Removes the plain initializer of `C`, or the one for `styleName`; absent entries are ignored.
-    template <class C>
-    void removeInitializer() {
-        removeInitializer(typeid(C), nullptr);
-    }
-    template <class C>
-    void removeInitializer(const std::string& styleName) {
+    template <class C> void removeInitializer() { removeInitializer(typeid(C), nullptr); }
+    template <class C> void removeInitializer(const std::string& styleName) {
         removeInitializer(typeid(C), &styleName);
     }
 
     /// The untyped forms: `styleName` null means the plain initializer.
     void setInitializer(std::type_index exactClass, const std::string* styleName, Initializer init);
     void removeInitializer(std::type_index exactClass, const std::string* styleName);
-    [[nodiscard]] bool hasInitializer(std::type_index exactClass, const std::string* styleName = nullptr) const;
+    [[nodiscard]] bool hasInitializer(std::type_index exactClass,
+                                      const std::string* styleName = nullptr) const;
 
     /// The selection rule, in one place:
     /// First, only entries registered for the control's exact class count: a subclass inherits
@@ -82,15 +77,15 @@ public:
     /// with an entry for that class wins, and the plain initializer does not run.
     /// Otherwise the plain initializer of the class is chosen, if there is one.
     /// Returns null when nothing applies.
-    [[nodiscard]] const Initializer* select(std::type_index exactClass, const std::vector<std::string>& styleNames) const;
+    [[nodiscard]] const Initializer* select(std::type_index exactClass,
+                                            const std::vector<std::string>& styleNames) const;
 
     /// Runs the initializer `select` picks for `control` (its dynamic class and style names),
     /// unless the control was initialized before. Called for every object reaching the stage.
     void initialize(Control& control) const;
 
 private:
-    template <class C, class Fn>
-    static Initializer wrap(Fn&& init) {
+    template <class C, class Fn> static Initializer wrap(Fn&& init) {
         return [fn = std::forward<Fn>(init)](Control& c) { fn(static_cast<C&>(c)); };
     }
 

@@ -21,7 +21,9 @@ int fitCount(double space, double tile, double gap, int fallback) {
 }
 
 // Length of `count` tiles with gaps between them.
-double runLength(int count, double tile, double gap) { return count > 0 ? count * (tile + gap) - gap : 0; }
+double runLength(int count, double tile, double gap) {
+    return count > 0 ? count * (tile + gap) - gap : 0;
+}
 
 } // namespace
 
@@ -43,9 +45,9 @@ LayoutResult TiledRowsLayout::layout(std::span<LayoutItem> items, const LayoutBo
                                : std::isfinite(bounds.maxHeight)  ? bounds.maxHeight
                                                                   : kNaN;
 
-    const int columns = requestedColumnCount_ > 0
-                            ? requestedColumnCount_
-                            : fitCount(knownWidth - paddingLeft_ - paddingRight_, tileW, horizontalGap_, count);
+    const int columns = requestedColumnCount_ > 0 ? requestedColumnCount_
+                                                  : fitCount(knownWidth - paddingLeft_ - paddingRight_, tileW,
+                                                             horizontalGap_, count);
     const int totalRows = count > 0 ? (count + columns - 1) / columns : 0;
     int rowsPerPage = std::max(1, totalRows);
     if (paging_ != Paging::None && !std::isnan(knownHeight))
@@ -54,10 +56,11 @@ LayoutResult TiledRowsLayout::layout(std::span<LayoutItem> items, const LayoutBo
     const int pages = paging_ == Paging::None ? 1 : std::max(1, (count + perPage - 1) / perPage);
 
     const int usedColumns = std::min(columns, std::max(count, 0));
-    const double pageWidth = !std::isnan(bounds.explicitWidth)
-                                 ? bounds.explicitWidth
-                                 : clampSize(paddingLeft_ + runLength(usedColumns, tileW, horizontalGap_) + paddingRight_,
-                                             bounds.minWidth, bounds.maxWidth);
+    const double pageWidth =
+        !std::isnan(bounds.explicitWidth)
+            ? bounds.explicitWidth
+            : clampSize(paddingLeft_ + runLength(usedColumns, tileW, horizontalGap_) + paddingRight_,
+                        bounds.minWidth, bounds.maxWidth);
     double pageHeight;
     if (paging_ == Paging::None) {
         pageHeight = paddingTop_ + runLength(totalRows, tileH, verticalGap_) + paddingBottom_;
@@ -122,12 +125,13 @@ LayoutResult TiledRowsLayout::layout(std::span<LayoutItem> items, const LayoutBo
         r.contentHeight = pageHeight;
         break;
     }
-    r.viewPortWidth = !std::isnan(bounds.explicitWidth) ? bounds.explicitWidth
-                                                         : clampSize(pageWidth, bounds.minWidth, bounds.maxWidth);
+    r.viewPortWidth = !std::isnan(bounds.explicitWidth)
+                          ? bounds.explicitWidth
+                          : clampSize(pageWidth, bounds.minWidth, bounds.maxWidth);
     r.viewPortHeight = !std::isnan(bounds.explicitHeight)
                            ? bounds.explicitHeight
-                           : clampSize(paging_ == Paging::None ? r.contentHeight : pageHeight, bounds.minHeight,
-                                       bounds.maxHeight);
+                           : clampSize(paging_ == Paging::None ? r.contentHeight : pageHeight,
+                                       bounds.minHeight, bounds.maxHeight);
     return r;
 }
 

@@ -6,7 +6,9 @@
 namespace platform::controls {
 
 namespace {
-std::size_t slotOf(ButtonState s) { return static_cast<std::size_t>(s); }
+std::size_t slotOf(ButtonState s) {
+    return static_cast<std::size_t>(s);
+}
 } // namespace
 
 void ToggleButton::setIsSelected(bool v) {
@@ -76,14 +78,20 @@ void ToggleButton::dispose() {
     };
     disposeOnce(defaultSelectedSkin_);
     disposeOnce(defaultSelectedIcon_);
-    for (auto& s : selectedSkins_) disposeOnce(s);
-    for (auto& i : selectedIcons_) disposeOnce(i);
+    for (auto& s : selectedSkins_)
+        disposeOnce(s);
+    for (auto& i : selectedIcons_)
+        disposeOnce(i);
     Button::dispose();
 }
 
-Check::Check() { setGap(8); }
+Check::Check() {
+    setGap(8);
+}
 
-Radio::Radio() { setGap(8); }
+Radio::Radio() {
+    setGap(8);
+}
 
 void Radio::onTapped() {
     if (isToggle()) setIsSelected(true);

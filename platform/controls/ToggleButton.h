@@ -21,11 +21,15 @@ public:
     [[nodiscard]] bool isToggle() const { return isToggle_; }
     void setIsToggle(bool v) { isToggle_ = v; }
 
-    [[nodiscard]] const std::shared_ptr<display::DisplayObject>& defaultSelectedSkin() const { return defaultSelectedSkin_; }
+    [[nodiscard]] const std::shared_ptr<display::DisplayObject>& defaultSelectedSkin() const {
+        return defaultSelectedSkin_;
+    }
     void setDefaultSelectedSkin(std::shared_ptr<display::DisplayObject> skin);
     [[nodiscard]] const std::shared_ptr<display::DisplayObject>& selectedSkin(ButtonState state) const;
     void setSelectedSkin(ButtonState state, std::shared_ptr<display::DisplayObject> skin);
-    [[nodiscard]] const std::shared_ptr<display::DisplayObject>& defaultSelectedIcon() const { return defaultSelectedIcon_; }
+    [[nodiscard]] const std::shared_ptr<display::DisplayObject>& defaultSelectedIcon() const {
+        return defaultSelectedIcon_;
+    }
     void setDefaultSelectedIcon(std::shared_ptr<display::DisplayObject> icon);
     [[nodiscard]] const std::shared_ptr<display::DisplayObject>& selectedIcon(ButtonState state) const;
     void setSelectedIcon(ButtonState state, std::shared_ptr<display::DisplayObject> icon);

@@ -34,7 +34,9 @@ void TouchClaims::release(int touchId, const events::Trackable& claimant) {
     if (it != claims().end() && it->second.claimant == &claimant) claims().erase(it);
 }
 
-bool TouchClaims::isClaimed(int touchId) { return find(touchId) != nullptr; }
+bool TouchClaims::isClaimed(int touchId) {
+    return find(touchId) != nullptr;
+}
 
 bool TouchClaims::isClaimedByOther(int touchId, const events::Trackable* self) {
     const Claim* c = find(touchId);

@@ -35,7 +35,8 @@ void ValidationQueue::validateNow() {
             }
         }
         queue_.clear();
-        std::stable_sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(batch.begin(), batch.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& [depth, control] : batch) {
             if (control->isDisposed() || control->stage() == nullptr) continue;
             control->validate();
@@ -43,7 +44,8 @@ void ValidationQueue::validateNow() {
     }
     validating_ = false;
     lastRounds_ = round;
-    if (!queue_.empty()) host::log::warn("controls", "validation did not settle: controls keep invalidating each other");
+    if (!queue_.empty())
+        host::log::warn("controls", "validation did not settle: controls keep invalidating each other");
 }
 
 } // namespace platform::controls

@@ -43,7 +43,9 @@ void main() {
 }
 )";
 
-double finiteOrZero(double v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; }
+double finiteOrZero(double v) {
+    return std::isfinite(v) ? std::max(0.0, v) : 0.0;
+}
 
 } // namespace
 
@@ -66,7 +68,9 @@ void BlurFilter::setBlurY(double value) {
     markChanged();
 }
 
-double BlurFilter::reach(double blur) { return blur > 0 ? std::ceil(3 * kSigmaPerBlur * blur) + 1 : 0; }
+double BlurFilter::reach(double blur) {
+    return blur > 0 ? std::ceil(3 * kSigmaPerBlur * blur) + 1 : 0;
+}
 
 std::unique_ptr<ShaderProgram> BlurFilter::makeProgram() {
     auto program = std::make_unique<ShaderProgram>(ShaderProgram::standardVertexSource(), kBlurFragment);
@@ -74,10 +78,13 @@ std::unique_ptr<ShaderProgram> BlurFilter::makeProgram() {
     return program;
 }
 
-std::shared_ptr<ConcreteTexture> BlurFilter::blur(Painter& painter, ShaderProgram& program, const FilterArea& area,
-                                                  std::shared_ptr<ConcreteTexture> input, double blurX, double blurY) {
+std::shared_ptr<ConcreteTexture> BlurFilter::blur(Painter& painter, ShaderProgram& program,
+                                                  const FilterArea& area,
+                                                  std::shared_ptr<ConcreteTexture> input, double blurX,
+                                                  double blurY) {
     auto current = std::move(input);
-    const double sigmas[2] = {blurX * kSigmaPerBlur * area.resolution, blurY * kSigmaPerBlur * area.resolution};
+    const double sigmas[2] = {blurX * kSigmaPerBlur * area.resolution,
+                              blurY * kSigmaPerBlur * area.resolution};
     for (int axis = 0; axis < 2; ++axis) {
         if (sigmas[axis] <= 0) continue;
         auto out = makeTarget(area.textureWidth, area.textureHeight);

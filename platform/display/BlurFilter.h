@@ -22,8 +22,10 @@ public:
     void setBlurY(double value);
 
     /// Blurs `input` into a new texture (both directions); used by GlowFilter too.
-    static std::shared_ptr<ConcreteTexture> blur(Painter& painter, ShaderProgram& program, const FilterArea& area,
-                                                 std::shared_ptr<ConcreteTexture> input, double blurX, double blurY);
+    static std::shared_ptr<ConcreteTexture> blur(Painter& painter, ShaderProgram& program,
+                                                 const FilterArea& area,
+                                                 std::shared_ptr<ConcreteTexture> input, double blurX,
+                                                 double blurY);
     /// Target pixels a blur of `blur` reaches beyond the object.
     static double reach(double blur);
     /// The blur pass program (one per filter; compiled on first use).

@@ -12,7 +12,8 @@ namespace {
 
 constexpr double kLumaR = 0.299, kLumaG = 0.587, kLumaB = 0.114;
 
-constexpr ColorMatrixFilter::Matrix20 kIdentity = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
+constexpr ColorMatrixFilter::Matrix20 kIdentity = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0,
+                                                   0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
 
 const char* kFragment = R"(
 precision mediump float;
@@ -50,7 +51,9 @@ void ColorMatrixFilter::setMatrixValue(int index, double value) {
     setMatrix(m);
 }
 
-void ColorMatrixFilter::reset() { setMatrix(kIdentity); }
+void ColorMatrixFilter::reset() {
+    setMatrix(kIdentity);
+}
 
 void ColorMatrixFilter::concat(const Matrix20& m) {
     // result = m x current, treating each as 5x5 with a last row (0 0 0 0 1).
@@ -58,7 +61,8 @@ void ColorMatrixFilter::concat(const Matrix20& m) {
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 5; ++col) {
             double v = 0;
-            for (int k = 0; k < 4; ++k) v += m[static_cast<size_t>(row * 5 + k)] * matrix_[static_cast<size_t>(k * 5 + col)];
+            for (int k = 0; k < 4; ++k)
+                v += m[static_cast<size_t>(row * 5 + k)] * matrix_[static_cast<size_t>(k * 5 + col)];
             if (col == 4) v += m[static_cast<size_t>(row * 5 + 4)];
             r[static_cast<size_t>(row * 5 + col)] = v;
         }
@@ -70,10 +74,26 @@ void ColorMatrixFilter::tint(unsigned color, double amount) {
     const double r = colorRed(color), g = colorGreen(color), b = colorBlue(color);
     const double q = 1 - amount;
     const double rA = amount * r, gA = amount * g, bA = amount * b;
-    concat({q + rA * kLumaR, rA * kLumaG, rA * kLumaB, 0, 0,
-            gA * kLumaR, q + gA * kLumaG, gA * kLumaB, 0, 0,
-            bA * kLumaR, bA * kLumaG, q + bA * kLumaB, 0, 0,
-            0, 0, 0, 1, 0});
+    concat({q + rA * kLumaR,
+            rA * kLumaG,
+            rA * kLumaB,
+            0,
+            0,
+            gA * kLumaR,
+            q + gA * kLumaG,
+            gA * kLumaB,
+            0,
+            0,
+            bA * kLumaR,
+            bA * kLumaG,
+            q + bA * kLumaB,
+            0,
+            0,
+            0,
+            0,
+            0,
+            1,
+            0});
 }
 
 void ColorMatrixFilter::adjustSaturation(double amount) {
@@ -95,13 +115,31 @@ void ColorMatrixFilter::adjustContrast(double amount) {
 void ColorMatrixFilter::adjustHue(double amount) {
     const double angle = amount * std::numbers::pi;
     const double c = std::cos(angle), s = std::sin(angle);
-    concat({kLumaR + c * (1 - kLumaR) + s * -kLumaR, kLumaG + c * -kLumaG + s * -kLumaG, kLumaB + c * -kLumaB + s * (1 - kLumaB), 0, 0,
-            kLumaR + c * -kLumaR + s * 0.143, kLumaG + c * (1 - kLumaG) + s * 0.140, kLumaB + c * -kLumaB + s * -0.283, 0, 0,
-            kLumaR + c * -kLumaR + s * -(1 - kLumaR), kLumaG + c * -kLumaG + s * kLumaG, kLumaB + c * (1 - kLumaB) + s * kLumaB, 0, 0,
-            0, 0, 0, 1, 0});
+    concat({kLumaR + c * (1 - kLumaR) + s * -kLumaR,
+            kLumaG + c * -kLumaG + s * -kLumaG,
+            kLumaB + c * -kLumaB + s * (1 - kLumaB),
+            0,
+            0,
+            kLumaR + c * -kLumaR + s * 0.143,
+            kLumaG + c * (1 - kLumaG) + s * 0.140,
+            kLumaB + c * -kLumaB + s * -0.283,
+            0,
+            0,
+            kLumaR + c * -kLumaR + s * -(1 - kLumaR),
+            kLumaG + c * -kLumaG + s * kLumaG,
+            kLumaB + c * (1 - kLumaB) + s * kLumaB,
+            0,
+            0,
+            0,
+            0,
+            0,
+            1,
+            0});
 }
 
-void ColorMatrixFilter::invert() { concat({-1, 0, 0, 0, 255, 0, -1, 0, 0, 255, 0, 0, -1, 0, 255, 0, 0, 0, 1, 0}); }
+void ColorMatrixFilter::invert() {
+    concat({-1, 0, 0, 0, 255, 0, -1, 0, 0, 255, 0, 0, -1, 0, 255, 0, 0, 0, 1, 0});
+}
 
 std::shared_ptr<ConcreteTexture> ColorMatrixFilter::process(Painter& painter, const FilterArea& area,
                                                             std::shared_ptr<ConcreteTexture> input) {
@@ -111,10 +149,12 @@ std::shared_ptr<ConcreteTexture> ColorMatrixFilter::process(Painter& painter, co
     }
     float rows[16];
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) rows[r * 4 + c] = static_cast<float>(matrix_[static_cast<size_t>(r * 5 + c)]);
+        for (int c = 0; c < 4; ++c)
+            rows[r * 4 + c] = static_cast<float>(matrix_[static_cast<size_t>(r * 5 + c)]);
     program_->setUniformArray("u_rows[0]", rows, 4);
-    program_->setUniform("u_offset", static_cast<float>(matrix_[4] / 255), static_cast<float>(matrix_[9] / 255),
-                         static_cast<float>(matrix_[14] / 255), static_cast<float>(matrix_[19] / 255));
+    program_->setUniform("u_offset", static_cast<float>(matrix_[4] / 255),
+                         static_cast<float>(matrix_[9] / 255), static_cast<float>(matrix_[14] / 255),
+                         static_cast<float>(matrix_[19] / 255));
     auto out = makeTarget(area.textureWidth, area.textureHeight);
     ConcreteTexture* inputs[] = {input.get()};
     painter.runFilterPass(*program_, inputs, *out);

@@ -16,8 +16,12 @@ namespace {
 std::uint64_t g_redrawEpoch = 1;
 } // namespace
 
-std::uint64_t DisplayObject::redrawEpoch() { return g_redrawEpoch; }
-void DisplayObject::advanceRedrawEpoch() { ++g_redrawEpoch; }
+std::uint64_t DisplayObject::redrawEpoch() {
+    return g_redrawEpoch;
+}
+void DisplayObject::advanceRedrawEpoch() {
+    ++g_redrawEpoch;
+}
 
 DisplayObject::DisplayObject() : changeStamp_(g_redrawEpoch) {}
 
@@ -32,7 +36,8 @@ void DisplayObject::setRequiresRedraw() {
     // Every ancestor of an object stamped with the current epoch carries it too (adding a child
     // stamps the new parent's chain), so the walk can stop at the first one already stamped.
     const std::uint64_t epoch = g_redrawEpoch;
-    for (DisplayObject* o = this; o != nullptr && o->changeStamp_ != epoch; o = o->parent_) o->changeStamp_ = epoch;
+    for (DisplayObject* o = this; o != nullptr && o->changeStamp_ != epoch; o = o->parent_)
+        o->changeStamp_ = epoch;
 }
 
 void DisplayObject::setX(double value) {
@@ -95,43 +100,58 @@ void DisplayObject::setVisible(bool value) {
     visible_ = value;
     setRequiresRedraw();
 }
-void DisplayObject::setTouchable(bool value) { touchable_ = value; }
+void DisplayObject::setTouchable(bool value) {
+    touchable_ = value;
+}
 void DisplayObject::setBlendMode(BlendMode mode) {
     if (blendMode_ == mode) return;
     blendMode_ = mode;
     setRequiresRedraw();
 }
 
-double DisplayObject::width() const { return getBounds(parent_ ? static_cast<const DisplayObject*>(parent_) : nullptr).width; }
-double DisplayObject::height() const { return getBounds(parent_ ? static_cast<const DisplayObject*>(parent_) : nullptr).height; }
+double DisplayObject::width() const {
+    return getBounds(parent_ ? static_cast<const DisplayObject*>(parent_) : nullptr).width;
+}
+double DisplayObject::height() const {
+    return getBounds(parent_ ? static_cast<const DisplayObject*>(parent_) : nullptr).height;
+}
 
 void DisplayObject::setWidth(double value) {
     // Measure at scale 1 so that a later width of 0 can be grown again.
     const double previous = scaleX_;
     setScaleX(1);
     const double actual = width();
-    if (actual != 0) setScaleX(value / actual);
-    else setScaleX(previous);
+    if (actual != 0)
+        setScaleX(value / actual);
+    else
+        setScaleX(previous);
 }
 void DisplayObject::setHeight(double value) {
     const double previous = scaleY_;
     setScaleY(1);
     const double actual = height();
-    if (actual != 0) setScaleY(value / actual);
-    else setScaleY(previous);
+    if (actual != 0)
+        setScaleY(value / actual);
+    else
+        setScaleY(previous);
 }
 
-Stage* DisplayObject::stage() const { return dynamic_cast<Stage*>(root()); }
+Stage* DisplayObject::stage() const {
+    return dynamic_cast<Stage*>(root());
+}
 
 DisplayObject* DisplayObject::root() const {
     const DisplayObject* o = this;
-    while (o->parent_ != nullptr) o = o->parent_;
+    while (o->parent_ != nullptr)
+        o = o->parent_;
     return const_cast<DisplayObject*>(o);
 }
 
 void DisplayObject::removeFromParent(bool dispose) {
-    if (parent_ != nullptr) parent_->removeChild(this, dispose);
-    else if (dispose) this->dispose();
+    if (parent_ != nullptr)
+        parent_->removeChild(this, dispose);
+    else if (dispose)
+        this->dispose();
 }
 
 std::shared_ptr<DisplayObject> DisplayObject::sharedFromThis() {
@@ -159,7 +179,8 @@ namespace {
 // Object space to `ancestor`'s space (ancestor null: to the space above the root).
 Matrix matrixUpTo(const DisplayObject* from, const DisplayObject* ancestor) {
     Matrix m;
-    for (const DisplayObject* o = from; o != nullptr && o != ancestor; o = o->parent()) m = m.then(o->transformationMatrix());
+    for (const DisplayObject* o = from; o != nullptr && o != ancestor; o = o->parent())
+        m = m.then(o->transformationMatrix());
     return m;
 }
 } // namespace
@@ -172,7 +193,8 @@ Matrix DisplayObject::getTransformationMatrix(const DisplayObject* targetSpace) 
 
     // Find the closest common ancestor; objects of two separate trees meet above their roots.
     std::vector<const DisplayObject*> mine;
-    for (const DisplayObject* o = this; o != nullptr; o = o->parent_) mine.push_back(o);
+    for (const DisplayObject* o = this; o != nullptr; o = o->parent_)
+        mine.push_back(o);
     const DisplayObject* common = nullptr;
     for (const DisplayObject* o = targetSpace; o != nullptr && common == nullptr; o = o->parent_)
         if (std::find(mine.begin(), mine.end(), o) != mine.end()) common = o;
@@ -184,7 +206,9 @@ Rectangle DisplayObject::getBounds(const DisplayObject* targetSpace) const {
     return {p.x, p.y, 0, 0};
 }
 
-Point DisplayObject::localToGlobal(Point local) const { return getTransformationMatrix(nullptr).transform(local); }
+Point DisplayObject::localToGlobal(Point local) const {
+    return getTransformationMatrix(nullptr).transform(local);
+}
 Point DisplayObject::globalToLocal(Point global) const {
     return getTransformationMatrix(nullptr).inverted().transform(global);
 }
@@ -214,6 +238,8 @@ void DisplayObject::dispose() {
     removeEventListeners();
 }
 
-events::EventDispatcher* DisplayObject::bubbleParent() const { return parent_; }
+events::EventDispatcher* DisplayObject::bubbleParent() const {
+    return parent_;
+}
 
 } // namespace platform::display

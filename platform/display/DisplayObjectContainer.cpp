@@ -11,25 +11,31 @@ namespace platform::display {
 namespace {
 
 void collect(const std::shared_ptr<DisplayObject>& object, std::vector<std::shared_ptr<DisplayObject>>& out) {
-    if (auto* container = dynamic_cast<DisplayObjectContainer*>(object.get())) container->collectSubtree(out);
-    else out.push_back(object);
+    if (auto* container = dynamic_cast<DisplayObjectContainer*>(object.get()))
+        container->collectSubtree(out);
+    else
+        out.push_back(object);
 }
 
 } // namespace
 
 DisplayObjectContainer::~DisplayObjectContainer() {
-    for (auto& child : children_) child->parent_ = nullptr;
+    for (auto& child : children_)
+        child->parent_ = nullptr;
 }
 
 void DisplayObjectContainer::collectSubtree(std::vector<std::shared_ptr<DisplayObject>>& out) {
     out.push_back(sharedFromThis());
-    for (const auto& child : children_) collect(child, out);
+    for (const auto& child : children_)
+        collect(child, out);
 }
 
 void DisplayObjectContainer::addChildAtImpl(const std::shared_ptr<DisplayObject>& child, int index) {
     if (!child || child.get() == this) return;
-    if (auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get()); asContainer && asContainer->contains(this)) {
-        std::fprintf(stderr, "[display] addChild refused: the child '%s' contains its new parent\n", child->name().c_str());
+    if (auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get());
+        asContainer && asContainer->contains(this)) {
+        std::fprintf(stderr, "[display] addChild refused: the child '%s' contains its new parent\n",
+                     child->name().c_str());
         return;
     }
     index = std::clamp(index, 0, numChildren());
@@ -95,7 +101,8 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index, 
 void DisplayObjectContainer::removeChildren(int beginIndex, int endIndex, bool dispose) {
     if (endIndex < 0 || endIndex >= numChildren()) endIndex = numChildren() - 1;
     beginIndex = std::max(0, beginIndex);
-    for (int i = beginIndex; i <= endIndex && beginIndex < numChildren(); ++i) removeChildAt(beginIndex, dispose);
+    for (int i = beginIndex; i <= endIndex && beginIndex < numChildren(); ++i)
+        removeChildAt(beginIndex, dispose);
 }
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildAt(int index) const {
@@ -131,7 +138,8 @@ void DisplayObjectContainer::swapChildren(const DisplayObject* a, const DisplayO
 }
 
 void DisplayObjectContainer::swapChildrenAt(int indexA, int indexB) {
-    if (indexA < 0 || indexB < 0 || indexA >= numChildren() || indexB >= numChildren() || indexA == indexB) return;
+    if (indexA < 0 || indexB < 0 || indexA >= numChildren() || indexB >= numChildren() || indexA == indexB)
+        return;
     std::swap(children_[static_cast<size_t>(indexA)], children_[static_cast<size_t>(indexB)]);
     setRequiresRedraw();
 }
@@ -145,7 +153,8 @@ bool DisplayObjectContainer::contains(const DisplayObject* object) const {
 void DisplayObjectContainer::broadcastEvent(events::Event& event) {
     std::vector<std::shared_ptr<DisplayObject>> subtree;
     collectSubtree(subtree);
-    for (const auto& object : subtree) object->dispatchEvent(event);
+    for (const auto& object : subtree)
+        object->dispatchEvent(event);
 }
 
 void DisplayObjectContainer::broadcastEventWith(const std::string& type, std::any data) {
@@ -156,7 +165,8 @@ void DisplayObjectContainer::broadcastEventWith(const std::string& type, std::an
 Rectangle DisplayObjectContainer::getBounds(const DisplayObject* targetSpace) const {
     if (children_.empty()) return DisplayObject::getBounds(targetSpace);
     Rectangle result = children_.front()->getBounds(targetSpace);
-    for (size_t i = 1; i < children_.size(); ++i) result = result.unionWith(children_[i]->getBounds(targetSpace));
+    for (size_t i = 1; i < children_.size(); ++i)
+        result = result.unionWith(children_[i]->getBounds(targetSpace));
     return result;
 }
 
@@ -175,7 +185,8 @@ DisplayObject* DisplayObjectContainer::hitTest(Point localPoint) {
 }
 
 void DisplayObjectContainer::render(Painter& painter) {
-    for (size_t i = 0; i < children_.size(); ++i) painter.drawChild(*children_[i]);
+    for (size_t i = 0; i < children_.size(); ++i)
+        painter.drawChild(*children_[i]);
 }
 
 void DisplayObjectContainer::dispose() {

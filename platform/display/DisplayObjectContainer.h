@@ -30,20 +30,19 @@ public:
     ~DisplayObjectContainer() override;
 
     /// Adds `child` on top (or moves it to the top) and returns it.
-    template <class T>
-    std::shared_ptr<T> addChild(std::shared_ptr<T> child) {
+    template <class T> std::shared_ptr<T> addChild(std::shared_ptr<T> child) {
         addChildAtImpl(child, numChildren());
         return child;
     }
     /// Adds `child` at `index` (clamped to 0..numChildren) and returns it.
-    template <class T>
-    std::shared_ptr<T> addChildAt(std::shared_ptr<T> child, int index) {
+    template <class T> std::shared_ptr<T> addChildAt(std::shared_ptr<T> child, int index) {
         addChildAtImpl(child, index);
         return child;
     }
     /// Removes `child` (null when it is not a child here) and returns it; disposes it if asked.
     std::shared_ptr<DisplayObject> removeChild(const DisplayObject* child, bool dispose = false);
-    std::shared_ptr<DisplayObject> removeChild(const std::shared_ptr<DisplayObject>& child, bool dispose = false) {
+    std::shared_ptr<DisplayObject> removeChild(const std::shared_ptr<DisplayObject>& child,
+                                               bool dispose = false) {
         return removeChild(child.get(), dispose);
     }
     /// Removes the child at `index` (null when out of range).
@@ -60,15 +59,21 @@ public:
     [[nodiscard]] std::shared_ptr<DisplayObject> getChildByName(const std::string& name) const;
     /// The child's index, or -1.
     [[nodiscard]] int getChildIndex(const DisplayObject* child) const;
-    [[nodiscard]] int getChildIndex(const std::shared_ptr<DisplayObject>& child) const { return getChildIndex(child.get()); }
+    [[nodiscard]] int getChildIndex(const std::shared_ptr<DisplayObject>& child) const {
+        return getChildIndex(child.get());
+    }
     /// Moves a child to `index` (clamped); no effect for a non-child.
     void setChildIndex(const DisplayObject* child, int index);
-    void setChildIndex(const std::shared_ptr<DisplayObject>& child, int index) { setChildIndex(child.get(), index); }
+    void setChildIndex(const std::shared_ptr<DisplayObject>& child, int index) {
+        setChildIndex(child.get(), index);
+    }
     void swapChildren(const DisplayObject* a, const DisplayObject* b);
     void swapChildrenAt(int indexA, int indexB);
     /// True for this container itself and every descendant.
     [[nodiscard]] bool contains(const DisplayObject* object) const;
-    [[nodiscard]] bool contains(const std::shared_ptr<DisplayObject>& object) const { return contains(object.get()); }
+    [[nodiscard]] bool contains(const std::shared_ptr<DisplayObject>& object) const {
+        return contains(object.get());
+    }
     [[nodiscard]] const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
 
     /// Dispatches `event` on this container and every descendant (taken before the first

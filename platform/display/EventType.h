@@ -36,7 +36,8 @@ struct EventType {
 /// The `ENTER_FRAME` event: carries the seconds since the previous frame.
 class EnterFrameEvent : public events::Event {
 public:
-    explicit EnterFrameEvent(double passedTime) : Event(EventType::ENTER_FRAME, false, passedTime), passedTime_(passedTime) {}
+    explicit EnterFrameEvent(double passedTime)
+        : Event(EventType::ENTER_FRAME, false, passedTime), passedTime_(passedTime) {}
     [[nodiscard]] double passedTime() const { return passedTime_; }
 
 private:

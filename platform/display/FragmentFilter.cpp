@@ -47,7 +47,8 @@ std::shared_ptr<ConcreteTexture> FragmentFilter::makeTarget(int width, int heigh
     std::shared_ptr<ConcreteTexture> texture;
     if (g_spares != nullptr) {
         auto it = std::find_if(g_spares->begin(), g_spares->end(), [&](const auto& t) {
-            return t.use_count() == 1 && !t->isDisposed() && t->pixelWidth() == width && t->pixelHeight() == height;
+            return t.use_count() == 1 && !t->isDisposed() && t->pixelWidth() == width &&
+                   t->pixelHeight() == height;
         });
         if (it != g_spares->end()) {
             texture = std::move(*it);
@@ -73,7 +74,12 @@ void FragmentFilter::renderObject(Painter& painter, DisplayObject& object) {
         area = {l, t, std::ceil(area.right()) - l, std::ceil(area.bottom()) - t};
     }
 
-    const CacheKey key{&object, object.changeStamp(), version_, state.matrix, area, painter.targetWidth(),
+    const CacheKey key{&object,
+                       object.changeStamp(),
+                       version_,
+                       state.matrix,
+                       area,
+                       painter.targetWidth(),
                        painter.targetHeight()};
     if (!cache_ || cache_->isDisposed() || !(key == cacheKey_)) {
         FilterArea info;
@@ -93,7 +99,8 @@ void FragmentFilter::renderObject(Painter& painter, DisplayObject& object) {
         auto input = makeTarget(info.textureWidth, info.textureHeight);
         painter.pushRenderTarget(*input, true);
         const double sx = info.textureWidth / area.width, sy = info.textureHeight / area.height;
-        painter.setMatrix(state.matrix.then(Matrix::translation(-area.x, -area.y)).then(Matrix::scaling(sx, sy)));
+        painter.setMatrix(
+            state.matrix.then(Matrix::translation(-area.x, -area.y)).then(Matrix::scaling(sx, sy)));
         object.render(painter);
         painter.popRenderTarget();
 

@@ -32,7 +32,9 @@ struct Rectangle {
     [[nodiscard]] bool isEmpty() const { return width <= 0 || height <= 0; }
 
     /// Left and top edges inside, right and bottom edges outside.
-    [[nodiscard]] bool contains(Point p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+    [[nodiscard]] bool contains(Point p) const {
+        return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
+    }
     [[nodiscard]] bool contains(double px, double py) const { return contains(Point{px, py}); }
     [[nodiscard]] bool intersects(const Rectangle& o) const { return !intersection(o).isEmpty(); }
 
@@ -70,8 +72,8 @@ struct Matrix {
 
     /// This transformation followed by `m` (points go through this first, then through `m`).
     [[nodiscard]] Matrix then(const Matrix& m) const {
-        return {a * m.a + b * m.c,        a * m.b + b * m.d,        c * m.a + d * m.c,
-                c * m.b + d * m.d,        tx * m.a + ty * m.c + m.tx, tx * m.b + ty * m.d + m.ty};
+        return {a * m.a + b * m.c, a * m.b + b * m.d,          c * m.a + d * m.c,
+                c * m.b + d * m.d, tx * m.a + ty * m.c + m.tx, tx * m.b + ty * m.d + m.ty};
     }
     [[nodiscard]] double determinant() const { return a * d - b * c; }
     /// The inverse; a singular matrix (a zero scale) inverts to one that maps everything to the
@@ -101,8 +103,14 @@ struct Matrix {
 };
 
 /// Colours are 0xRRGGBB; alpha travels separately as 0..1.
-inline double colorRed(unsigned rgb) { return ((rgb >> 16) & 0xFF) / 255.0; }
-inline double colorGreen(unsigned rgb) { return ((rgb >> 8) & 0xFF) / 255.0; }
-inline double colorBlue(unsigned rgb) { return (rgb & 0xFF) / 255.0; }
+inline double colorRed(unsigned rgb) {
+    return ((rgb >> 16) & 0xFF) / 255.0;
+}
+inline double colorGreen(unsigned rgb) {
+    return ((rgb >> 8) & 0xFF) / 255.0;
+}
+inline double colorBlue(unsigned rgb) {
+    return (rgb & 0xFF) / 255.0;
+}
 
 } // namespace platform::display

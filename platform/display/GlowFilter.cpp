@@ -25,7 +25,9 @@ void main() {
 }
 )";
 
-double sane(double v, double fallback) { return std::isfinite(v) ? std::max(0.0, v) : fallback; }
+double sane(double v, double fallback) {
+    return std::isfinite(v) ? std::max(0.0, v) : fallback;
+}
 
 } // namespace
 
@@ -69,18 +71,22 @@ void GlowFilter::setBlurY(double value) {
     markChanged();
 }
 
-double GlowFilter::requiredPadding() const { return std::max(BlurFilter::reach(blurX_), BlurFilter::reach(blurY_)); }
+double GlowFilter::requiredPadding() const {
+    return std::max(BlurFilter::reach(blurX_), BlurFilter::reach(blurY_));
+}
 
 std::shared_ptr<ConcreteTexture> GlowFilter::process(Painter& painter, const FilterArea& area,
                                                      std::shared_ptr<ConcreteTexture> input) {
     if (!blurProgram_) blurProgram_ = BlurFilter::makeProgram();
     if (!compositeProgram_) {
-        compositeProgram_ = std::make_unique<ShaderProgram>(ShaderProgram::standardVertexSource(), kCompositeFragment);
+        compositeProgram_ =
+            std::make_unique<ShaderProgram>(ShaderProgram::standardVertexSource(), kCompositeFragment);
         compositeProgram_->setSampler("u_texture", 0);
         compositeProgram_->setSampler("u_original", 1);
     }
     auto blurred = BlurFilter::blur(painter, *blurProgram_, area, input, blurX_, blurY_);
-    compositeProgram_->setUniform("u_color", static_cast<float>(colorRed(color_)), static_cast<float>(colorGreen(color_)),
+    compositeProgram_->setUniform("u_color", static_cast<float>(colorRed(color_)),
+                                  static_cast<float>(colorGreen(color_)),
                                   static_cast<float>(colorBlue(color_)));
     compositeProgram_->setUniform("u_factor", static_cast<float>(alpha_ * strength_));
     auto out = makeTarget(area.textureWidth, area.textureHeight);

@@ -20,7 +20,8 @@ class MovieClip : public Image, public animation::Animatable {
 public:
     /// An empty list shows the placeholder and never completes. fps <= 0 becomes 1.
     MovieClip(std::vector<std::shared_ptr<Texture>> frames, double fps = 12);
-    [[nodiscard]] static std::shared_ptr<MovieClip> create(std::vector<std::shared_ptr<Texture>> frames, double fps = 12) {
+    [[nodiscard]] static std::shared_ptr<MovieClip> create(std::vector<std::shared_ptr<Texture>> frames,
+                                                           double fps = 12) {
         return std::make_shared<MovieClip>(std::move(frames), fps);
     }
 
@@ -41,7 +42,9 @@ public:
     void stop();
     [[nodiscard]] bool isPlaying() const { return playing_; }
     /// True when a non-looping clip reached its end.
-    [[nodiscard]] bool isComplete() const { return !loop_ && !frames_.empty() && currentTime_ >= totalTime(); }
+    [[nodiscard]] bool isComplete() const {
+        return !loop_ && !frames_.empty() && currentTime_ >= totalTime();
+    }
     /// numFrames / fps.
     [[nodiscard]] double totalTime() const { return frames_.size() / fps_; }
     [[nodiscard]] double currentTime() const { return currentTime_; }

@@ -31,7 +31,9 @@ void main() {
 
 constexpr size_t kMaxBatchVertices = 65535;
 
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 } // namespace
 
@@ -54,7 +56,9 @@ Painter::~Painter() {
 
 // -- state --------------------------------------------------------------------------------------
 
-void Painter::pushState() { states_.push_back(states_.back()); }
+void Painter::pushState() {
+    states_.push_back(states_.back());
+}
 
 void Painter::popState() {
     if (states_.size() > 1) states_.pop_back();
@@ -65,9 +69,13 @@ void Painter::transform(const Matrix& objectToParent) {
     s.matrix = objectToParent.then(s.matrix);
 }
 
-void Painter::setMatrix(const Matrix& matrix) { states_.back().matrix = matrix; }
+void Painter::setMatrix(const Matrix& matrix) {
+    states_.back().matrix = matrix;
+}
 
-void Painter::multiplyAlpha(double alpha) { states_.back().alpha *= alpha; }
+void Painter::multiplyAlpha(double alpha) {
+    states_.back().alpha *= alpha;
+}
 
 void Painter::setBlendMode(BlendMode mode) {
     if (mode != BlendMode::Auto) states_.back().blendMode = mode;
@@ -89,8 +97,12 @@ bool Painter::clipRect(const Rectangle& localRect) {
     return !r.isEmpty();
 }
 
-int Painter::targetWidth() const { return targets_.empty() ? 1 : targets_.back().width; }
-int Painter::targetHeight() const { return targets_.empty() ? 1 : targets_.back().height; }
+int Painter::targetWidth() const {
+    return targets_.empty() ? 1 : targets_.back().width;
+}
+int Painter::targetHeight() const {
+    return targets_.empty() ? 1 : targets_.back().height;
+}
 
 // -- batching -----------------------------------------------------------------------------------
 
@@ -113,8 +125,9 @@ std::optional<Painter::ScissorBox> Painter::currentScissor() const {
 void Painter::prepareBatch(ConcreteTexture* texture, bool smoothing, size_t newVertices) {
     const RenderState& s = states_.back();
     const auto scissor = currentScissor();
-    if (!indices_.empty() && (texture != batchTexture_ || smoothing != batchSmoothing_ || s.blendMode != batchBlend_ ||
-                              scissor != batchScissor_ || vertices_.size() + newVertices > kMaxBatchVertices))
+    if (!indices_.empty() &&
+        (texture != batchTexture_ || smoothing != batchSmoothing_ || s.blendMode != batchBlend_ ||
+         scissor != batchScissor_ || vertices_.size() + newVertices > kMaxBatchVertices))
         flush();
     batchTexture_ = texture;
     batchSmoothing_ = smoothing;
@@ -126,7 +139,8 @@ void Painter::batchMesh(const Texture* texture, std::span<const MeshVertex> vert
                         std::span<const std::uint16_t> indices, bool smoothing) {
     if (vertices.empty() || indices.empty() || targets_.empty()) return;
     if (vertices.size() > kMaxBatchVertices) {
-        std::fprintf(stderr, "[display] mesh of %zu vertices skipped (at most %zu)\n", vertices.size(), kMaxBatchVertices);
+        std::fprintf(stderr, "[display] mesh of %zu vertices skipped (at most %zu)\n", vertices.size(),
+                     kMaxBatchVertices);
         return;
     }
     ConcreteTexture* root = white_.get();
@@ -159,15 +173,18 @@ void Painter::batchMesh(const Texture* texture, std::span<const MeshVertex> vert
         vertices_.push_back(g);
     }
     const auto count = static_cast<std::uint16_t>(vertices.size());
-    for (std::uint16_t i : indices) indices_.push_back(static_cast<std::uint16_t>(base + std::min<std::uint16_t>(i, count - 1)));
+    for (std::uint16_t i : indices)
+        indices_.push_back(static_cast<std::uint16_t>(base + std::min<std::uint16_t>(i, count - 1)));
     stats_.vertices += static_cast<int>(vertices.size());
 }
 
-void Painter::batchQuad(const Texture* texture, const Rectangle& rect, unsigned color, double alpha, bool smoothing) {
+void Painter::batchQuad(const Texture* texture, const Rectangle& rect, unsigned color, double alpha,
+                        bool smoothing) {
     const auto l = static_cast<float>(rect.x), t = static_cast<float>(rect.y);
     const auto r = static_cast<float>(rect.right()), bt = static_cast<float>(rect.bottom());
     const auto al = static_cast<float>(alpha);
-    const MeshVertex v[4] = {{l, t, 0, 0, color, al}, {r, t, 1, 0, color, al}, {l, bt, 0, 1, color, al}, {r, bt, 1, 1, color, al}};
+    const MeshVertex v[4] = {
+        {l, t, 0, 0, color, al}, {r, t, 1, 0, color, al}, {l, bt, 0, 1, color, al}, {r, bt, 1, 1, color, al}};
     static constexpr std::uint16_t idx[6] = {0, 1, 2, 1, 3, 2};
     batchMesh(texture, v, idx, smoothing);
 }
@@ -178,20 +195,34 @@ void Painter::drawChild(DisplayObject& child) {
     transform(child.transformationMatrix());
     multiplyAlpha(child.alpha());
     setBlendMode(child.blendMode());
-    if (const auto& filter = child.filter()) filter->renderObject(*this, child);
-    else child.render(*this);
+    if (const auto& filter = child.filter())
+        filter->renderObject(*this, child);
+    else
+        child.render(*this);
     popState();
 }
 
 void Painter::applyBlend(BlendMode mode) {
     switch (mode) {
-    case BlendMode::Add: glBlendFunc(GL_ONE, GL_ONE); break;
-    case BlendMode::Multiply: glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA); break;
-    case BlendMode::Screen: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR); break;
-    case BlendMode::Erase: glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA); break;
-    case BlendMode::None: glBlendFunc(GL_ONE, GL_ZERO); break;
+    case BlendMode::Add:
+        glBlendFunc(GL_ONE, GL_ONE);
+        break;
+    case BlendMode::Multiply:
+        glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case BlendMode::Screen:
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+        break;
+    case BlendMode::Erase:
+        glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case BlendMode::None:
+        glBlendFunc(GL_ONE, GL_ZERO);
+        break;
     case BlendMode::Auto:
-    case BlendMode::Normal: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+    case BlendMode::Normal:
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
     }
 }
 
@@ -213,14 +244,16 @@ void Painter::flush() {
             glDisable(GL_SCISSOR_TEST);
         }
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GpuVertex)), vertices_.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GpuVertex)),
+                     vertices_.data(), GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint16_t)),
-                     indices_.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint16_t)), indices_.data(),
+                     GL_STREAM_DRAW);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<const void*>(0));
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<const void*>(8));
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex), reinterpret_cast<const void*>(16));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
+                              reinterpret_cast<const void*>(16));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
         ++stats_.drawCalls;
     }
@@ -235,8 +268,10 @@ void Painter::bindTarget(const Target& target) {
     glViewport(0, 0, target.width, target.height);
     const float sx = 2.0f / static_cast<float>(target.width);
     const float sy = 2.0f / static_cast<float>(target.height);
-    if (target.flipY) program_.setUniform("u_projection", sx, -sy, -1.0f, 1.0f);
-    else program_.setUniform("u_projection", sx, sy, -1.0f, -1.0f);
+    if (target.flipY)
+        program_.setUniform("u_projection", sx, -sy, -1.0f, 1.0f);
+    else
+        program_.setUniform("u_projection", sx, sy, -1.0f, -1.0f);
 }
 
 void Painter::beginFrame(unsigned framebuffer, int width, int height) {
@@ -257,7 +292,8 @@ void Painter::beginFrame(unsigned framebuffer, int width, int height) {
 
 void Painter::endFrame() {
     flush();
-    while (targets_.size() > 1) popRenderTarget();
+    while (targets_.size() > 1)
+        popRenderTarget();
     targets_.clear();
     states_.assign(1, RenderState{});
     glDisable(GL_SCISSOR_TEST);
@@ -267,7 +303,8 @@ void Painter::endFrame() {
 void Painter::pushRenderTarget(ConcreteTexture& target, bool clear) {
     flush();
     const unsigned fbo = target.glFramebuffer();
-    targets_.push_back(Target{&target, fbo, target.pixelWidth(), target.pixelHeight(), false, states_.size()});
+    targets_.push_back(
+        Target{&target, fbo, target.pixelWidth(), target.pixelHeight(), false, states_.size()});
     states_.emplace_back();
     bindTarget(targets_.back());
     if (clear) {
@@ -287,7 +324,8 @@ void Painter::popRenderTarget() {
     bindTarget(targets_.back());
 }
 
-void Painter::runFilterPass(ShaderProgram& program, std::span<ConcreteTexture* const> inputs, ConcreteTexture& output) {
+void Painter::runFilterPass(ShaderProgram& program, std::span<ConcreteTexture* const> inputs,
+                            ConcreteTexture& output) {
     flush();
     const unsigned fbo = output.glFramebuffer();
     if (fbo == 0) return;
@@ -296,7 +334,8 @@ void Painter::runFilterPass(ShaderProgram& program, std::span<ConcreteTexture* c
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
-    program.setUniform("u_projection", 2.0f / static_cast<float>(w), 2.0f / static_cast<float>(h), -1.0f, -1.0f);
+    program.setUniform("u_projection", 2.0f / static_cast<float>(w), 2.0f / static_cast<float>(h), -1.0f,
+                       -1.0f);
     for (size_t i = 0; i < inputs.size(); ++i) {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
         const unsigned tex = inputs[i] ? inputs[i]->glTexture() : 0;
@@ -317,7 +356,8 @@ void Painter::runFilterPass(ShaderProgram& program, std::span<ConcreteTexture* c
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof idx, idx, GL_STREAM_DRAW);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<const void*>(0));
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<const void*>(8));
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex), reinterpret_cast<const void*>(16));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
+                              reinterpret_cast<const void*>(16));
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
         ++stats_.filterPasses;
     }

@@ -46,10 +46,10 @@ class Painter {
 public:
     /// Counters of the current (or, after the frame, the last) frame.
     struct Stats {
-        int drawCalls = 0;      ///< glDrawElements calls for batches
-        int vertices = 0;       ///< vertices sent
-        int filterPasses = 0;   ///< shader passes run by filters
-        int filterCacheHits = 0;///< filtered objects drawn from their cache
+        int drawCalls = 0;       ///< glDrawElements calls for batches
+        int vertices = 0;        ///< vertices sent
+        int filterPasses = 0;    ///< shader passes run by filters
+        int filterCacheHits = 0; ///< filtered objects drawn from their cache
     };
 
     Painter(const Painter&) = delete;
@@ -77,8 +77,8 @@ public:
     // -- drawing ----------------------------------------------------------------------------
     /// Adds triangles in the current space: `indices` index into `vertices`, three a triangle.
     /// A null texture draws the vertex colours. At most 65535 vertices per call.
-    void batchMesh(const Texture* texture, std::span<const MeshVertex> vertices, std::span<const std::uint16_t> indices,
-                   bool smoothing = true);
+    void batchMesh(const Texture* texture, std::span<const MeshVertex> vertices,
+                   std::span<const std::uint16_t> indices, bool smoothing = true);
     /// Adds a rectangle showing the whole `texture` (or colour without one).
     void batchQuad(const Texture* texture, const Rectangle& rect, unsigned color = 0xFFFFFF, double alpha = 1,
                    bool smoothing = true);
@@ -98,7 +98,8 @@ public:
     /// Runs `program` over all of `output` (a fresh texture of the given size), with `inputs`
     /// bound to texture units 0, 1, ... and texture coordinates 0..1 spanning each input.
     /// The program's samplers must be set to those units.
-    void runFilterPass(ShaderProgram& program, std::span<ConcreteTexture* const> inputs, ConcreteTexture& output);
+    void runFilterPass(ShaderProgram& program, std::span<ConcreteTexture* const> inputs,
+                       ConcreteTexture& output);
 
     [[nodiscard]] const Stats& stats() const { return stats_; }
     /// Filters report their work here.

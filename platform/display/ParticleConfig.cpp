@@ -25,8 +25,10 @@ public:
         const auto a = node->attribute(attr);
         if (!a) return;
         std::string_view text = *a;
-        while (!text.empty() && std::strchr(" \t\r\n", text.front())) text.remove_prefix(1);
-        while (!text.empty() && std::strchr(" \t\r\n", text.back())) text.remove_suffix(1);
+        while (!text.empty() && std::strchr(" \t\r\n", text.front()))
+            text.remove_prefix(1);
+        while (!text.empty() && std::strchr(" \t\r\n", text.back()))
+            text.remove_suffix(1);
         if (!text.empty() && text.front() == '+') text.remove_prefix(1);
         const auto value = host::parseDouble(text);
         if (!value || !std::isfinite(*value)) {
@@ -56,8 +58,8 @@ private:
 
 std::optional<BlendMode> blendModeNamed(std::string_view name) {
     static constexpr std::pair<std::string_view, BlendMode> kModes[] = {
-        {"normal", BlendMode::Normal}, {"add", BlendMode::Add},         {"multiply", BlendMode::Multiply},
-        {"screen", BlendMode::Screen}, {"erase", BlendMode::Erase},     {"none", BlendMode::None}};
+        {"normal", BlendMode::Normal}, {"add", BlendMode::Add},     {"multiply", BlendMode::Multiply},
+        {"screen", BlendMode::Screen}, {"erase", BlendMode::Erase}, {"none", BlendMode::None}};
     for (const auto& [n, mode] : kModes)
         if (n == name) return mode;
     return std::nullopt;
@@ -109,8 +111,10 @@ std::optional<ParticleConfig> ParticleConfig::parse(std::string_view xml, std::s
     }
     if (const host::XmlElement* blend = root.child("blendMode")) {
         const std::string_view name = blend->attribute("value").value_or("");
-        if (auto mode = blendModeNamed(name)) c.blendMode = *mode;
-        else r.fail("unknown blend mode \"" + std::string(name) + "\"");
+        if (auto mode = blendModeNamed(name))
+            c.blendMode = *mode;
+        else
+            r.fail("unknown blend mode \"" + std::string(name) + "\"");
     }
     if (!r.ok()) return failWith(r.error());
 

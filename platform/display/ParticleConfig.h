@@ -26,18 +26,18 @@ struct ParticleColor {
 struct ParticleConfig {
     /// At most this many particles live at once (clamped to 0..MAX_PARTICLES).
     int maxParticles = 100;
-    Varying lifespan{1, 0};             ///< seconds
-    double emitterXVariance = 0;        ///< pixels around emitterX
+    Varying lifespan{1, 0};      ///< seconds
+    double emitterXVariance = 0; ///< pixels around emitterX
     double emitterYVariance = 0;
-    Varying speed{100, 0};              ///< pixels per second
-    Varying angle{270, 0};              ///< degrees; 0 = +x, 90 = +y (down), 270 = up
-    double gravityX = 0;                ///< pixels per second squared
+    Varying speed{100, 0}; ///< pixels per second
+    Varying angle{270, 0}; ///< degrees; 0 = +x, 90 = +y (down), 270 = up
+    double gravityX = 0;   ///< pixels per second squared
     double gravityY = 0;
-    Varying radialAcceleration{0, 0};   ///< away from the emission point (negative: towards)
+    Varying radialAcceleration{0, 0}; ///< away from the emission point (negative: towards)
     Varying tangentialAcceleration{0, 0};
-    Varying startSize{32, 0};           ///< pixels (the particle's width)
+    Varying startSize{32, 0}; ///< pixels (the particle's width)
     Varying endSize{32, 0};
-    Varying startRotation{0, 0};        ///< degrees, clockwise
+    Varying startRotation{0, 0}; ///< degrees, clockwise
     Varying endRotation{0, 0};
     ParticleColor startColor{1, 1, 1, 1};
     ParticleColor startColorVariance{0, 0, 0, 0};
@@ -55,7 +55,8 @@ struct ParticleConfig {
     /// Parses the XML document. On any error (not XML, wrong root element, a value that is not a
     /// number, an unknown blend mode) returns none and puts a one-line reason in `*error`.
     /// Unknown elements are ignored, so newer files still load.
-    [[nodiscard]] static std::optional<ParticleConfig> parse(std::string_view xml, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<ParticleConfig> parse(std::string_view xml,
+                                                             std::string* error = nullptr);
 
     bool operator==(const ParticleConfig&) const = default;
 };

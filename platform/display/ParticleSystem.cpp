@@ -12,9 +12,12 @@ namespace {
 constexpr const char* kTag = "particles";
 constexpr double kDegrees = std::numbers::pi / 180.0;
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double clamp01(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
 
-ParticleColor varied(const ParticleColor& base, const ParticleColor& variance, double r, double g, double b, double a) {
+ParticleColor varied(const ParticleColor& base, const ParticleColor& variance, double r, double g, double b,
+                     double a) {
     return {clamp01(base.red + variance.red * r), clamp01(base.green + variance.green * g),
             clamp01(base.blue + variance.blue * b), clamp01(base.alpha + variance.alpha * a)};
 }
@@ -29,12 +32,13 @@ ParticleSystem::ParticleSystem(ParticleConfig config, std::shared_ptr<Texture> t
     particles_.reserve(std::size_t(config_.maxParticles));
 }
 
-std::shared_ptr<ParticleSystem> ParticleSystem::fromXml(std::string_view xml, std::shared_ptr<Texture> texture,
-                                                        std::string_view sourceName) {
+std::shared_ptr<ParticleSystem>
+ParticleSystem::fromXml(std::string_view xml, std::shared_ptr<Texture> texture, std::string_view sourceName) {
     std::string error;
     if (auto config = ParticleConfig::parse(xml, &error))
         return std::make_shared<ParticleSystem>(std::move(*config), std::move(texture));
-    QM_LOG_ERROR(kTag, "broken particle configuration \"" << sourceName << "\": " << error << "; it emits nothing");
+    QM_LOG_ERROR(kTag,
+                 "broken particle configuration \"" << sourceName << "\": " << error << "; it emits nothing");
     ParticleConfig empty;
     empty.maxParticles = 0;
     auto system = std::make_shared<ParticleSystem>(std::move(empty), std::move(texture));
@@ -42,7 +46,9 @@ std::shared_ptr<ParticleSystem> ParticleSystem::fromXml(std::string_view xml, st
     return system;
 }
 
-void ParticleSystem::setRandomSource(RandomSource source) { randomSource_ = std::move(source); }
+void ParticleSystem::setRandomSource(RandomSource source) {
+    randomSource_ = std::move(source);
+}
 
 void ParticleSystem::setRandomSeed(std::uint32_t seed) {
     randomSource_ = nullptr;
@@ -57,7 +63,9 @@ double ParticleSystem::random() {
     return std::uniform_real_distribution<double>(0.0, 1.0)(generator_);
 }
 
-double ParticleSystem::spread() { return random() * 2.0 - 1.0; }
+double ParticleSystem::spread() {
+    return random() * 2.0 - 1.0;
+}
 
 void ParticleSystem::start(double duration) {
     emissionLeft_ = std::isnan(duration) ? 0.0 : std::max(0.0, duration);
@@ -209,7 +217,8 @@ void ParticleSystem::rebuildVertices() {
             v.alpha = alpha;
             vertices_.push_back(v);
         }
-        for (std::uint16_t i : {0, 1, 2, 1, 3, 2}) indices_.push_back(std::uint16_t(base + i));
+        for (std::uint16_t i : {0, 1, 2, 1, 3, 2})
+            indices_.push_back(std::uint16_t(base + i));
     }
     setRequiresRedraw();
 }

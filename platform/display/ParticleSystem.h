@@ -45,10 +45,10 @@ public:
         double startX = 0, startY = 0; ///< the emitter position it left from (radial forces)
         double velocityX = 0, velocityY = 0;
         double radialAcceleration = 0, tangentialAcceleration = 0;
-        double size = 0, sizeDelta = 0;       ///< pixels, per second
+        double size = 0, sizeDelta = 0;         ///< pixels, per second
         double rotation = 0, rotationDelta = 0; ///< radians, per second
         ParticleColor color, colorDelta;
-        double age = 0, lifespan = 0;         ///< seconds
+        double age = 0, lifespan = 0; ///< seconds
     };
 
     /// Uniform numbers in [0, 1).
@@ -59,8 +59,9 @@ public:
     ParticleSystem(ParticleConfig config, std::shared_ptr<Texture> texture);
     /// A system from our XML emitter format. A broken document logs one error (naming
     /// `sourceName`) and gives a system that emits nothing but still completes.
-    [[nodiscard]] static std::shared_ptr<ParticleSystem> fromXml(std::string_view xml, std::shared_ptr<Texture> texture,
-                                                                 std::string_view sourceName = "particle config");
+    [[nodiscard]] static std::shared_ptr<ParticleSystem>
+    fromXml(std::string_view xml, std::shared_ptr<Texture> texture,
+            std::string_view sourceName = "particle config");
 
     [[nodiscard]] const ParticleConfig& config() const { return config_; }
     /// False for a system made from a broken document.
@@ -92,8 +93,8 @@ public:
     void dispose() override;
 
 private:
-    double random();          // [0, 1)
-    double spread();          // [-1, 1)
+    double random(); // [0, 1)
+    double spread(); // [-1, 1)
     void emitParticle(double age);
     static void advanceParticle(Particle& p, double seconds, const ParticleConfig& c);
     void rebuildVertices();
@@ -101,8 +102,8 @@ private:
     ParticleConfig config_;
     bool validConfig_ = true;
     double emitterX_ = 0, emitterY_ = 0;
-    double emissionLeft_ = 0;  // seconds of emission left (infinite: forever)
-    double emissionDebt_ = 0;  // particles owed to the emission rate, fractional
+    double emissionLeft_ = 0; // seconds of emission left (infinite: forever)
+    double emissionDebt_ = 0; // particles owed to the emission rate, fractional
     bool completePending_ = false;
     bool ownsTexture_ = false;
     std::vector<Particle> particles_;

@@ -10,7 +10,8 @@ Quad::Quad(double width, double height, unsigned color) : quadWidth_(width), qua
     vertices_[2].v = 1;
     vertices_[3].u = 1;
     vertices_[3].v = 1;
-    for (auto& v : vertices_) v.color = color & 0xFFFFFF;
+    for (auto& v : vertices_)
+        v.color = color & 0xFFFFFF;
     indices_ = {0, 1, 2, 1, 3, 2};
     Quad::updatePositions();
 }
@@ -24,11 +25,14 @@ void Quad::updatePositions() {
 }
 
 void Quad::setColor(unsigned rgb) {
-    for (auto& v : vertices_) v.color = rgb & 0xFFFFFF;
+    for (auto& v : vertices_)
+        v.color = rgb & 0xFFFFFF;
     setRequiresRedraw();
 }
 
-unsigned Quad::vertexColor(int corner) const { return vertices_[static_cast<size_t>(std::clamp(corner, 0, 3))].color; }
+unsigned Quad::vertexColor(int corner) const {
+    return vertices_[static_cast<size_t>(std::clamp(corner, 0, 3))].color;
+}
 
 void Quad::setVertexColor(int corner, unsigned rgb) {
     if (corner < 0 || corner > 3) return;
@@ -36,7 +40,9 @@ void Quad::setVertexColor(int corner, unsigned rgb) {
     setRequiresRedraw();
 }
 
-double Quad::vertexAlpha(int corner) const { return vertices_[static_cast<size_t>(std::clamp(corner, 0, 3))].alpha; }
+double Quad::vertexAlpha(int corner) const {
+    return vertices_[static_cast<size_t>(std::clamp(corner, 0, 3))].alpha;
+}
 
 void Quad::setVertexAlpha(int corner, double alpha) {
     if (corner < 0 || corner > 3) return;

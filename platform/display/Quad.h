@@ -10,7 +10,8 @@ namespace platform::display {
 class Quad : public Mesh {
 public:
     Quad(double width, double height, unsigned color = 0xFFFFFF);
-    [[nodiscard]] static std::shared_ptr<Quad> create(double width, double height, unsigned color = 0xFFFFFF) {
+    [[nodiscard]] static std::shared_ptr<Quad> create(double width, double height,
+                                                      unsigned color = 0xFFFFFF) {
         return std::make_shared<Quad>(width, height, color);
     }
 

@@ -15,7 +15,8 @@ void RenderTexture::draw(DisplayObject& object, const Matrix* matrix, double alp
         std::fprintf(stderr, "[display] RenderTexture::draw without a renderer: nothing drawn\n");
         return;
     }
-    renderer->drawToTexture(*this, object, matrix ? *matrix : object.transformationMatrix(), alpha * object.alpha());
+    renderer->drawToTexture(*this, object, matrix ? *matrix : object.transformationMatrix(),
+                            alpha * object.alpha());
 }
 
 void RenderTexture::clear() {

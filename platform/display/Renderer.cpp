@@ -20,7 +20,9 @@ Renderer* g_current = nullptr;
 } // namespace
 
 namespace gpu {
-std::uint64_t generation() { return g_liveGeneration; }
+std::uint64_t generation() {
+    return g_liveGeneration;
+}
 
 void checkError(const char* where) {
     for (int i = 0; i < 8; ++i) {
@@ -45,7 +47,9 @@ Renderer::~Renderer() {
     }
 }
 
-Renderer* Renderer::current() { return g_current; }
+Renderer* Renderer::current() {
+    return g_current;
+}
 
 void Renderer::renderFrame(Stage& stage, Stage* overlay, int screenWidth, int screenHeight) {
     GLint fbo = 0;
@@ -72,7 +76,9 @@ void Renderer::renderFrame(Stage& stage, Stage* overlay, int screenWidth, int sc
     lastStats_ = p.stats();
 }
 
-std::vector<std::uint8_t> Renderer::readPixels() const { return readPixels(0, 0, screenWidth_, screenHeight_); }
+std::vector<std::uint8_t> Renderer::readPixels() const {
+    return readPixels(0, 0, screenWidth_, screenHeight_);
+}
 
 std::vector<std::uint8_t> Renderer::readPixels(int x, int y, int width, int height) const {
     x = std::clamp(x, 0, screenWidth_);
@@ -110,8 +116,8 @@ std::vector<std::uint8_t> Renderer::readTexturePixels(ConcreteTexture& texture) 
     return px;
 }
 
-void Renderer::drawToTexture(ConcreteTexture& target, DisplayObject& object, const Matrix& matrix, double alpha,
-                             bool clear) {
+void Renderer::drawToTexture(ConcreteTexture& target, DisplayObject& object, const Matrix& matrix,
+                             double alpha, bool clear) {
     Painter& p = *painter_;
     const bool inFrame = !p.targets_.empty();
     if (!inFrame) {
@@ -123,8 +129,10 @@ void Renderer::drawToTexture(ConcreteTexture& target, DisplayObject& object, con
     p.setMatrix(matrix);
     p.multiplyAlpha(alpha);
     if (object.visible() && !object.isDisposed()) {
-        if (const auto& filter = object.filter()) filter->renderObject(p, object);
-        else object.render(p);
+        if (const auto& filter = object.filter())
+            filter->renderObject(p, object);
+        else
+            object.render(p);
     }
     p.popRenderTarget();
     if (!inFrame) {

@@ -29,12 +29,14 @@ double ShaderFilter::uniform(const std::string& name) const {
 std::shared_ptr<ConcreteTexture> ShaderFilter::process(Painter& painter, const FilterArea& area,
                                                        std::shared_ptr<ConcreteTexture> input) {
     const Matrix& m = area.texToLocal;
-    const float texToLocal[9] = {static_cast<float>(m.a), static_cast<float>(m.b), 0,
-                                 static_cast<float>(m.c), static_cast<float>(m.d), 0,
+    const float texToLocal[9] = {static_cast<float>(m.a),  static_cast<float>(m.b),  0,
+                                 static_cast<float>(m.c),  static_cast<float>(m.d),  0,
                                  static_cast<float>(m.tx), static_cast<float>(m.ty), 1};
     program_.setUniformMatrix3("u_texToLocal", texToLocal);
-    program_.setUniform("u_areaSize", static_cast<float>(area.localBounds.width), static_cast<float>(area.localBounds.height));
-    program_.setUniform("u_textureSize", static_cast<float>(area.textureWidth), static_cast<float>(area.textureHeight));
+    program_.setUniform("u_areaSize", static_cast<float>(area.localBounds.width),
+                        static_cast<float>(area.localBounds.height));
+    program_.setUniform("u_textureSize", static_cast<float>(area.textureWidth),
+                        static_cast<float>(area.textureHeight));
     auto out = makeTarget(area.textureWidth, area.textureHeight);
     ConcreteTexture* inputs[] = {input.get()};
     painter.runFilterPass(program_, inputs, *out);

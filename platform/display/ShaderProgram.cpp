@@ -152,16 +152,29 @@ bool ShaderProgram::use() {
         u.dirty = false;
         if (u.location == -2) u.location = glGetUniformLocation(program_, name.c_str());
         if (u.location < 0) continue;
-        const auto count = static_cast<GLsizei>(u.values.size() / static_cast<size_t>(std::max(1, u.components)));
+        const auto count =
+            static_cast<GLsizei>(u.values.size() / static_cast<size_t>(std::max(1, u.components)));
         switch (u.kind) {
-        case Kind::Sampler: glUniform1i(u.location, static_cast<GLint>(u.values[0])); break;
-        case Kind::Matrix3: glUniformMatrix3fv(u.location, 1, GL_FALSE, u.values.data()); break;
+        case Kind::Sampler:
+            glUniform1i(u.location, static_cast<GLint>(u.values[0]));
+            break;
+        case Kind::Matrix3:
+            glUniformMatrix3fv(u.location, 1, GL_FALSE, u.values.data());
+            break;
         case Kind::Float:
             switch (u.components) {
-            case 1: glUniform1fv(u.location, count, u.values.data()); break;
-            case 2: glUniform2fv(u.location, count, u.values.data()); break;
-            case 3: glUniform3fv(u.location, count, u.values.data()); break;
-            default: glUniform4fv(u.location, count, u.values.data()); break;
+            case 1:
+                glUniform1fv(u.location, count, u.values.data());
+                break;
+            case 2:
+                glUniform2fv(u.location, count, u.values.data());
+                break;
+            case 3:
+                glUniform3fv(u.location, count, u.values.data());
+                break;
+            default:
+                glUniform4fv(u.location, count, u.values.data());
+                break;
             }
             break;
         }

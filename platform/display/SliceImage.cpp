@@ -21,11 +21,19 @@ SliceImage::SliceImage(std::shared_ptr<Texture> texture) {
     height_ = texture_->height();
 }
 
-double SliceImage::width() const { return getBounds(parent() ? static_cast<const DisplayObject*>(parent()) : nullptr).width; }
-double SliceImage::height() const { return getBounds(parent() ? static_cast<const DisplayObject*>(parent()) : nullptr).height; }
+double SliceImage::width() const {
+    return getBounds(parent() ? static_cast<const DisplayObject*>(parent()) : nullptr).width;
+}
+double SliceImage::height() const {
+    return getBounds(parent() ? static_cast<const DisplayObject*>(parent()) : nullptr).height;
+}
 
-void SliceImage::setWidth(double value) { setSize(scaleX() != 0 ? value / std::abs(scaleX()) : value, height_); }
-void SliceImage::setHeight(double value) { setSize(width_, scaleY() != 0 ? value / std::abs(scaleY()) : value); }
+void SliceImage::setWidth(double value) {
+    setSize(scaleX() != 0 ? value / std::abs(scaleX()) : value, height_);
+}
+void SliceImage::setHeight(double value) {
+    setSize(width_, scaleY() != 0 ? value / std::abs(scaleY()) : value);
+}
 
 void SliceImage::setSize(double width, double height) {
     width = std::max(0.0, width);
@@ -36,11 +44,14 @@ void SliceImage::setSize(double width, double height) {
     rebuild();
 }
 
-void SliceImage::readjustSize() { setSize(texture_ ? texture_->width() : 0, texture_ ? texture_->height() : 0); }
+void SliceImage::readjustSize() {
+    setSize(texture_ ? texture_->width() : 0, texture_ ? texture_->height() : 0);
+}
 
 void SliceImage::setColor(unsigned rgb) {
     color_ = rgb & 0xFFFFFF;
-    for (auto& v : vertices_) v.color = color_;
+    for (auto& v : vertices_)
+        v.color = color_;
     setRequiresRedraw();
 }
 
@@ -94,7 +105,8 @@ void SliceImage::rebuild() {
 
 Scale3Image::Scale3Image(std::shared_ptr<Texture> texture, double firstRegionSize, double secondRegionSize,
                          Direction direction)
-    : SliceImage(std::move(texture)), first_(firstRegionSize), second_(secondRegionSize), direction_(direction) {
+    : SliceImage(std::move(texture)), first_(firstRegionSize), second_(secondRegionSize),
+      direction_(direction) {
     rebuild();
 }
 
@@ -124,7 +136,8 @@ void Scale3Image::computeGrid(std::vector<double>& xs, std::vector<double>& us, 
 
 // -- Scale9Image ------------------------------------------------------------------------------
 
-Scale9Image::Scale9Image(std::shared_ptr<Texture> texture, const Rectangle& grid) : SliceImage(std::move(texture)), grid_(grid) {
+Scale9Image::Scale9Image(std::shared_ptr<Texture> texture, const Rectangle& grid)
+    : SliceImage(std::move(texture)), grid_(grid) {
     rebuild();
 }
 
@@ -132,7 +145,8 @@ void Scale9Image::computeGrid(std::vector<double>& xs, std::vector<double>& us, 
                               std::vector<double>& vs) const {
     const double tw = std::max(1.0, texture_->width()), th = std::max(1.0, texture_->height());
     const double left = std::clamp(grid_.x, 0.0, tw), top = std::clamp(grid_.y, 0.0, th);
-    const double right = std::clamp(tw - grid_.right(), 0.0, tw - left), bottom = std::clamp(th - grid_.bottom(), 0.0, th - top);
+    const double right = std::clamp(tw - grid_.right(), 0.0, tw - left),
+                 bottom = std::clamp(th - grid_.bottom(), 0.0, th - top);
     double l = 0, r = 0, t = 0, b = 0;
     distribute(width_, left, right, l, r);
     distribute(height_, top, bottom, t, b);

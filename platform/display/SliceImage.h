@@ -59,10 +59,11 @@ public:
 
     Scale3Image(std::shared_ptr<Texture> texture, double firstRegionSize, double secondRegionSize,
                 Direction direction = Direction::Horizontal);
-    [[nodiscard]] static std::shared_ptr<Scale3Image> create(std::shared_ptr<Texture> texture, double firstRegionSize,
-                                                             double secondRegionSize,
+    [[nodiscard]] static std::shared_ptr<Scale3Image> create(std::shared_ptr<Texture> texture,
+                                                             double firstRegionSize, double secondRegionSize,
                                                              Direction direction = Direction::Horizontal) {
-        return std::make_shared<Scale3Image>(std::move(texture), firstRegionSize, secondRegionSize, direction);
+        return std::make_shared<Scale3Image>(std::move(texture), firstRegionSize, secondRegionSize,
+                                             direction);
     }
 
     [[nodiscard]] Direction direction() const { return direction_; }
@@ -85,7 +86,8 @@ private:
 class Scale9Image : public SliceImage {
 public:
     Scale9Image(std::shared_ptr<Texture> texture, const Rectangle& grid);
-    [[nodiscard]] static std::shared_ptr<Scale9Image> create(std::shared_ptr<Texture> texture, const Rectangle& grid) {
+    [[nodiscard]] static std::shared_ptr<Scale9Image> create(std::shared_ptr<Texture> texture,
+                                                             const Rectangle& grid) {
         return std::make_shared<Scale9Image>(std::move(texture), grid);
     }
     [[nodiscard]] const Rectangle& grid() const { return grid_; }

@@ -7,8 +7,12 @@ namespace platform::display {
 Stage::Stage(double stageWidth, double stageHeight)
     : stageWidth_(stageWidth), stageHeight_(stageHeight), viewport_{0, 0, stageWidth, stageHeight} {}
 
-void Stage::setStageWidth(double value) { setStageSize(value, stageHeight_); }
-void Stage::setStageHeight(double value) { setStageSize(stageWidth_, value); }
+void Stage::setStageWidth(double value) {
+    setStageSize(value, stageHeight_);
+}
+void Stage::setStageHeight(double value) {
+    setStageSize(stageWidth_, value);
+}
 
 void Stage::setStageSize(double width, double height) {
     if (stageWidth_ == width && stageHeight_ == height) return;
@@ -30,8 +34,12 @@ Matrix Stage::stageToNativeMatrix() const {
     return {sx, 0, 0, sy, viewport_.x, viewport_.y};
 }
 
-Point Stage::stageToNative(Point stagePoint) const { return stageToNativeMatrix().transform(stagePoint); }
-Point Stage::nativeToStage(Point native) const { return stageToNativeMatrix().inverted().transform(native); }
+Point Stage::stageToNative(Point stagePoint) const {
+    return stageToNativeMatrix().transform(stagePoint);
+}
+Point Stage::nativeToStage(Point native) const {
+    return stageToNativeMatrix().inverted().transform(native);
+}
 
 void Stage::dispatchResize(int nativeWidth, int nativeHeight) {
     ResizeEvent event(nativeWidth, nativeHeight);
@@ -73,7 +81,8 @@ void Stage::notifyWatchers(DisplayObject& object) {
 
 DisplayObject* Stage::hitTest(Point localPoint) {
     if (!visible() || !touchable()) return nullptr;
-    if (localPoint.x < 0 || localPoint.y < 0 || localPoint.x >= stageWidth_ || localPoint.y >= stageHeight_) return nullptr;
+    if (localPoint.x < 0 || localPoint.y < 0 || localPoint.x >= stageWidth_ || localPoint.y >= stageHeight_)
+        return nullptr;
     if (DisplayObject* hit = DisplayObjectContainer::hitTest(localPoint)) return hit;
     return this;
 }

@@ -12,8 +12,10 @@ namespace platform::display {
 /// pixels start at (-frame.x, -frame.y) inside that frame.
 class SubTexture : public Texture {
 public:
-    SubTexture(std::shared_ptr<Texture> parent, const Rectangle& region, std::optional<Rectangle> frame = std::nullopt);
-    [[nodiscard]] static std::shared_ptr<SubTexture> create(std::shared_ptr<Texture> parent, const Rectangle& region,
+    SubTexture(std::shared_ptr<Texture> parent, const Rectangle& region,
+               std::optional<Rectangle> frame = std::nullopt);
+    [[nodiscard]] static std::shared_ptr<SubTexture> create(std::shared_ptr<Texture> parent,
+                                                            const Rectangle& region,
                                                             std::optional<Rectangle> frame = std::nullopt) {
         return std::make_shared<SubTexture>(std::move(parent), region, frame);
     }

@@ -36,8 +36,8 @@ std::vector<TextSpan> spansOf(std::string_view text, bool isHTML) {
 }
 
 // Blends `coverage` in colour `rgb` over premultiplied RGBA `dst` (width x height) at (ox, oy).
-void compose(std::vector<std::uint8_t>& dst, int width, int height, const host::GlyphCoverage& coverage, int ox,
-             int oy, unsigned rgb) {
+void compose(std::vector<std::uint8_t>& dst, int width, int height, const host::GlyphCoverage& coverage,
+             int ox, int oy, unsigned rgb) {
     const unsigned r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
     const int x0 = std::max(0, ox), x1 = std::min(width, ox + coverage.width);
     const int y0 = std::max(0, oy), y1 = std::min(height, oy + coverage.height);
@@ -63,9 +63,13 @@ TextField::TextField(double width, double height, std::string text, TextFormat f
     box_.height = std::max(0.0, height);
 }
 
-void TextField::setDefaultFontEngine(std::shared_ptr<host::FontEngine> engine) { engineSlot() = std::move(engine); }
+void TextField::setDefaultFontEngine(std::shared_ptr<host::FontEngine> engine) {
+    engineSlot() = std::move(engine);
+}
 
-const std::shared_ptr<host::FontEngine>& TextField::defaultFontEngine() { return engineSlot(); }
+const std::shared_ptr<host::FontEngine>& TextField::defaultFontEngine() {
+    return engineSlot();
+}
 
 TextLayoutResult TextField::measureText(std::string_view text, const TextFormat& format, const TextBox& box,
                                         bool isHTML) {
@@ -245,8 +249,9 @@ void TextField::rasterize() {
     if (width > MAX_TEXTURE_SIZE || height > MAX_TEXTURE_SIZE) {
         if (!warnedSize_) {
             warnedSize_ = true;
-            QM_LOG_WARN(kTag, "text field of " << width << " x " << height << " px is cut to " << MAX_TEXTURE_SIZE
-                                               << " px a side (\"" << text_.substr(0, 40) << "\")");
+            QM_LOG_WARN(kTag, "text field of " << width << " x " << height << " px is cut to "
+                                               << MAX_TEXTURE_SIZE << " px a side (\"" << text_.substr(0, 40)
+                                               << "\")");
         }
         width = std::min(width, MAX_TEXTURE_SIZE);
         height = std::min(height, MAX_TEXTURE_SIZE);
@@ -259,9 +264,11 @@ void TextField::rasterize() {
         if (line.y >= height || line.y + layout_.lineBoxHeight <= 0) continue;
         for (const LayoutRun& run : line.runs) {
             if (run.x >= width || run.x + run.width <= 0) continue;
-            const host::GlyphCoverage coverage = engine->rasterize(layout_.face, layout_.fontSize, run.text, format_.bold);
+            const host::GlyphCoverage coverage =
+                engine->rasterize(layout_.face, layout_.fontSize, run.text, format_.bold);
             if (coverage.empty()) continue;
-            compose(pixels, width, height, coverage, int(std::lround(run.x)), int(std::lround(line.y)), run.color);
+            compose(pixels, width, height, coverage, int(std::lround(run.x)), int(std::lround(line.y)),
+                    run.color);
             drewAnything = true;
         }
     }

@@ -37,7 +37,8 @@ FlatText flatten(const std::vector<TextSpan>& spans, unsigned defaultColor) {
             if (!(c == '\n' && lastWasCr)) flat.text += c;
             lastWasCr = false;
         }
-        if (flat.text.size() > begin) flat.colors.push_back({begin, flat.text.size(), span.color.value_or(defaultColor)});
+        if (flat.text.size() > begin)
+            flat.colors.push_back({begin, flat.text.size(), span.color.value_or(defaultColor)});
     }
     return flat;
 }
@@ -62,13 +63,16 @@ using ByteRange = std::pair<std::size_t, std::size_t>;
 std::size_t fitPrefix(std::string_view text, std::size_t begin, std::size_t minCut, std::size_t end,
                       const Measurer& measure, double avail) {
     std::vector<std::size_t> cuts;
-    for (std::size_t p = minCut; p < end; p = nextCharBoundary(text, p)) cuts.push_back(p);
+    for (std::size_t p = minCut; p < end; p = nextCharBoundary(text, p))
+        cuts.push_back(p);
     cuts.push_back(end);
     std::size_t lo = 0, hi = cuts.size() - 1; // cuts[lo] is accepted (forced at least)
     while (lo < hi) {
         const std::size_t mid = (lo + hi + 1) / 2;
-        if (measure.width(text.substr(begin, cuts[mid] - begin)) <= avail + kFitTolerance) lo = mid;
-        else hi = mid - 1;
+        if (measure.width(text.substr(begin, cuts[mid] - begin)) <= avail + kFitTolerance)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     return cuts[lo];
 }
@@ -84,9 +88,11 @@ void breakParagraph(std::string_view text, std::size_t p0, std::size_t p1, bool 
     std::size_t lineStart = p0, lineEnd = p0, pos = p0;
     while (pos < p1) {
         std::size_t wordStart = pos;
-        while (wordStart < p1 && text[wordStart] == ' ') ++wordStart;
+        while (wordStart < p1 && text[wordStart] == ' ')
+            ++wordStart;
         std::size_t wordEnd = wordStart;
-        while (wordEnd < p1 && text[wordEnd] != ' ') ++wordEnd;
+        while (wordEnd < p1 && text[wordEnd] != ' ')
+            ++wordEnd;
         if (wordStart == wordEnd) { // trailing spaces: kept on a line with words, never a reason to break
             if (lineEnd > lineStart || lineStart == p0) lineEnd = wordEnd;
             pos = wordEnd;
@@ -125,8 +131,12 @@ std::vector<ByteRange> breakLines(std::string_view text, bool wrap, double avail
     return lines;
 }
 
-double alignFactor(HAlign a) { return a == HAlign::Left ? 0.0 : a == HAlign::Center ? 0.5 : 1.0; }
-double alignFactor(VAlign a) { return a == VAlign::Top ? 0.0 : a == VAlign::Center ? 0.5 : 1.0; }
+double alignFactor(HAlign a) {
+    return a == HAlign::Left ? 0.0 : a == HAlign::Center ? 0.5 : 1.0;
+}
+double alignFactor(VAlign a) {
+    return a == VAlign::Top ? 0.0 : a == VAlign::Center ? 0.5 : 1.0;
+}
 
 TextLayoutResult layoutAtSize(host::FontEngine& fonts, const FlatText& flat, const std::string& face,
                               const TextFormat& format, const TextBox& box, double size) {

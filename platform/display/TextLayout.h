@@ -46,8 +46,8 @@ struct Padding {
 
 /// How text looks.
 struct TextFormat {
-    std::string font;  ///< face name; empty or unknown means the engine's default face
-    double size = 12;  ///< pixel em size
+    std::string font; ///< face name; empty or unknown means the engine's default face
+    double size = 12; ///< pixel em size
     unsigned color = 0xFFFFFF;
     HAlign hAlign = HAlign::Center;
     VAlign vAlign = VAlign::Center;
@@ -58,7 +58,7 @@ struct TextFormat {
 
 /// The box the text goes into, and how it may adapt.
 struct TextBox {
-    double width = 0;  ///< whole box, padding included (ignored when auto-sized)
+    double width = 0; ///< whole box, padding included (ignored when auto-sized)
     double height = 0;
     Padding padding;
     bool wordWrap = true;
@@ -89,9 +89,9 @@ struct TextLayoutResult {
     double fontSize = 0;           ///< the size actually used (after auto-scale)
     double width = 0;              ///< the box after auto-size
     double height = 0;
-    double lineHeight = 0;         ///< baseline to baseline
+    double lineHeight = 0; ///< baseline to baseline
     double ascent = 0;
-    double lineBoxHeight = 0;      ///< the height of one line's box
+    double lineBoxHeight = 0; ///< the height of one line's box
     /// The area the lines cover, in the box's space (zero size for empty text).
     Rectangle textBounds;
     /// True when every line fits the box's inner width and the block its inner height.

@@ -6,7 +6,9 @@ namespace platform::display {
 
 namespace {
 
-char lower(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c) {
+    return char(std::tolower(static_cast<unsigned char>(c)));
+}
 
 bool startsWithNoCase(std::string_view text, std::size_t pos, std::string_view prefix) {
     if (pos + prefix.size() > text.size()) return false;
@@ -15,21 +17,27 @@ bool startsWithNoCase(std::string_view text, std::size_t pos, std::string_view p
     return true;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Finds attribute `name` inside the tag body (between "<font" and ">") and returns its value.
 std::optional<std::string_view> attribute(std::string_view body, std::string_view name) {
     std::size_t pos = 0;
     while (pos < body.size()) {
-        while (pos < body.size() && isSpace(body[pos])) ++pos;
+        while (pos < body.size() && isSpace(body[pos]))
+            ++pos;
         const std::size_t nameStart = pos;
-        while (pos < body.size() && !isSpace(body[pos]) && body[pos] != '=') ++pos;
+        while (pos < body.size() && !isSpace(body[pos]) && body[pos] != '=')
+            ++pos;
         const std::string_view attrName = body.substr(nameStart, pos - nameStart);
-        while (pos < body.size() && isSpace(body[pos])) ++pos;
+        while (pos < body.size() && isSpace(body[pos]))
+            ++pos;
         std::string_view value;
         if (pos < body.size() && body[pos] == '=') {
             ++pos;
-            while (pos < body.size() && isSpace(body[pos])) ++pos;
+            while (pos < body.size() && isSpace(body[pos]))
+                ++pos;
             if (pos < body.size() && (body[pos] == '\'' || body[pos] == '"')) {
                 const char quote = body[pos++];
                 const std::size_t end = body.find(quote, pos);
@@ -38,7 +46,8 @@ std::optional<std::string_view> attribute(std::string_view body, std::string_vie
                 pos = end + 1;
             } else {
                 const std::size_t valueStart = pos;
-                while (pos < body.size() && !isSpace(body[pos])) ++pos;
+                while (pos < body.size() && !isSpace(body[pos]))
+                    ++pos;
                 value = body.substr(valueStart, pos - valueStart);
             }
         }
@@ -52,24 +61,31 @@ struct Builder {
     std::vector<TextSpan> spans;
     void append(std::string_view text, std::optional<unsigned> color) {
         if (text.empty()) return;
-        if (!spans.empty() && spans.back().color == color) spans.back().text.append(text);
-        else spans.push_back({std::string(text), color});
+        if (!spans.empty() && spans.back().color == color)
+            spans.back().text.append(text);
+        else
+            spans.push_back({std::string(text), color});
     }
 };
 
 } // namespace
 
 std::optional<unsigned> parseHexColor(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
     if (text.size() < 2 || text[0] != '#') return std::nullopt;
     unsigned long long value = 0;
     for (std::size_t i = 1; i < text.size(); ++i) {
         const char c = lower(text[i]);
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = 10 + (c - 'a');
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = 10 + (c - 'a');
+        else
+            return std::nullopt;
         value = ((value << 4) | unsigned(digit)) & 0xFFFFFFFFull; // long inputs keep their low digits
     }
     return unsigned(value & 0xFFFFFF);
@@ -122,7 +138,8 @@ std::vector<TextSpan> parseFontMarkup(std::string_view markup) {
                 continue;
             }
             std::string_view closing = tag;
-            while (!closing.empty() && isSpace(closing.back())) closing.remove_suffix(1);
+            while (!closing.empty() && isSpace(closing.back()))
+                closing.remove_suffix(1);
             if (!stack.empty() && closing.size() == 5 && startsWithNoCase(closing, 0, "/font")) {
                 flush();
                 stack.pop_back();

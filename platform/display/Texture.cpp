@@ -33,24 +33,30 @@ const std::optional<Rectangle>& Texture::frame() const {
     return none;
 }
 
-bool Texture::isPlaceholder() const { return root() != nullptr && root() == g_placeholder; }
+bool Texture::isPlaceholder() const {
+    return root() != nullptr && root() == g_placeholder;
+}
 
-std::shared_ptr<Texture> Texture::fromPixels(const std::uint8_t* rgba, std::size_t byteCount, int width, int height,
-                                             PixelOptions options) {
+std::shared_ptr<Texture> Texture::fromPixels(const std::uint8_t* rgba, std::size_t byteCount, int width,
+                                             int height, PixelOptions options) {
     if (rgba == nullptr || width < 1 || height < 1 ||
         byteCount < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-        std::fprintf(stderr, "[display] texture from pixels refused (%dx%d, %zu bytes): using the placeholder\n", width,
-                     height, byteCount);
+        std::fprintf(stderr,
+                     "[display] texture from pixels refused (%dx%d, %zu bytes): using the placeholder\n",
+                     width, height, byteCount);
         return placeholder();
     }
     std::vector<std::uint8_t> px(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
     return fromPixels(std::move(px), width, height, options);
 }
 
-std::shared_ptr<Texture> Texture::fromPixels(std::vector<std::uint8_t> rgba, int width, int height, PixelOptions options) {
-    if (width < 1 || height < 1 || rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-        std::fprintf(stderr, "[display] texture from pixels refused (%dx%d, %zu bytes): using the placeholder\n", width,
-                     height, rgba.size());
+std::shared_ptr<Texture> Texture::fromPixels(std::vector<std::uint8_t> rgba, int width, int height,
+                                             PixelOptions options) {
+    if (width < 1 || height < 1 ||
+        rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        std::fprintf(stderr,
+                     "[display] texture from pixels refused (%dx%d, %zu bytes): using the placeholder\n",
+                     width, height, rgba.size());
         return placeholder();
     }
     rgba.resize(static_cast<std::size_t>(width) * height * 4);
@@ -180,7 +186,8 @@ unsigned ConcreteTexture::glFramebuffer() {
 
 // -- SubTexture -------------------------------------------------------------------------------
 
-SubTexture::SubTexture(std::shared_ptr<Texture> parent, const Rectangle& region, std::optional<Rectangle> frame)
+SubTexture::SubTexture(std::shared_ptr<Texture> parent, const Rectangle& region,
+                       std::optional<Rectangle> frame)
     : parent_(std::move(parent)), region_(region), frame_(frame) {
     if (!parent_) return;
     // Compose with the parent's mapping so drawing never walks the chain. Regions are given in

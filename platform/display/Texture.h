@@ -40,12 +40,14 @@ public:
     /// A texture from width x height RGBA bytes (rows top to bottom, 4 bytes a pixel). Invalid
     /// input (a size below 1, or fewer bytes than width*height*4) logs one error and gives the
     /// placeholder.
-    [[nodiscard]] static std::shared_ptr<Texture> fromPixels(const std::uint8_t* rgba, std::size_t byteCount, int width,
-                                                             int height, PixelOptions options = {});
-    [[nodiscard]] static std::shared_ptr<Texture> fromPixels(std::vector<std::uint8_t> rgba, int width, int height,
+    [[nodiscard]] static std::shared_ptr<Texture> fromPixels(const std::uint8_t* rgba, std::size_t byteCount,
+                                                             int width, int height,
                                                              PixelOptions options = {});
+    [[nodiscard]] static std::shared_ptr<Texture> fromPixels(std::vector<std::uint8_t> rgba, int width,
+                                                             int height, PixelOptions options = {});
     /// A texture of one colour (0xRRGGBB) and alpha.
-    [[nodiscard]] static std::shared_ptr<Texture> fromColor(int width, int height, unsigned rgb, double alpha = 1);
+    [[nodiscard]] static std::shared_ptr<Texture> fromColor(int width, int height, unsigned rgb,
+                                                            double alpha = 1);
     /// The shared stand-in for a missing or corrupt picture: 64 x 64, magenta and black squares
     /// of 8 x 8. Never disposed.
     [[nodiscard]] static std::shared_ptr<Texture> placeholder();

@@ -11,7 +11,8 @@ namespace platform::display {
 namespace {
 
 // The attribute as a finite number; `fallback` when it is missing, none when it is not a number.
-std::optional<double> numberAttribute(const host::XmlElement& node, std::string_view name, std::optional<double> fallback) {
+std::optional<double> numberAttribute(const host::XmlElement& node, std::string_view name,
+                                      std::optional<double> fallback) {
     const auto text = node.attribute(name);
     if (!text) return fallback;
     const auto value = host::parseDouble(*text);
@@ -40,17 +41,21 @@ std::shared_ptr<TextureAtlas> TextureAtlas::fromXml(std::shared_ptr<Texture> tex
     for (const host::XmlElement* node : root.children("SubTexture")) {
         const std::string name(node->attribute("name").value_or(""));
         if (name.empty() || !node->attribute("width") || !node->attribute("height")) {
-            std::fprintf(stderr, "[display] texture atlas: SubTexture without name, width or height skipped ('%s')\n",
+            std::fprintf(stderr,
+                         "[display] texture atlas: SubTexture without name, width or height skipped ('%s')\n",
                          name.c_str());
             continue;
         }
         const auto x = numberAttribute(*node, "x", 0.0), y = numberAttribute(*node, "y", 0.0);
         const auto w = numberAttribute(*node, "width", 0.0), h = numberAttribute(*node, "height", 0.0);
         const auto fx = numberAttribute(*node, "frameX", 0.0), fy = numberAttribute(*node, "frameY", 0.0);
-        const auto fw = numberAttribute(*node, "frameWidth", 0.0), fh = numberAttribute(*node, "frameHeight", 0.0);
+        const auto fw = numberAttribute(*node, "frameWidth", 0.0),
+                   fh = numberAttribute(*node, "frameHeight", 0.0);
         if (!x || !y || !w || !h || !fx || !fy || !fw || !fh) {
-            std::fprintf(stderr, "[display] texture atlas: SubTexture '%s' has a value that is not a number: skipped\n",
-                         name.c_str());
+            std::fprintf(
+                stderr,
+                "[display] texture atlas: SubTexture '%s' has a value that is not a number: skipped\n",
+                name.c_str());
             continue;
         }
         std::optional<Rectangle> frame;
@@ -60,7 +65,8 @@ std::shared_ptr<TextureAtlas> TextureAtlas::fromXml(std::shared_ptr<Texture> tex
     return atlas;
 }
 
-void TextureAtlas::addRegion(const std::string& name, const Rectangle& region, std::optional<Rectangle> frame) {
+void TextureAtlas::addRegion(const std::string& name, const Rectangle& region,
+                             std::optional<Rectangle> frame) {
     entries_[name] = Entry{region, frame};
     made_.erase(name);
 }
@@ -80,15 +86,16 @@ std::shared_ptr<Texture> TextureAtlas::getTexture(const std::string& name) const
 
 std::vector<std::string> TextureAtlas::getNames(const std::string& prefix) const {
     std::vector<std::string> names;
-    for (auto it = entries_.lower_bound(prefix); it != entries_.end() && it->first.compare(0, prefix.size(), prefix) == 0;
-         ++it)
+    for (auto it = entries_.lower_bound(prefix);
+         it != entries_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
         names.push_back(it->first);
     return names;
 }
 
 std::vector<std::shared_ptr<Texture>> TextureAtlas::getTextures(const std::string& prefix) const {
     std::vector<std::shared_ptr<Texture>> out;
-    for (const auto& name : getNames(prefix)) out.push_back(getTexture(name));
+    for (const auto& name : getNames(prefix))
+        out.push_back(getTexture(name));
     return out;
 }
 

@@ -34,7 +34,8 @@ public:
     /// Parses `xml`. A malformed document (or a missing <TextureAtlas> root) logs one error and
     /// gives an atlas with no regions; entries with a missing name or size are skipped with one
     /// error each. A null texture uses the placeholder.
-    [[nodiscard]] static std::shared_ptr<TextureAtlas> fromXml(std::shared_ptr<Texture> texture, std::string_view xml);
+    [[nodiscard]] static std::shared_ptr<TextureAtlas> fromXml(std::shared_ptr<Texture> texture,
+                                                               std::string_view xml);
 
     /// The region `name` exactly, or null.
     [[nodiscard]] std::shared_ptr<Texture> getTexture(const std::string& name) const;
@@ -47,7 +48,8 @@ public:
     [[nodiscard]] bool hasTexture(const std::string& name) const { return entries_.count(name) != 0; }
 
     /// Adds or replaces a region.
-    void addRegion(const std::string& name, const Rectangle& region, std::optional<Rectangle> frame = std::nullopt);
+    void addRegion(const std::string& name, const Rectangle& region,
+                   std::optional<Rectangle> frame = std::nullopt);
     void removeRegion(const std::string& name);
     [[nodiscard]] const std::shared_ptr<Texture>& texture() const { return texture_; }
     [[nodiscard]] size_t size() const { return entries_.size(); }
@@ -56,7 +58,7 @@ public:
 
 private:
     std::shared_ptr<Texture> texture_;
-    std::map<std::string, Entry> entries_;             // byte order = sort order
+    std::map<std::string, Entry> entries_;                         // byte order = sort order
     mutable std::map<std::string, std::shared_ptr<Texture>> made_; // sub-textures handed out
 };
 

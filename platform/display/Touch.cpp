@@ -15,7 +15,9 @@ Point Touch::getPreviousLocation(const DisplayObject* space) const {
     return space ? space->globalToLocal(global) : global;
 }
 
-Point Touch::getMovement(const DisplayObject* space) const { return getLocation(space) - getPreviousLocation(space); }
+Point Touch::getMovement(const DisplayObject* space) const {
+    return getLocation(space) - getPreviousLocation(space);
+}
 
 bool Touch::isTouching(const DisplayObject* object) const {
     if (object == nullptr) return false;
@@ -33,7 +35,8 @@ Touch* TouchEvent::getTouch(const DisplayObject* target, std::optional<TouchPhas
     return nullptr;
 }
 
-std::vector<Touch*> TouchEvent::getTouches(const DisplayObject* target, std::optional<TouchPhase> phase) const {
+std::vector<Touch*> TouchEvent::getTouches(const DisplayObject* target,
+                                           std::optional<TouchPhase> phase) const {
     std::vector<Touch*> out;
     for (const auto& t : touches_)
         if ((!phase || t->phase() == *phase) && t->isTouching(target)) out.push_back(t.get());

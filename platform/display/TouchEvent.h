@@ -31,7 +31,9 @@ public:
     [[nodiscard]] std::vector<Touch*> getTouches(const DisplayObject* target,
                                                  std::optional<TouchPhase> phase = std::nullopt) const;
     /// True when any touch is on `target` (or a descendant), in any phase.
-    [[nodiscard]] bool interactsWith(const DisplayObject* target) const { return getTouch(target) != nullptr; }
+    [[nodiscard]] bool interactsWith(const DisplayObject* target) const {
+        return getTouch(target) != nullptr;
+    }
 
 private:
     std::vector<std::shared_ptr<Touch>> touches_;

@@ -14,7 +14,9 @@ void TouchProcessor::enqueue(int id, TouchPhase phase, double nativeX, double na
     queue_.push_back({id, phase, nativeX, nativeY});
 }
 
-void TouchProcessor::mouseMove(double x, double y) { enqueue(0, mouseDown_ ? TouchPhase::Moved : TouchPhase::Hover, x, y); }
+void TouchProcessor::mouseMove(double x, double y) {
+    enqueue(0, mouseDown_ ? TouchPhase::Moved : TouchPhase::Hover, x, y);
+}
 void TouchProcessor::mouseDown(double x, double y) {
     mouseDown_ = true;
     enqueue(0, TouchPhase::Began, x, y);
@@ -45,7 +47,8 @@ void TouchProcessor::advanceTime(double seconds) {
         std::vector<Update> batch;
         while (!queue_.empty()) {
             const Update& next = queue_.front();
-            if (std::any_of(batch.begin(), batch.end(), [&](const Update& u) { return u.id == next.id; })) break;
+            if (std::any_of(batch.begin(), batch.end(), [&](const Update& u) { return u.id == next.id; }))
+                break;
             batch.push_back(next);
             queue_.pop_front();
         }
@@ -53,7 +56,8 @@ void TouchProcessor::advanceTime(double seconds) {
     }
 }
 
-Point TouchProcessor::toRoot(const std::shared_ptr<DisplayObject>& root, double nativeX, double nativeY) const {
+Point TouchProcessor::toRoot(const std::shared_ptr<DisplayObject>& root, double nativeX,
+                             double nativeY) const {
     if (root && root == overlay_) return overlay_->nativeToStage({nativeX, nativeY});
     return stage_->nativeToStage({nativeX, nativeY});
 }
@@ -72,18 +76,21 @@ void TouchProcessor::hitTest(double nativeX, double nativeY, std::shared_ptr<Dis
         }
     }
     root = stage_;
-    if (DisplayObject* hit = stage_->hitTest(stage_->nativeToStage({nativeX, nativeY}))) target = hit->sharedFromThis();
+    if (DisplayObject* hit = stage_->hitTest(stage_->nativeToStage({nativeX, nativeY})))
+        target = hit->sharedFromThis();
 }
 
 void TouchProcessor::processBatch(const std::vector<Update>& batch) {
     for (auto& t : touches_)
-        if (t->phase_ == TouchPhase::Began || t->phase_ == TouchPhase::Moved) t->phase_ = TouchPhase::Stationary;
+        if (t->phase_ == TouchPhase::Began || t->phase_ == TouchPhase::Moved)
+            t->phase_ = TouchPhase::Stationary;
 
     std::vector<std::shared_ptr<DisplayObject>> targets;
     std::vector<std::shared_ptr<DisplayObject>> hoverExits;
     std::vector<Point> releases; // native pixels
     for (const Update& u : batch) {
-        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const auto& t) { return t->id_ == u.id; });
+        auto it =
+            std::find_if(touches_.begin(), touches_.end(), [&](const auto& t) { return t->id_ == u.id; });
         std::shared_ptr<Touch> touch;
         bool fresh = false;
         if (it == touches_.end()) {
@@ -106,7 +113,8 @@ void TouchProcessor::processBatch(const std::vector<Update>& batch) {
             // A hover touch turning into a press starts from where it was.
             touch->previousX_ = p.x;
             touch->previousY_ = p.y;
-            const bool again = clock_ - lastTapTime_ <= multiTapTime && (p - lastTapPoint_).length() <= multiTapDistance;
+            const bool again =
+                clock_ - lastTapTime_ <= multiTapTime && (p - lastTapPoint_).length() <= multiTapDistance;
             touch->tapCount_ = again ? lastTapCount_ + 1 : 1;
             lastTapTime_ = clock_;
             lastTapPoint_ = p;
@@ -125,18 +133,22 @@ void TouchProcessor::processBatch(const std::vector<Update>& batch) {
     std::vector<const DisplayObject*> visited;
     auto deliver = [&](const std::shared_ptr<DisplayObject>& target) {
         if (std::find(visited.begin(), visited.end(), target.get()) != visited.end()) return;
-        for (const DisplayObject* o = target.get(); o != nullptr; o = o->parent()) visited.push_back(o);
+        for (const DisplayObject* o = target.get(); o != nullptr; o = o->parent())
+            visited.push_back(o);
         TouchEvent event(touches_);
         target->dispatchEvent(event);
     };
-    for (const auto& target : targets) deliver(target);
-    for (const auto& exited : hoverExits) deliver(exited);
+    for (const auto& target : targets)
+        deliver(target);
+    for (const auto& exited : hoverExits)
+        deliver(exited);
 
     std::erase_if(touches_, [](const auto& t) { return t->phase_ == TouchPhase::Ended; });
 
     for (const Point& native : releases) {
         stage_->dispatchEventWith(EventType::NATIVE_POINTER_UP, false, stage_->nativeToStage(native));
-        if (overlay_) overlay_->dispatchEventWith(EventType::NATIVE_POINTER_UP, false, overlay_->nativeToStage(native));
+        if (overlay_)
+            overlay_->dispatchEventWith(EventType::NATIVE_POINTER_UP, false, overlay_->nativeToStage(native));
     }
 }
 

@@ -28,10 +28,7 @@ public:
     void setData(std::any data) { data_ = std::move(data); }
 
     /// The payload as a T, or null when it holds something else (or nothing).
-    template <class T>
-    [[nodiscard]] const T* dataAs() const {
-        return std::any_cast<T>(&data_);
-    }
+    template <class T> [[nodiscard]] const T* dataAs() const { return std::any_cast<T>(&data_); }
 
     [[nodiscard]] EventDispatcher* target() const { return target_; }
     [[nodiscard]] EventDispatcher* currentTarget() const { return currentTarget_; }

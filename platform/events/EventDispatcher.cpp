@@ -4,8 +4,8 @@
 
 namespace platform::events {
 
-void EventDispatcher::add(const std::string& type, ListenerKey key, std::weak_ptr<const void> owner, Callback cb,
-                          bool owned) {
+void EventDispatcher::add(const std::string& type, ListenerKey key, std::weak_ptr<const void> owner,
+                          Callback cb, bool owned) {
     auto& list = listeners_[type];
     std::erase_if(list, [](const auto& e) { return e->owned && e->owner.expired(); });
     for (const auto& e : list)
@@ -20,9 +20,13 @@ void EventDispatcher::remove(const std::string& type, const ListenerKey& key) {
     if (it->second.empty()) listeners_.erase(it);
 }
 
-void EventDispatcher::removeEventListeners(const std::string& type) { listeners_.erase(type); }
+void EventDispatcher::removeEventListeners(const std::string& type) {
+    listeners_.erase(type);
+}
 
-void EventDispatcher::removeEventListeners() { listeners_.clear(); }
+void EventDispatcher::removeEventListeners() {
+    listeners_.clear();
+}
 
 bool EventDispatcher::hasEventListener(const std::string& type) const {
     auto it = listeners_.find(type);

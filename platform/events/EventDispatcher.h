@@ -21,8 +21,7 @@ struct ListenerKey {
     std::string id;
     bool operator==(const ListenerKey&) const = default;
 
-    template <class Fn>
-    static ListenerKey forMember(const void* owner, Fn fn) {
+    template <class Fn> static ListenerKey forMember(const void* owner, Fn fn) {
         std::string id = typeid(Fn).name();
         id.push_back('#');
         id.append(reinterpret_cast<const char*>(&fn), sizeof(fn));
@@ -60,13 +59,13 @@ public:
 
     /// A member function of `owner`, keyed by (owner, function). Owner must be Trackable.
     template <class Owner, class Fn>
-        requires std::is_member_function_pointer_v<Fn>
+    requires std::is_member_function_pointer_v<Fn>
     void addEventListener(const std::string& type, Owner* owner, Fn fn) {
         static_assert(std::is_base_of_v<Trackable, Owner>, "a listener's owner must derive from Trackable");
         add(type, ListenerKey::forMember(owner, fn), owner->lifetime(), adaptMember(owner, fn));
     }
     template <class Owner, class Fn>
-        requires std::is_member_function_pointer_v<Fn>
+    requires std::is_member_function_pointer_v<Fn>
     void removeEventListener(const std::string& type, Owner* owner, Fn fn) {
         remove(type, ListenerKey::forMember(owner, fn));
     }
@@ -81,12 +80,10 @@ public:
     }
 
     /// A stand-alone function, keyed by its address; it never expires.
-    template <class R, class... A>
-    void addEventListener(const std::string& type, R (*fn)(A...)) {
+    template <class R, class... A> void addEventListener(const std::string& type, R (*fn)(A...)) {
         add(type, ListenerKey::forMember(nullptr, fn), {}, adaptCallable(fn), /*owned*/ false);
     }
-    template <class R, class... A>
-    void removeEventListener(const std::string& type, R (*fn)(A...)) {
+    template <class R, class... A> void removeEventListener(const std::string& type, R (*fn)(A...)) {
         remove(type, ListenerKey::forMember(nullptr, fn));
     }
 
@@ -119,21 +116,18 @@ private:
     void remove(const std::string& type, const ListenerKey& key);
     void invokeListeners(Event& event);
 
-    template <class Fn>
-    static Callback adaptCallable(Fn&& fn) {
+    template <class Fn> static Callback adaptCallable(Fn&& fn) {
         using F = std::decay_t<Fn>;
         return adaptInvoker<F>(F(std::forward<Fn>(fn)));
     }
 
-    template <class Owner, class Fn>
-    static Callback adaptMember(Owner* owner, Fn fn) {
+    template <class Owner, class Fn> static Callback adaptMember(Owner* owner, Fn fn) {
         return adaptInvoker<Fn>(fn, owner);
     }
 
     // Turns a callable taking (), (E&) or (Event&, const std::any&) into a Callback. With a bound
     // object, F is a member function pointer called on it.
-    template <class F, class... Bound>
-    static Callback adaptInvoker(F f, Bound*... bound) {
+    template <class F, class... Bound> static Callback adaptInvoker(F f, Bound*... bound) {
         if constexpr (std::is_invocable_v<F&, Bound*..., Event&, const std::any&>) {
             return [f, bound...](Event& e) mutable { std::invoke(f, bound..., e, e.data()); };
         } else if constexpr (std::is_invocable_v<F&, Bound*..., Event&>) {
@@ -142,7 +136,8 @@ private:
             return [f, bound...](Event&) mutable { std::invoke(f, bound...); };
         } else {
             using E = typename EventArg<F>::type;
-            static_assert(std::is_base_of_v<Event, E>, "a listener takes (), (Event&) or (Event&, const std::any&)");
+            static_assert(std::is_base_of_v<Event, E>,
+                          "a listener takes (), (Event&) or (Event&, const std::any&)");
             return [f, bound...](Event& e) mutable {
                 if (auto* typed = dynamic_cast<E*>(&e)) std::invoke(f, bound..., *typed);
             };
@@ -150,14 +145,14 @@ private:
     }
 
     // The event class a one-argument listener takes, for listeners of Event subclasses.
-    template <class F>
-    struct EventArg : EventArg<decltype(&F::operator())> {};
-    template <class C, class R, class A>
-    struct EventArg<R (C::*)(A)> { using type = std::remove_cvref_t<A>; };
-    template <class C, class R, class A>
-    struct EventArg<R (C::*)(A) const> { using type = std::remove_cvref_t<A>; };
-    template <class R, class A>
-    struct EventArg<R (*)(A)> { using type = std::remove_cvref_t<A>; };
+    template <class F> struct EventArg : EventArg<decltype(&F::operator())> {};
+    template <class C, class R, class A> struct EventArg<R (C::*)(A)> {
+        using type = std::remove_cvref_t<A>;
+    };
+    template <class C, class R, class A> struct EventArg<R (C::*)(A) const> {
+        using type = std::remove_cvref_t<A>;
+    };
+    template <class R, class A> struct EventArg<R (*)(A)> { using type = std::remove_cvref_t<A>; };
 
     std::unordered_map<std::string, std::vector<std::shared_ptr<Entry>>> listeners_;
 };

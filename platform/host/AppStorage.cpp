@@ -11,7 +11,9 @@ AppStorage::AppStorage(fs::path root) : root_(std::move(root)) {}
 
 std::optional<fs::path> AppStorage::resolve(std::string_view relative) const {
     auto path = files::confine(root_, relative);
-    if (!path) QM_LOG_ERROR("app-storage", "refused path '" << relative << "' (absolute or outside the storage folder)");
+    if (!path)
+        QM_LOG_ERROR("app-storage",
+                     "refused path '" << relative << "' (absolute or outside the storage folder)");
     return path;
 }
 

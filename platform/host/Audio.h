@@ -68,8 +68,8 @@ public:
     [[nodiscard]] virtual std::shared_ptr<Sound> stream(const std::string& url) = 0;
 
     // Starts `sound`. Null when `sound` is null or no channel is free (logged).
-    virtual std::shared_ptr<SoundChannel> play(const std::shared_ptr<Sound>& sound, double startMs = 0, int loops = 1,
-                                               double volume = 1) = 0;
+    virtual std::shared_ptr<SoundChannel> play(const std::shared_ptr<Sound>& sound, double startMs = 0,
+                                               int loops = 1, double volume = 1) = 0;
 
     [[nodiscard]] virtual double globalVolume() const = 0;
     virtual void setGlobalVolume(double volume) = 0;

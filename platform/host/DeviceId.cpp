@@ -11,8 +11,8 @@ std::string makeUuid(Random& random) {
     for (int i = 0; i < 32; ++i) {
         if (i == 8 || i == 12 || i == 16 || i == 20) out.push_back('-');
         int nibble = static_cast<int>(random.nextInt(0, 15));
-        if (i == 12) nibble = 4;                     // version 4
-        if (i == 16) nibble = 8 | (nibble & 3);      // variant 10xx
+        if (i == 12) nibble = 4;                // version 4
+        if (i == 16) nibble = 8 | (nibble & 3); // variant 10xx
         out.push_back(hex[nibble]);
     }
     return out;

@@ -26,7 +26,8 @@ struct DeviceInfo {
     auto lower = [](char c) -> char { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
     const char a = lower(locale[0]), b = lower(locale[1]);
     const bool letters = a >= 'a' && a <= 'z' && b >= 'a' && b <= 'z';
-    const bool ends = locale.size() == 2 || locale[2] == '_' || locale[2] == '-' || locale[2] == '.' || locale[2] == '@';
+    const bool ends =
+        locale.size() == 2 || locale[2] == '_' || locale[2] == '-' || locale[2] == '.' || locale[2] == '@';
     if (!letters || !ends) return "en";
     return std::string{a, b};
 }

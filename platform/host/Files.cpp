@@ -59,11 +59,13 @@ bool writeAtomically(const fs::path& path, std::span<const std::uint8_t> bytes) 
     if (path.has_parent_path()) {
         fs::create_directories(path.parent_path(), ec);
         if (ec) {
-            QM_LOG_ERROR("files", "cannot create folder " << path.parent_path().string() << ": " << ec.message());
+            QM_LOG_ERROR("files",
+                         "cannot create folder " << path.parent_path().string() << ": " << ec.message());
             return false;
         }
     }
-    const fs::path temp = path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter++);
+    const fs::path temp =
+        path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter++);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         QM_LOG_ERROR("files", "cannot write " << temp.string() << ": " << std::strerror(errno));

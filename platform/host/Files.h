@@ -26,6 +26,7 @@ bool writeAtomically(const std::filesystem::path& path, std::string_view text);
 // Turns a relative path into one confined under `root`: refuses empty paths, absolute paths and
 // any path whose ".." parts would leave `root` (checked on the words of the path, not on the
 // disk, so it does not depend on what exists). Returns root / normalised relative path.
-[[nodiscard]] std::optional<std::filesystem::path> confine(const std::filesystem::path& root, std::string_view relative);
+[[nodiscard]] std::optional<std::filesystem::path> confine(const std::filesystem::path& root,
+                                                           std::string_view relative);
 
 } // namespace platform::host::files

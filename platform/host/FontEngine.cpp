@@ -18,7 +18,9 @@ void FontEngine::registerFace(const std::string& name, const std::string& path) 
     if (defaultFace_.empty()) defaultFace_ = name;
 }
 
-bool FontEngine::hasFace(std::string_view name) const { return faces_.find(name) != faces_.end(); }
+bool FontEngine::hasFace(std::string_view name) const {
+    return faces_.find(name) != faces_.end();
+}
 
 std::string FontEngine::facePath(std::string_view name) const {
     auto it = faces_.find(name);
@@ -28,7 +30,8 @@ std::string FontEngine::facePath(std::string_view name) const {
 std::vector<std::string> FontEngine::faceNames() const {
     std::vector<std::string> names;
     names.reserve(faces_.size());
-    for (const auto& [name, path] : faces_) names.push_back(name);
+    for (const auto& [name, path] : faces_)
+        names.push_back(name);
     return names;
 }
 
@@ -48,12 +51,12 @@ int FontEngine::effectiveSize(double size) {
 
 void FontEngine::markBroken(const std::string& face) {
     if (broken_.insert(face).second)
-        QM_LOG_ERROR(kTag, "cannot use the font file \"" << facePath(face) << "\" of face \"" << face << "\""
-                                                         << (face == defaultFace_ ? "" : "; using the default face"));
+        QM_LOG_ERROR(kTag, "cannot use the font file \""
+                               << facePath(face) << "\" of face \"" << face << "\""
+                               << (face == defaultFace_ ? "" : "; using the default face"));
 }
 
-template <class Op>
-bool FontEngine::withFace(std::string_view face, Op&& op) {
+template <class Op> bool FontEngine::withFace(std::string_view face, Op&& op) {
     std::string name = resolveFace(face);
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto it = faces_.find(name);
@@ -82,7 +85,8 @@ double FontEngine::measureWidth(std::string_view face, double size, std::string_
     if (utf8.empty()) return 0;
     int width = 0;
     const int px = effectiveSize(size);
-    if (!withFace(face, [&](const std::string& path) { return doMeasure(path, px, bold, utf8, width); })) return 0;
+    if (!withFace(face, [&](const std::string& path) { return doMeasure(path, px, bold, utf8, width); }))
+        return 0;
     return width;
 }
 
@@ -94,13 +98,15 @@ GlyphCoverage FontEngine::rasterize(std::string_view face, double size, std::str
     GlyphCoverage out;
     if (utf8.empty()) return out;
     const int px = effectiveSize(size);
-    if (!withFace(face, [&](const std::string& path) { return doRasterize(path, px, bold, utf8, out); })) return {};
+    if (!withFace(face, [&](const std::string& path) { return doRasterize(path, px, bold, utf8, out); }))
+        return {};
     return out;
 }
 
 void registerStandardFaces(FontEngine& engine, const std::string& fontFolder) {
     if (fontFolder.empty()) {
-        engine.registerFace(FontEngine::COMIC_FACE, "/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf");
+        engine.registerFace(FontEngine::COMIC_FACE,
+                            "/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf");
         engine.registerFace(FontEngine::SANS_FACE, "/usr/share/fonts/truetype/lato/Lato-Regular.ttf");
     } else {
         std::string folder = fontFolder;

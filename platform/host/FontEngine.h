@@ -48,7 +48,9 @@ struct GlyphCoverage {
     int height = 0;
     std::vector<std::uint8_t> alpha; ///< width * height bytes
     [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
-    [[nodiscard]] std::uint8_t at(int x, int y) const { return alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    [[nodiscard]] std::uint8_t at(int x, int y) const {
+        return alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
 };
 
 class FontEngine {
@@ -83,7 +85,8 @@ public:
     // -- text -----------------------------------------------------------------------------
     [[nodiscard]] FontMetrics metrics(std::string_view face, double size, bool bold = false);
     /// The advance width of `utf8` set on one line (newlines are not interpreted).
-    [[nodiscard]] double measureWidth(std::string_view face, double size, std::string_view utf8, bool bold = false);
+    [[nodiscard]] double measureWidth(std::string_view face, double size, std::string_view utf8,
+                                      bool bold = false);
     /// Width and height of one line of `utf8`; the height is the face's line height (also for an
     /// empty run).
     struct Size {
@@ -92,7 +95,8 @@ public:
     };
     [[nodiscard]] Size measure(std::string_view face, double size, std::string_view utf8, bool bold = false);
     /// Rasterises one line of `utf8` (anti-aliased). Empty text gives empty coverage.
-    [[nodiscard]] GlyphCoverage rasterize(std::string_view face, double size, std::string_view utf8, bool bold = false);
+    [[nodiscard]] GlyphCoverage rasterize(std::string_view face, double size, std::string_view utf8,
+                                          bool bold = false);
 
     /// Whole-pixel size actually used for a requested size.
     [[nodiscard]] static int effectiveSize(double size);
@@ -101,15 +105,15 @@ protected:
     // Backend hooks. `path` is a registered face's file, `size` already clamped. Each returns false
     // when the file cannot be opened or is not a font; the caller logs and falls back.
     virtual bool doMetrics(const std::string& path, int size, bool bold, FontMetrics& out) = 0;
-    virtual bool doMeasure(const std::string& path, int size, bool bold, std::string_view utf8, int& width) = 0;
+    virtual bool doMeasure(const std::string& path, int size, bool bold, std::string_view utf8,
+                           int& width) = 0;
     virtual bool doRasterize(const std::string& path, int size, bool bold, std::string_view utf8,
                              GlyphCoverage& out) = 0;
 
 private:
     // Runs `op` on the face serving `face`, falling back to the default face once when the file is
     // unusable. False when no usable face remains.
-    template <class Op>
-    bool withFace(std::string_view face, Op&& op);
+    template <class Op> bool withFace(std::string_view face, Op&& op);
     void markBroken(const std::string& face);
 
     std::map<std::string, std::string, std::less<>> faces_;

@@ -19,10 +19,8 @@ public:
 };
 
 // Standard Base64 (RFC 4648 alphabet, '=' padding, no line breaks).
-[[nodiscard]] inline std::string base64Encode(std::string_view bytes)
-{
-    static constexpr char alphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+[[nodiscard]] inline std::string base64Encode(std::string_view bytes) {
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
@@ -38,8 +36,7 @@ public:
     const std::size_t rest = bytes.size() - i;
     if (rest > 0) {
         std::uint32_t n = std::uint32_t(std::uint8_t(bytes[i])) << 16;
-        if (rest == 2)
-            n |= std::uint32_t(std::uint8_t(bytes[i + 1])) << 8;
+        if (rest == 2) n |= std::uint32_t(std::uint8_t(bytes[i + 1])) << 8;
         out += alphabet[(n >> 18) & 63];
         out += alphabet[(n >> 12) & 63];
         out += rest == 2 ? alphabet[(n >> 6) & 63] : '=';
@@ -51,8 +48,7 @@ public:
 // Base64 of HMAC-SHA256(key, message): the form the backend handshake and the analytics
 // signature use.
 [[nodiscard]] inline std::string hmacSha256Base64(const Hmac& hmac, std::string_view key,
-                                                  std::string_view message)
-{
+                                                  std::string_view message) {
     return base64Encode(hmac.sha256(key, message));
 }
 

@@ -20,7 +20,9 @@ const std::string& Host::deviceId() {
     return *deviceId_;
 }
 
-void Host::setFrameRate(int fps) { frameRate_ = std::clamp(fps, 1, 240); }
+void Host::setFrameRate(int fps) {
+    frameRate_ = std::clamp(fps, 1, 240);
+}
 
 void Host::setViewSize(int width, int height) {
     width = std::max(width, 1);
@@ -53,6 +55,8 @@ void Host::pump() {
     }
 }
 
-void Host::flushStorage() { storage_->flushAll(); }
+void Host::flushStorage() {
+    storage_->flushAll();
+}
 
 } // namespace platform::host

@@ -83,7 +83,9 @@ public:
     // Input gathered by the last pump(s), oldest first; taking empties the list.
     [[nodiscard]] std::vector<PointerEvent> takePointerEvents() { return std::exchange(pointerEvents_, {}); }
     // The new view size if it changed since the last call.
-    [[nodiscard]] std::optional<std::pair<int, int>> takeResize() { return std::exchange(resized_, std::nullopt); }
+    [[nodiscard]] std::optional<std::pair<int, int>> takeResize() {
+        return std::exchange(resized_, std::nullopt);
+    }
 
     // The user asked to close the program (window closed, Ctrl+Q). The loop ends the frame, then stops.
     [[nodiscard]] bool quitRequested() const { return quitRequested_; }

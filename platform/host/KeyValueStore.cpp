@@ -7,7 +7,8 @@ namespace platform::host {
 
 namespace fs = std::filesystem;
 
-StorageObject::StorageObject(std::string name, fs::path file) : name_(std::move(name)), file_(std::move(file)) {
+StorageObject::StorageObject(std::string name, fs::path file)
+    : name_(std::move(name)), file_(std::move(file)) {
     std::error_code ec;
     if (!fs::exists(file_, ec)) return;
     auto text = files::readText(file_);
@@ -18,7 +19,7 @@ StorageObject::StorageObject(std::string name, fs::path file) : name_(std::move(
     Object parsed = Object::parse(*text, nullptr, /*allow_exceptions*/ false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         QM_LOG_ERROR("storage", "storage object '" << name_ << "' is corrupt (" << text->size()
-                                                    << " bytes, not a JSON object); starting afresh");
+                                                   << " bytes, not a JSON object); starting afresh");
         return;
     }
     data_ = std::move(parsed);
@@ -57,8 +58,8 @@ KeyValueStore::KeyValueStore(fs::path folder) : folder_(std::move(folder)) {}
 bool KeyValueStore::isValidName(const std::string& name) {
     if (name.empty() || name.size() > 64 || name.front() == '.') return false;
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '-' || c == '.';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-' || c == '.';
         if (!ok) return false;
     }
     return true;

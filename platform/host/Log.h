@@ -29,11 +29,16 @@ enum class Level { Debug = 0, Info = 1, Warn = 2, Error = 3, Off = 4 };
 
 inline const char* levelName(Level level) {
     switch (level) {
-    case Level::Debug: return "debug";
-    case Level::Info: return "info";
-    case Level::Warn: return "warn";
-    case Level::Error: return "error";
-    case Level::Off: return "off";
+    case Level::Debug:
+        return "debug";
+    case Level::Info:
+        return "info";
+    case Level::Warn:
+        return "warn";
+    case Level::Error:
+        return "error";
+    case Level::Off:
+        return "off";
     }
     return "?";
 }
@@ -65,9 +70,15 @@ inline void defaultSink(Level level, std::string_view tag, std::string_view mess
 }
 } // namespace detail
 
-inline void setLevel(Level level) { detail::state().level.store(level); }
-inline Level level() { return detail::state().level.load(); }
-inline bool enabled(Level l) { return l != Level::Off && l >= level(); }
+inline void setLevel(Level level) {
+    detail::state().level.store(level);
+}
+inline Level level() {
+    return detail::state().level.load();
+}
+inline bool enabled(Level l) {
+    return l != Level::Off && l >= level();
+}
 
 // Replaces the sink; an empty function restores the default (stderr). Returns the previous sink
 // (empty when it was the default), so a test can put it back.
@@ -83,14 +94,24 @@ inline void write(Level l, std::string_view tag, std::string_view message) {
     if (!enabled(l)) return;
     auto& s = detail::state();
     std::lock_guard lock(s.mutex);
-    if (s.sink) s.sink(l, tag, message);
-    else detail::defaultSink(l, tag, message);
+    if (s.sink)
+        s.sink(l, tag, message);
+    else
+        detail::defaultSink(l, tag, message);
 }
 
-inline void debug(std::string_view tag, std::string_view message) { write(Level::Debug, tag, message); }
-inline void info(std::string_view tag, std::string_view message) { write(Level::Info, tag, message); }
-inline void warn(std::string_view tag, std::string_view message) { write(Level::Warn, tag, message); }
-inline void error(std::string_view tag, std::string_view message) { write(Level::Error, tag, message); }
+inline void debug(std::string_view tag, std::string_view message) {
+    write(Level::Debug, tag, message);
+}
+inline void info(std::string_view tag, std::string_view message) {
+    write(Level::Info, tag, message);
+}
+inline void warn(std::string_view tag, std::string_view message) {
+    write(Level::Warn, tag, message);
+}
+inline void error(std::string_view tag, std::string_view message) {
+    write(Level::Error, tag, message);
+}
 
 // Captures log lines for the life of the object (tests). Restores the previous sink afterwards.
 class Capture {
@@ -113,7 +134,8 @@ public:
     const std::vector<Line>& lines() const { return lines_; }
     std::size_t count(Level l) const {
         std::size_t n = 0;
-        for (const auto& line : lines_) n += line.level == l;
+        for (const auto& line : lines_)
+            n += line.level == l;
         return n;
     }
     bool contains(std::string_view needle) const {
@@ -130,13 +152,13 @@ private:
 
 } // namespace platform::host::log
 
-#define QM_LOG_AT(lvl, tag, expr)                                                                  \
-    do {                                                                                           \
-        if (::platform::host::log::enabled(lvl)) {                                                 \
-            std::ostringstream qm_log_stream_;                                                     \
-            qm_log_stream_ << expr;                                                                \
-            ::platform::host::log::write(lvl, tag, qm_log_stream_.str());                          \
-        }                                                                                          \
+#define QM_LOG_AT(lvl, tag, expr)                                                                            \
+    do {                                                                                                     \
+        if (::platform::host::log::enabled(lvl)) {                                                           \
+            std::ostringstream qm_log_stream_;                                                               \
+            qm_log_stream_ << expr;                                                                          \
+            ::platform::host::log::write(lvl, tag, qm_log_stream_.str());                                    \
+        }                                                                                                    \
     } while (0)
 #define QM_LOG_DEBUG(tag, expr) QM_LOG_AT(::platform::host::log::Level::Debug, tag, expr)
 #define QM_LOG_INFO(tag, expr) QM_LOG_AT(::platform::host::log::Level::Info, tag, expr)

@@ -31,7 +31,9 @@ public:
 class NullPageBridge final : public PageBridge {
 public:
     [[nodiscard]] bool isAvailable() const override { return false; }
-    std::optional<Object> call(const std::string&, const std::vector<Object>&) override { return std::nullopt; }
+    std::optional<Object> call(const std::string&, const std::vector<Object>&) override {
+        return std::nullopt;
+    }
     void addCallback(const std::string&, Callback) override {}
 };
 

@@ -22,11 +22,15 @@ constexpr std::array<std::uint32_t, 8> kInitial = {
     0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19,
 };
 
-constexpr std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+constexpr std::uint32_t rotr(std::uint32_t x, int n) {
+    return (x >> n) | (x << (32 - n));
+}
 
 } // namespace
 
-Sha256::Sha256() { reset(); }
+Sha256::Sha256() {
+    reset();
+}
 
 void Sha256::reset() {
     state_ = kInitial;
@@ -85,7 +89,8 @@ void Sha256::update(const void* data, std::size_t size) {
         block(buffer_.data());
         buffered_ = 0;
     }
-    for (; size >= kBlockSize; size -= kBlockSize, p += kBlockSize) block(p);
+    for (; size >= kBlockSize; size -= kBlockSize, p += kBlockSize)
+        block(p);
     if (size > 0) {
         std::memcpy(buffer_.data(), p, size);
         buffered_ = size;
@@ -99,7 +104,8 @@ Sha256::Digest Sha256::finish() {
     const std::size_t padLength = (buffered_ < 56 ? 56 : 120) - buffered_;
     update(pad, padLength);
     std::uint8_t tail[8];
-    for (int i = 0; i < 8; ++i) tail[i] = std::uint8_t(bits >> (56 - 8 * i));
+    for (int i = 0; i < 8; ++i)
+        tail[i] = std::uint8_t(bits >> (56 - 8 * i));
     update(tail, 8);
     Digest out{};
     for (std::size_t i = 0; i < 8; ++i) {
@@ -128,13 +134,15 @@ std::string PortableHmac::sha256(std::string_view key, std::string_view message)
     std::uint8_t pad[Sha256::kBlockSize];
 
     Sha256 inner;
-    for (std::size_t i = 0; i < sizeof pad; ++i) pad[i] = block[i] ^ 0x36;
+    for (std::size_t i = 0; i < sizeof pad; ++i)
+        pad[i] = block[i] ^ 0x36;
     inner.update(pad, sizeof pad);
     inner.update(message);
     const auto innerDigest = inner.finish();
 
     Sha256 outer;
-    for (std::size_t i = 0; i < sizeof pad; ++i) pad[i] = block[i] ^ 0x5c;
+    for (std::size_t i = 0; i < sizeof pad; ++i)
+        pad[i] = block[i] ^ 0x5c;
     outer.update(pad, sizeof pad);
     outer.update(innerDigest.data(), innerDigest.size());
     const auto digest = outer.finish();

@@ -44,7 +44,7 @@ struct UrlRequest {
 
     UrlRequest() = default;
     UrlRequest(std::string address) : url(std::move(address)) {} // NOLINT: a text is a GET request
-    UrlRequest(const char* address) : url(address) {}             // NOLINT
+    UrlRequest(const char* address) : url(address) {}            // NOLINT
 };
 
 enum class LoadError {
@@ -56,19 +56,23 @@ enum class LoadError {
 
 [[nodiscard]] inline const char* loadErrorName(LoadError e) {
     switch (e) {
-    case LoadError::None: return "none";
-    case LoadError::Http: return "http";
-    case LoadError::Io: return "io";
-    case LoadError::Security: return "security";
+    case LoadError::None:
+        return "none";
+    case LoadError::Http:
+        return "http";
+    case LoadError::Io:
+        return "io";
+    case LoadError::Security:
+        return "security";
     }
     return "?";
 }
 
 struct UrlResponse {
-    std::string url;        // as requested
-    int status = 0;         // HTTP status; 200 for a file that was read; 0 when there was no reply
+    std::string url; // as requested
+    int status = 0;  // HTTP status; 200 for a file that was read; 0 when there was no reply
     LoadError error = LoadError::None;
-    std::string errorText;  // why, for logs (never holds request headers or bodies)
+    std::string errorText; // why, for logs (never holds request headers or bodies)
     std::string contentType;
     std::vector<std::uint8_t> body;
 

@@ -5,7 +5,9 @@ namespace platform::host {
 namespace {
 constexpr char32_t kReplacement = kUtf8Replacement;
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 } // namespace
 
 char32_t decodeUtf8(std::string_view text, std::size_t& pos) {

@@ -17,13 +17,15 @@ bool isConstantIdentifier(std::string_view s) {
 bool isClassIdentifier(std::string_view s) {
     if (s.empty() || s.size() > 128) return false;
     return std::all_of(s.begin(), s.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '.';
     });
 }
 
 std::string shown(std::string_view s) {
     std::string out;
-    for (char c : s.substr(0, 80)) out += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
+    for (char c : s.substr(0, 80))
+        out += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
     return "'" + out + (s.size() > 80 ? "...'" : "'");
 }
 
@@ -66,7 +68,8 @@ Result<MoviePackage> MoviePackage::loadFromFile(const std::string& path, Package
 Result<MoviePackage> MoviePackage::loadFromMemory(std::span<const std::uint8_t> bytes, PackageLimits limits) {
     if (bytes.size() > limits.zip.maxArchiveBytes)
         return Result<MoviePackage>::failure("package is " + std::to_string(bytes.size()) +
-                                             " bytes, over the limit of " + std::to_string(limits.zip.maxArchiveBytes));
+                                             " bytes, over the limit of " +
+                                             std::to_string(limits.zip.maxArchiveBytes));
     return loadFromMemory(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), limits);
 }
 
@@ -79,21 +82,23 @@ Result<MoviePackage> MoviePackage::loadFromMemory(std::vector<std::uint8_t> byte
     const auto* manifestEntry = archive.find(MANIFEST);
     if (!manifestEntry) return R::failure("the package has no movie.json");
     if (manifestEntry->size > limits.maxManifestBytes)
-        return R::failure("movie.json is " + std::to_string(manifestEntry->size) + " bytes, over the limit of " +
-                          std::to_string(limits.maxManifestBytes));
+        return R::failure("movie.json is " + std::to_string(manifestEntry->size) +
+                          " bytes, over the limit of " + std::to_string(limits.maxManifestBytes));
     const auto text = archive.data(*manifestEntry);
     Object manifest = Object::parse(text.begin(), text.end(), nullptr, /*allow_exceptions*/ false);
     if (manifest.is_discarded()) return R::failure("movie.json is not valid JSON");
     if (!manifest.is_object()) return R::failure("movie.json must hold an object");
 
-    static const std::set<std::string, std::less<>> TOP_KEYS = {"format", "version", "main", "classes", "generator"};
+    static const std::set<std::string, std::less<>> TOP_KEYS = {"format", "version", "main", "classes",
+                                                                "generator"};
     for (const auto& [key, value] : manifest.items())
         if (!TOP_KEYS.contains(key)) return R::failure("movie.json: unknown member " + shown(key));
     if (manifest.value("format", Object()) != FORMAT)
         return R::failure(std::string("movie.json: 'format' must be \"") + FORMAT + "\"");
     const auto& version = manifest.value("version", Object());
     if (!version.is_number_integer() || version.get<long long>() != VERSION)
-        return R::failure("movie.json: unsupported 'version' (this build reads version " + std::to_string(VERSION) + ")");
+        return R::failure("movie.json: unsupported 'version' (this build reads version " +
+                          std::to_string(VERSION) + ")");
 
     MoviePackage package;
     if (auto it = manifest.find("main"); it != manifest.end()) {
@@ -112,21 +117,29 @@ Result<MoviePackage> MoviePackage::loadFromMemory(std::vector<std::uint8_t> byte
         if (!isClassIdentifier(className)) return R::failure(where + ": not a valid class name");
         if (!body.is_object()) return R::failure(where + ": must be an object");
         for (const auto& [key, value] : body.items())
-            if (key != "constants" && key != "timeline") return R::failure(where + ": unknown member " + shown(key));
+            if (key != "constants" && key != "timeline")
+                return R::failure(where + ": unknown member " + shown(key));
 
         std::vector<EmbeddedFile> files;
         if (auto c = body.find("constants"); c != body.end()) {
-            if (!c->is_object()) return R::failure(where + ": 'constants' must be an object of file paths by constant");
+            if (!c->is_object())
+                return R::failure(where + ": 'constants' must be an object of file paths by constant");
             if (c->size() > limits.maxConstants)
-                return R::failure(where + ": more than " + std::to_string(limits.maxConstants) + " constants");
+                return R::failure(where + ": more than " + std::to_string(limits.maxConstants) +
+                                  " constants");
             for (const auto& [constant, pathValue] : c->items()) {
-                if (!isConstantIdentifier(constant)) return R::failure(where + ": " + shown(constant) + " is not a valid constant name");
-                if (!pathValue.is_string()) return R::failure(where + ": constant " + shown(constant) + " must name a file");
+                if (!isConstantIdentifier(constant))
+                    return R::failure(where + ": " + shown(constant) + " is not a valid constant name");
+                if (!pathValue.is_string())
+                    return R::failure(where + ": constant " + shown(constant) + " must name a file");
                 const auto path = pathValue.get<std::string>();
                 if (!isSafeEntryPath(path))
-                    return R::failure(where + ": constant " + shown(constant) + " names " + shown(path) + ", which leaves the package");
+                    return R::failure(where + ": constant " + shown(constant) + " names " + shown(path) +
+                                      ", which leaves the package");
                 const auto* entry = archive.find(path);
-                if (!entry) return R::failure(where + ": constant " + shown(constant) + " names " + shown(path) + ", which is not in the package");
+                if (!entry)
+                    return R::failure(where + ": constant " + shown(constant) + " names " + shown(path) +
+                                      ", which is not in the package");
                 files.emplace_back(constant, path, archive.buffer(), entry->offset, entry->size);
             }
         }
@@ -135,25 +148,31 @@ Result<MoviePackage> MoviePackage::loadFromMemory(std::vector<std::uint8_t> byte
             const auto name = f.constantName();
             if (name.kind != ConstantKind::ATLAS || !name.hasName()) continue;
             const auto partner = atlasPartnerConstant(f.constant());
-            const bool found = std::any_of(files.begin(), files.end(), [&](const EmbeddedFile& g) { return g.constant() == partner; });
-            if (!found) return R::failure(where + ": atlas " + shown(f.constant()) + " has no partner " + shown(partner));
+            const bool found = std::any_of(files.begin(), files.end(),
+                                           [&](const EmbeddedFile& g) { return g.constant() == partner; });
+            if (!found)
+                return R::failure(where + ": atlas " + shown(f.constant()) + " has no partner " +
+                                  shown(partner));
         }
 
         std::shared_ptr<const TimelineDefinition> timeline;
         if (auto t = body.find("timeline"); t != body.end()) {
             const auto kindOf = [&files](const std::string& constant) -> std::string {
                 for (const auto& f : files)
-                    if (f.constant() == constant) return f.constantName().hasName() ? f.constantName().kind : std::string();
+                    if (f.constant() == constant)
+                        return f.constantName().hasName() ? f.constantName().kind : std::string();
                 return {};
             };
             auto parsed = parseTimelineDefinition(*t, kindOf, limits.timeline);
             if (!parsed) return R::failure(where + ": " + parsed.error());
             timeline = std::move(parsed.value());
         }
-        package.classes_.push_back(std::make_shared<const MovieClass>(className, std::move(files), std::move(timeline)));
+        package.classes_.push_back(
+            std::make_shared<const MovieClass>(className, std::move(files), std::move(timeline)));
     }
     if (!package.main_.empty() && !package.getClass(package.main_))
-        return R::failure("movie.json: 'main' names " + shown(package.main_) + ", which is not a class of the package");
+        return R::failure("movie.json: 'main' names " + shown(package.main_) +
+                          ", which is not a class of the package");
     return package;
 }
 

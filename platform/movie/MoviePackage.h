@@ -44,8 +44,9 @@ struct ConstantKind {
 /// bytes (source bytes: pictures stay encoded, nothing is on the GPU).
 class EmbeddedFile {
 public:
-    EmbeddedFile(std::string constant, std::string path, std::shared_ptr<const std::vector<std::uint8_t>> buffer,
-                 std::size_t offset, std::size_t size)
+    EmbeddedFile(std::string constant, std::string path,
+                 std::shared_ptr<const std::vector<std::uint8_t>> buffer, std::size_t offset,
+                 std::size_t size)
         : constant_(std::move(constant)), path_(std::move(path)), buffer_(std::move(buffer)), offset_(offset),
           size_(size) {}
 
@@ -116,9 +117,12 @@ public:
     /// The file extension the game gives packages.
     static constexpr const char* EXTENSION = ".qmv";
 
-    [[nodiscard]] static Result<MoviePackage> loadFromMemory(std::vector<std::uint8_t> bytes, PackageLimits limits = {});
-    [[nodiscard]] static Result<MoviePackage> loadFromMemory(std::span<const std::uint8_t> bytes, PackageLimits limits = {});
-    [[nodiscard]] static Result<MoviePackage> loadFromFile(const std::string& path, PackageLimits limits = {});
+    [[nodiscard]] static Result<MoviePackage> loadFromMemory(std::vector<std::uint8_t> bytes,
+                                                             PackageLimits limits = {});
+    [[nodiscard]] static Result<MoviePackage> loadFromMemory(std::span<const std::uint8_t> bytes,
+                                                             PackageLimits limits = {});
+    [[nodiscard]] static Result<MoviePackage> loadFromFile(const std::string& path,
+                                                           PackageLimits limits = {});
 
     [[nodiscard]] const std::vector<std::shared_ptr<const MovieClass>>& classes() const { return classes_; }
     /// The class of that name, or null (no error: a missing class is an ordinary answer).

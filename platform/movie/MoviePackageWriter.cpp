@@ -16,7 +16,8 @@ Status MoviePackageWriter::addFile(std::string path, std::span<const std::uint8_
 }
 
 Status MoviePackageWriter::addFile(std::string path, std::string_view text) {
-    return addFile(std::move(path), std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return addFile(std::move(path), std::span<const std::uint8_t>(
+                                        reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 bool MoviePackageWriter::hasFile(std::string_view path) const {
@@ -31,12 +32,13 @@ Object& MoviePackageWriter::classEntry(const std::string& className) {
     return entry;
 }
 
-void MoviePackageWriter::setConstant(const std::string& className, const std::string& constant, const std::string& path) {
+void MoviePackageWriter::setConstant(const std::string& className, const std::string& constant,
+                                     const std::string& path) {
     classEntry(className)["constants"][constant] = path;
 }
 
-Status MoviePackageWriter::addConstant(const std::string& className, const std::string& constant, std::string path,
-                                       std::span<const std::uint8_t> data) {
+Status MoviePackageWriter::addConstant(const std::string& className, const std::string& constant,
+                                       std::string path, std::span<const std::uint8_t> data) {
     // A file shared by several constants (or classes) is stored once.
     if (!hasFile(path)) {
         if (auto s = addFile(path, data); !s) return s;
@@ -45,10 +47,11 @@ Status MoviePackageWriter::addConstant(const std::string& className, const std::
     return Status::success();
 }
 
-Status MoviePackageWriter::addConstant(const std::string& className, const std::string& constant, std::string path,
-                                       std::string_view text) {
-    return addConstant(className, constant, std::move(path),
-                       std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+Status MoviePackageWriter::addConstant(const std::string& className, const std::string& constant,
+                                       std::string path, std::string_view text) {
+    return addConstant(
+        className, constant, std::move(path),
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 void MoviePackageWriter::setTimeline(const std::string& className, Object timeline) {

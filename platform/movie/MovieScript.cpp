@@ -13,7 +13,9 @@ bool ScriptRegistry::add(std::string name, Factory factory) {
     return true;
 }
 
-bool ScriptRegistry::contains(std::string_view name) const { return factories_.find(name) != factories_.end(); }
+bool ScriptRegistry::contains(std::string_view name) const {
+    return factories_.find(name) != factories_.end();
+}
 
 std::unique_ptr<MovieScript> ScriptRegistry::create(std::string_view name) const {
     auto it = factories_.find(name);
@@ -22,7 +24,8 @@ std::unique_ptr<MovieScript> ScriptRegistry::create(std::string_view name) const
 
 std::vector<std::string> ScriptRegistry::names() const {
     std::vector<std::string> out;
-    for (const auto& [name, factory] : factories_) out.push_back(name);
+    for (const auto& [name, factory] : factories_)
+        out.push_back(name);
     return out;
 }
 

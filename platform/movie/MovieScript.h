@@ -20,7 +20,8 @@ class TimelineMovie;
 ///
 ///     class CinematicScript : public MovieScript {
 ///         void attach(TimelineMovie& movie) override {
-///             movie.addFrameScript(1, [&movie] { movie.onClick("nextButton", [&movie] { movie.play(); }); });
+///             movie.addFrameScript(1, [&movie] { movie.onClick("nextButton", [&movie] { movie.play(); });
+///             });
 ///         }
 ///     };
 class MovieScript {
@@ -40,8 +41,7 @@ public:
     /// Registers a script class; false (and nothing changes) when the name is taken or empty.
     bool add(std::string name, Factory factory);
     /// Registers `T` (default-constructible) under `name`.
-    template <class T>
-    bool add(std::string name) {
+    template <class T> bool add(std::string name) {
         return add(std::move(name), [] { return std::make_unique<T>(); });
     }
     [[nodiscard]] bool contains(std::string_view name) const;

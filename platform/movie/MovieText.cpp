@@ -11,9 +11,9 @@ TextViewFactory textFieldViews() {
         format.size = style.fontSize;
         format.color = style.color;
         format.bold = style.bold;
-        format.hAlign = style.align == "center" ? display::HAlign::Center
-                      : style.align == "right"  ? display::HAlign::Right
-                                                : display::HAlign::Left;
+        format.hAlign = style.align == "center"  ? display::HAlign::Center
+                        : style.align == "right" ? display::HAlign::Right
+                                                 : display::HAlign::Left;
         auto field = display::TextField::create(style.width, style.height, text, format);
         if (style.width <= 0 || style.height <= 0) field->setAutoSize(display::AutoSize::BothDirections);
         return field;

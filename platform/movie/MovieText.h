@@ -25,7 +25,8 @@ class MovieText : public display::Sprite {
 public:
     MovieText(std::shared_ptr<const Symbol> style, TextViewFactory factory);
     /// Use this rather than the constructor: the view is added once the object is owned.
-    [[nodiscard]] static std::shared_ptr<MovieText> create(std::shared_ptr<const Symbol> style, TextViewFactory factory);
+    [[nodiscard]] static std::shared_ptr<MovieText> create(std::shared_ptr<const Symbol> style,
+                                                           TextViewFactory factory);
 
     [[nodiscard]] const std::string& text() const { return text_; }
     /// Replaces the text and rebuilds the view.

@@ -14,8 +14,7 @@ namespace platform::movie {
 ///     auto package = MoviePackage::loadFromFile(path);
 ///     if (!package) { log::error("movie", package.error()); return; }
 ///     use(*package);
-template <class T>
-class Result {
+template <class T> class Result {
 public:
     /// A successful result.
     Result(T value) : value_(std::move(value)) {} // NOLINT: implicit on purpose

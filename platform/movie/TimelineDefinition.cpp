@@ -17,22 +17,23 @@ struct ParseFault {
     throw ParseFault{where.empty() ? what : where + ": " + what};
 }
 
-const std::set<std::string, std::less<>> TIMELINE_KEYS = {"width", "height", "fps", "frames", "loop", "autoplay",
-                                                          "script", "scriptData", "properties", "library", "instances"};
+const std::set<std::string, std::less<>> TIMELINE_KEYS = {"width",      "height",   "fps",      "frames",
+                                                          "loop",       "autoplay", "script",   "scriptData",
+                                                          "properties", "library",  "instances"};
 const std::set<std::string, std::less<>> CLIP_KEYS = {"type", "frames", "loop", "autoplay", "instances"};
-const std::set<std::string, std::less<>> CONTENT_KEYS = {"type", "texture", "region", "text", "font", "size",
-                                                         "color", "width", "height", "align", "bold", "alpha",
-                                                         "frames", "loop", "autoplay", "instances"};
-const std::set<std::string, std::less<>> PLACEMENT_KEYS = {"name", "symbol", "from", "to", "button", "keyframes",
-                                                            "pivotX", "pivotY"};
-const std::set<std::string, std::less<>> KEYFRAME_KEYS = {"frame", "x", "y", "scaleX", "scaleY", "rotation",
-                                                          "alpha", "visible", "tween"};
+const std::set<std::string, std::less<>> CONTENT_KEYS = {
+    "type",   "texture", "region", "text",  "font",   "size", "color",    "width",
+    "height", "align",   "bold",   "alpha", "frames", "loop", "autoplay", "instances"};
+const std::set<std::string, std::less<>> PLACEMENT_KEYS = {"name",   "symbol",    "from",   "to",
+                                                           "button", "keyframes", "pivotX", "pivotY"};
+const std::set<std::string, std::less<>> KEYFRAME_KEYS = {"frame",    "x",     "y",       "scaleX", "scaleY",
+                                                          "rotation", "alpha", "visible", "tween"};
 
 bool isIdentifier(const std::string& s) {
     if (s.empty() || s.size() > 128) return false;
     return std::all_of(s.begin(), s.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-               c == '-';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '.' || c == '-';
     });
 }
 
@@ -49,7 +50,8 @@ public:
         def->height = number(root_, "height", "", 0, 0, 100000);
         def->fps = number(root_, "fps", "", 25, 1, 240);
         def->script = string(root_, "script", "", "");
-        if (!def->script.empty() && !isIdentifier(def->script)) fail("script", "'" + def->script + "' is not a valid script name");
+        if (!def->script.empty() && !isIdentifier(def->script))
+            fail("script", "'" + def->script + "' is not a valid script name");
         if (auto it = root_.find("scriptData"); it != root_.end()) def->scriptData = *it;
         if (auto it = root_.find("properties"); it != root_.end()) {
             if (!it->is_object()) fail("properties", "must be an object");
@@ -60,7 +62,8 @@ public:
 
         if (auto it = root_.find("library"); it != root_.end()) {
             if (!it->is_object()) fail("library", "must be an object of symbols by name");
-            if (it->size() > limits_.maxLibrary) fail("library", "holds more than " + std::to_string(limits_.maxLibrary) + " symbols");
+            if (it->size() > limits_.maxLibrary)
+                fail("library", "holds more than " + std::to_string(limits_.maxLibrary) + " symbols");
             library_ = &*it;
             for (const auto& [name, value] : it->items()) {
                 if (!isIdentifier(name)) fail("library", "'" + name + "' is not a valid symbol name");
@@ -73,12 +76,14 @@ public:
     }
 
 private:
-    static void checkKeys(const Object& o, const std::set<std::string, std::less<>>& allowed, const std::string& where) {
+    static void checkKeys(const Object& o, const std::set<std::string, std::less<>>& allowed,
+                          const std::string& where) {
         for (const auto& [key, value] : o.items())
             if (!allowed.contains(key)) fail(where, "unknown member '" + key + "'");
     }
 
-    static double number(const Object& o, const char* key, const std::string& where, double fallback, double lo, double hi) {
+    static double number(const Object& o, const char* key, const std::string& where, double fallback,
+                         double lo, double hi) {
         auto it = o.find(key);
         if (it == o.end() || it->is_null()) return fallback;
         if (!it->is_number()) fail(where, std::string("'") + key + "' must be a number");
@@ -88,17 +93,20 @@ private:
         return v;
     }
 
-    static std::optional<double> optionalNumber(const Object& o, const char* key, const std::string& where, double lo, double hi) {
+    static std::optional<double> optionalNumber(const Object& o, const char* key, const std::string& where,
+                                                double lo, double hi) {
         if (!o.contains(key)) return std::nullopt;
         return number(o, key, where, 0, lo, hi);
     }
 
-    static int integer(const Object& o, const char* key, const std::string& where, int fallback, int lo, int hi) {
+    static int integer(const Object& o, const char* key, const std::string& where, int fallback, int lo,
+                       int hi) {
         auto it = o.find(key);
         if (it == o.end() || it->is_null()) return fallback;
         if (!it->is_number_integer()) fail(where, std::string("'") + key + "' must be a whole number");
         const auto v = it->get<long long>();
-        if (v < lo || v > hi) fail(where, std::string("'") + key + "' is out of range (" + std::to_string(v) + ")");
+        if (v < lo || v > hi)
+            fail(where, std::string("'") + key + "' is out of range (" + std::to_string(v) + ")");
         return static_cast<int>(v);
     }
 
@@ -109,7 +117,8 @@ private:
         return it->get<bool>();
     }
 
-    static std::string string(const Object& o, const char* key, const std::string& where, const std::string& fallback) {
+    static std::string string(const Object& o, const char* key, const std::string& where,
+                              const std::string& fallback) {
         auto it = o.find(key);
         if (it == o.end() || it->is_null()) return fallback;
         if (!it->is_string()) fail(where, std::string("'") + key + "' must be a text");
@@ -137,7 +146,8 @@ private:
     }
 
     // The content of a library entry, or the inline content of an instance.
-    std::shared_ptr<const Symbol> content(const Object& o, const std::string& where, int depth, bool placement) {
+    std::shared_ptr<const Symbol> content(const Object& o, const std::string& where, int depth,
+                                          bool placement) {
         if (!o.is_object()) fail(where, "must be an object");
         if (!placement) checkKeys(o, CONTENT_KEYS, where);
         auto s = std::make_shared<Symbol>();
@@ -167,10 +177,12 @@ private:
             s->fillAlpha = number(o, "alpha", where, 1, 0, 1);
         } else if (type == "clip") {
             s->type = SymbolType::Clip;
-            if (depth + 1 > limits_.maxDepth) fail(where, "clips are nested more than " + std::to_string(limits_.maxDepth) + " deep");
+            if (depth + 1 > limits_.maxDepth)
+                fail(where, "clips are nested more than " + std::to_string(limits_.maxDepth) + " deep");
             auto t = std::make_shared<Timeline>(timeline(o, where, depth + 1));
             int height = 1;
-            for (const auto& inst : t->instances) height = std::max(height, 1 + heightOf(inst.symbol));
+            for (const auto& inst : t->instances)
+                height = std::max(height, 1 + heightOf(inst.symbol));
             s->timeline = std::move(t);
             heights_[s.get()] = height;
         } else if (type.empty()) {
@@ -225,7 +237,8 @@ private:
             where += " ('" + inst.name + "')";
         }
         for (const auto& [key, value] : o.items())
-            if (!PLACEMENT_KEYS.contains(key) && !CONTENT_KEYS.contains(key)) fail(where, "unknown member '" + key + "'");
+            if (!PLACEMENT_KEYS.contains(key) && !CONTENT_KEYS.contains(key))
+                fail(where, "unknown member '" + key + "'");
 
         inst.symbolName = string(o, "symbol", where, "");
         if (!inst.symbolName.empty()) {
@@ -299,16 +312,20 @@ std::optional<unsigned> parseColor(const std::string& text) {
     unsigned value = 0;
     for (char c : s) {
         value <<= 4;
-        if (c >= '0' && c <= '9') value |= unsigned(c - '0');
-        else if (c >= 'a' && c <= 'f') value |= unsigned(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') value |= unsigned(c - 'A' + 10);
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            value |= unsigned(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            value |= unsigned(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            value |= unsigned(c - 'A' + 10);
+        else
+            return std::nullopt;
     }
     return value;
 }
 
-Result<std::shared_ptr<const TimelineDefinition>> parseTimelineDefinition(const Object& json, const ConstantKindLookup& constantKind,
-                                                                          TimelineLimits limits) {
+Result<std::shared_ptr<const TimelineDefinition>>
+parseTimelineDefinition(const Object& json, const ConstantKindLookup& constantKind, TimelineLimits limits) {
     using R = Result<std::shared_ptr<const TimelineDefinition>>;
     try {
         return Parser(json, constantKind, limits).run();

@@ -43,9 +43,9 @@ struct Symbol {
     std::string text;
     std::string font;
     double fontSize = 24;
-    unsigned color = 0x000000; ///< 0xRRGGBB (text and shape)
+    unsigned color = 0x000000;    ///< 0xRRGGBB (text and shape)
     double width = 0, height = 0; ///< text box or shape size
-    std::string align = "left"; ///< "left", "center" or "right"
+    std::string align = "left";   ///< "left", "center" or "right"
     bool bold = false;
     // Shape: a filled rectangle of width x height, `color` at `fillAlpha`.
     double fillAlpha = 1;
@@ -55,7 +55,7 @@ struct Symbol {
 
 /// One placed child of a timeline.
 struct Instance {
-    std::string name; ///< instance name (may be empty); unique within its timeline
+    std::string name;       ///< instance name (may be empty); unique within its timeline
     std::string symbolName; ///< library entry it shows, empty for inline content
     std::shared_ptr<const Symbol> symbol;
     int from = 1; ///< first frame on the display list
@@ -69,8 +69,8 @@ struct Instance {
 
 struct Timeline {
     int frames = 1;
-    bool loop = true;     ///< after the last frame playing goes on at frame 1; else it stops there
-    bool autoplay = true; ///< plays from the start
+    bool loop = true;                ///< after the last frame playing goes on at frame 1; else it stops there
+    bool autoplay = true;            ///< plays from the start
     std::vector<Instance> instances; ///< bottom to top
 };
 
@@ -105,8 +105,9 @@ using ConstantKindLookup = std::function<std::string(const std::string& constant
 /// Parses and validates a "timeline" object. Every reference (library symbols, picture
 /// constants) must resolve, library clips must not contain themselves, frames must lie inside
 /// the timeline. The error names the place ("instance 'nextButton': keyframe 3: ...").
-[[nodiscard]] Result<std::shared_ptr<const TimelineDefinition>> parseTimelineDefinition(
-    const Object& json, const ConstantKindLookup& constantKind, TimelineLimits limits = {});
+[[nodiscard]] Result<std::shared_ptr<const TimelineDefinition>>
+parseTimelineDefinition(const Object& json, const ConstantKindLookup& constantKind,
+                        TimelineLimits limits = {});
 
 /// "#RRGGBB" (or "RRGGBB") as 0xRRGGBB; null when malformed.
 [[nodiscard]] std::optional<unsigned> parseColor(const std::string& text);

@@ -83,7 +83,8 @@ struct TimelineMovie::Resources {
         if (!file) return R::failure("picture constant '" + constant + "' is missing");
         if (!context.decoder) return display::Texture::placeholder();
         auto bitmap = context.decoder->decode(file->bytes(), file->path());
-        if (!bitmap || !bitmap->isValid()) return R::failure("picture '" + file->path() + "' cannot be decoded");
+        if (!bitmap || !bitmap->isValid())
+            return R::failure("picture '" + file->path() + "' cannot be decoded");
         return display::Texture::fromPixels(std::move(bitmap->pixels), bitmap->width, bitmap->height);
     }
 
@@ -129,7 +130,8 @@ Result<std::shared_ptr<TimelineMovie>> TimelineMovie::create(std::shared_ptr<con
     auto movie = std::make_shared<TimelineMovie>(resources, &definition->root);
     movie->root_ = movie;
     movie->properties_ = definition->properties.is_object() ? definition->properties : Object::object();
-    if (auto built = movie->build(); !built) return R::failure("class '" + movieClass->name() + "': " + built.error());
+    if (auto built = movie->build(); !built)
+        return R::failure("class '" + movieClass->name() + "': " + built.error());
     if (script) {
         movie->script_ = std::move(script);
         movie->script_->attach(*movie);
@@ -140,9 +142,15 @@ Result<std::shared_ptr<TimelineMovie>> TimelineMovie::create(std::shared_ptr<con
 TimelineMovie::TimelineMovie(std::shared_ptr<Resources> resources, const Timeline* timeline)
     : resources_(std::move(resources)), timeline_(timeline), playing_(timeline->autoplay) {}
 
-double TimelineMovie::fps() const { return resources_->definition->fps; }
-const TimelineDefinition& TimelineMovie::definition() const { return *resources_->definition; }
-const std::shared_ptr<const MovieClass>& TimelineMovie::movieClass() const { return resources_->movieClass; }
+double TimelineMovie::fps() const {
+    return resources_->definition->fps;
+}
+const TimelineDefinition& TimelineMovie::definition() const {
+    return *resources_->definition;
+}
+const std::shared_ptr<const MovieClass>& TimelineMovie::movieClass() const {
+    return resources_->movieClass;
+}
 
 Status TimelineMovie::build() {
     slots_.reserve(timeline_->instances.size());
@@ -170,14 +178,18 @@ Status TimelineMovie::build() {
 Result<std::shared_ptr<display::DisplayObject>> TimelineMovie::makeObject(const Symbol& symbol) const {
     using R = Result<std::shared_ptr<display::DisplayObject>>;
     switch (symbol.type) {
-    case SymbolType::Picture: return std::shared_ptr<display::DisplayObject>(display::Image::create(resources_->texture(symbol)));
+    case SymbolType::Picture:
+        return std::shared_ptr<display::DisplayObject>(display::Image::create(resources_->texture(symbol)));
     case SymbolType::Text: {
         auto style = std::make_shared<Symbol>(symbol);
-        return std::shared_ptr<display::DisplayObject>(MovieText::create(std::move(style), resources_->context.makeTextView));
+        return std::shared_ptr<display::DisplayObject>(
+            MovieText::create(std::move(style), resources_->context.makeTextView));
     }
     case SymbolType::Shape: {
-        auto quad = display::Quad::create(std::max(1.0, symbol.width), std::max(1.0, symbol.height), symbol.color);
-        for (int corner = 0; corner < 4; ++corner) quad->setVertexAlpha(corner, symbol.fillAlpha);
+        auto quad =
+            display::Quad::create(std::max(1.0, symbol.width), std::max(1.0, symbol.height), symbol.color);
+        for (int corner = 0; corner < 4; ++corner)
+            quad->setVertexAlpha(corner, symbol.fillAlpha);
         return std::shared_ptr<display::DisplayObject>(quad);
     }
     case SymbolType::Clip: {
@@ -218,7 +230,8 @@ int TimelineMovie::insertionIndex(std::size_t slotIndex) const {
 
 void TimelineMovie::place(Slot& slot, int frame, bool jump) {
     const auto& kfs = slot.def->keyframes;
-    auto after = std::upper_bound(kfs.begin(), kfs.end(), frame, [](int f, const Keyframe& k) { return f < k.frame; });
+    auto after =
+        std::upper_bound(kfs.begin(), kfs.end(), frame, [](int f, const Keyframe& k) { return f < k.frame; });
     if (after == kfs.begin()) return;
     const std::size_t k = std::size_t(after - kfs.begin()) - 1;
     const bool exact = kfs[k].frame == frame;
@@ -226,7 +239,8 @@ void TimelineMovie::place(Slot& slot, int frame, bool jump) {
     if (!jump && !exact && !tweening) return;
 
     Placement p;
-    for (std::size_t i = 0; i <= k; ++i) p.take(kfs[i]);
+    for (std::size_t i = 0; i <= k; ++i)
+        p.take(kfs[i]);
     if (tweening && !exact) {
         Placement next = p;
         next.take(kfs[k + 1]);
@@ -255,14 +269,19 @@ void TimelineMovie::enterFrame(int frame, bool jump) {
         if (slot.present) place(slot, currentFrame_, jump);
 }
 
-void TimelineMovie::gotoAndPlay(int frame) { jumpTo(frame, true); }
+void TimelineMovie::gotoAndPlay(int frame) {
+    jumpTo(frame, true);
+}
 
-void TimelineMovie::gotoAndStop(int frame) { jumpTo(frame, false); }
+void TimelineMovie::gotoAndStop(int frame) {
+    jumpTo(frame, false);
+}
 
 void TimelineMovie::jumpTo(int frame, bool play) {
     if (isDisposed()) return;
     if (depth_ >= MAX_NESTED_ENTRIES) {
-        host::log::error("movie", "frame scripts of '" + movieClass()->name() + "' jump in a loop; jump ignored");
+        host::log::error("movie",
+                         "frame scripts of '" + movieClass()->name() + "' jump in a loop; jump ignored");
         return;
     }
     auto self = std::static_pointer_cast<TimelineMovie>(sharedFromThis());
@@ -311,7 +330,8 @@ void TimelineMovie::stepFrame() {
     std::vector<std::shared_ptr<TimelineMovie>> clips;
     for (const auto& slot : slots_)
         if (slot.present)
-            if (auto clip = std::dynamic_pointer_cast<TimelineMovie>(slot.object); clip && clip->parent() == this)
+            if (auto clip = std::dynamic_pointer_cast<TimelineMovie>(slot.object);
+                clip && clip->parent() == this)
                 clips.push_back(std::move(clip));
     for (const auto& clip : clips) {
         clip->stepFrame();
@@ -333,7 +353,9 @@ void TimelineMovie::advanceTime(double seconds) {
     if (!isDisposed()) runTimers();
 }
 
-void TimelineMovie::step() { advanceTime(1.0 / fps()); }
+void TimelineMovie::step() {
+    advanceTime(1.0 / fps());
+}
 
 // -- content ------------------------------------------------------------------------------------------
 
@@ -375,7 +397,9 @@ void TimelineMovie::addFrameScript(int frame, std::function<void()> fn) {
     if (fn) frameScripts_[frame].push_back(std::move(fn));
 }
 
-void TimelineMovie::clearFrameScripts(int frame) { frameScripts_.erase(frame); }
+void TimelineMovie::clearFrameScripts(int frame) {
+    frameScripts_.erase(frame);
+}
 
 // -- clicks -------------------------------------------------------------------------------------------
 
@@ -408,10 +432,12 @@ void TimelineMovie::listenForClicks(const std::string& name) {
     auto* target = clickTarget(name);
     if (c.listening || !target) return;
     c.listening = true;
-    target->addEventListener(display::EventType::TOUCH, *this, "click:" + name, [this, name, target](events::Event& e) {
-        auto* touch = dynamic_cast<display::TouchEvent*>(&e);
-        if (touch && touch->getTouch(target, display::TouchPhase::Ended)) click(name);
-    });
+    target->addEventListener(display::EventType::TOUCH, *this, "click:" + name,
+                             [this, name, target](events::Event& e) {
+                                 auto* touch = dynamic_cast<display::TouchEvent*>(&e);
+                                 if (touch && touch->getTouch(target, display::TouchPhase::Ended))
+                                     click(name);
+                             });
 }
 
 bool TimelineMovie::click(const std::string& name) {
@@ -439,7 +465,8 @@ TimelineMovie* TimelineMovie::rootMovie() {
     return root ? root.get() : this;
 }
 
-void TimelineMovie::loadPicture(const std::string& url, std::function<void(std::shared_ptr<display::DisplayObject>)> done) {
+void TimelineMovie::loadPicture(const std::string& url,
+                                std::function<void(std::shared_ptr<display::DisplayObject>)> done) {
     if (!done) return;
     TimelineMovie* root = rootMovie();
     const auto& loader = root->resources_->context.loadPicture;
@@ -479,7 +506,8 @@ void TimelineMovie::runTimers() {
     for (;;) {
         auto due = timers_.end();
         for (auto it = timers_.begin(); it != timers_.end(); ++it)
-            if (it->id < newest && it->due <= clock_ + 1e-9 && (due == timers_.end() || it->due < due->due)) due = it;
+            if (it->id < newest && it->due <= clock_ + 1e-9 && (due == timers_.end() || it->due < due->due))
+                due = it;
         if (due == timers_.end()) return;
         auto fn = std::move(due->fn);
         timers_.erase(due);
@@ -488,7 +516,9 @@ void TimelineMovie::runTimers() {
     }
 }
 
-void TimelineMovie::dispatchMovieEnded() { dispatchEventWith(MOVIE_ENDED, /*bubbles*/ true); }
+void TimelineMovie::dispatchMovieEnded() {
+    dispatchEventWith(MOVIE_ENDED, /*bubbles*/ true);
+}
 
 void TimelineMovie::dispose() {
     if (isDisposed()) return;

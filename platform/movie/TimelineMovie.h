@@ -71,8 +71,8 @@ public:
     /// Builds the movie of a class with a timeline. Refused (with the reason) when the class has
     /// no timeline, names a script the registry does not know, or holds a picture that cannot
     /// be decoded or a region its atlas lacks. The script is attached before this returns.
-    [[nodiscard]] static Result<std::shared_ptr<TimelineMovie>> create(std::shared_ptr<const MovieClass> movieClass,
-                                                                       MovieContext context = {});
+    [[nodiscard]] static Result<std::shared_ptr<TimelineMovie>>
+    create(std::shared_ptr<const MovieClass> movieClass, MovieContext context = {});
 
     // -- playback -------------------------------------------------------------------------------
     [[nodiscard]] int currentFrame() const { return currentFrame_; }
@@ -128,7 +128,8 @@ public:
     [[nodiscard]] TimelineMovie* rootMovie();
     /// Loads a picture through the context's loader; `done` gets null on failure and is never
     /// called once the movie is disposed.
-    void loadPicture(const std::string& url, std::function<void(std::shared_ptr<display::DisplayObject>)> done);
+    void loadPicture(const std::string& url,
+                     std::function<void(std::shared_ptr<display::DisplayObject>)> done);
     /// Calls `fn` once after `milliseconds` of the movie's clock; returns an id for clearTimeout.
     int setTimeout(double milliseconds, std::function<void()> fn);
     void clearTimeout(int id);

@@ -27,7 +27,8 @@ const std::array<std::uint32_t, 256>& crcTable() {
         std::array<std::uint32_t, 256> t{};
         for (std::uint32_t i = 0; i < 256; ++i) {
             std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
             t[i] = c;
         }
         return t;
@@ -53,7 +54,8 @@ void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
 
 std::string shownPath(std::string_view path) {
     std::string out = "'";
-    for (char c : path.substr(0, 80)) out += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
+    for (char c : path.substr(0, 80))
+        out += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
     if (path.size() > 80) out += "...";
     return out + "'";
 }
@@ -63,7 +65,8 @@ std::string shownPath(std::string_view path) {
 std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
     const auto& table = crcTable();
     crc = ~crc;
-    for (std::uint8_t b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+    for (std::uint8_t b : bytes)
+        crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -112,7 +115,8 @@ Result<ZipArchive> ZipArchive::fromMemory(std::vector<std::uint8_t> bytes, ZipLi
     if (n > limits.maxArchiveBytes)
         return R::failure("package is " + std::to_string(n) + " bytes, over the limit of " +
                           std::to_string(limits.maxArchiveBytes));
-    if (n < END_RECORD_SIZE) return R::failure("not a zip archive (too short: " + std::to_string(n) + " bytes)");
+    if (n < END_RECORD_SIZE)
+        return R::failure("not a zip archive (too short: " + std::to_string(n) + " bytes)");
 
     // The end record sits in the last 22 + up to 65535 (comment) bytes; search backwards.
     std::size_t endAt = std::string::npos;
@@ -123,7 +127,8 @@ Result<ZipArchive> ZipArchive::fromMemory(std::vector<std::uint8_t> bytes, ZipLi
             break;
         }
     }
-    if (endAt == std::string::npos) return R::failure("not a zip archive (no end record: truncated or damaged)");
+    if (endAt == std::string::npos)
+        return R::failure("not a zip archive (no end record: truncated or damaged)");
 
     const std::uint16_t diskNumber = read16(bytes, endAt + 4);
     const std::uint16_t cdDisk = read16(bytes, endAt + 6);
@@ -164,22 +169,23 @@ Result<ZipArchive> ZipArchive::fromMemory(std::vector<std::uint8_t> bytes, ZipLi
 
         if (flags & 0x0001) return R::failure("entry " + shownPath(path) + " is encrypted");
         if (method != 0)
-            return R::failure("entry " + shownPath(path) + " is compressed (method " + std::to_string(method) +
-                              "); packages hold stored (uncompressed) entries only");
+            return R::failure("entry " + shownPath(path) + " is compressed (method " +
+                              std::to_string(method) + "); packages hold stored (uncompressed) entries only");
         if (compressedSize != size) return R::failure("entry " + shownPath(path) + " has inconsistent sizes");
         if (compressedSize == 0xFFFFFFFF || localOffset == 0xFFFFFFFF)
             return R::failure("zip64 archives are not supported");
 
         const bool directory = !path.empty() && path.back() == '/';
         const std::string_view checked = directory ? std::string_view(path).substr(0, path.size() - 1) : path;
-        if (!isSafeEntryPath(checked)) return R::failure("entry " + shownPath(path) + " leaves the package (unsafe path)");
+        if (!isSafeEntryPath(checked))
+            return R::failure("entry " + shownPath(path) + " leaves the package (unsafe path)");
         if (directory) {
             if (size != 0) return R::failure("directory entry " + shownPath(path) + " has data");
             continue;
         }
         if (size > limits.maxEntryBytes)
-            return R::failure("entry " + shownPath(path) + " is " + std::to_string(size) + " bytes, over the limit of " +
-                              std::to_string(limits.maxEntryBytes));
+            return R::failure("entry " + shownPath(path) + " is " + std::to_string(size) +
+                              " bytes, over the limit of " + std::to_string(limits.maxEntryBytes));
         if (!seen.insert(path).second) return R::failure("entry " + shownPath(path) + " appears twice");
 
         // The local header must agree with the central one, and the data must fit before the
@@ -192,16 +198,19 @@ Result<ZipArchive> ZipArchive::fromMemory(std::vector<std::uint8_t> bytes, ZipLi
         const std::uint16_t localExtraLength = read16(bytes, local + 28);
         const std::size_t dataAt = local + LOCAL_HEADER_SIZE + localNameLength + localExtraLength;
         if (localMethod != 0)
-            return R::failure("entry " + shownPath(path) + " is compressed; packages hold stored entries only");
+            return R::failure("entry " + shownPath(path) +
+                              " is compressed; packages hold stored entries only");
         if (local + LOCAL_HEADER_SIZE + localNameLength > cdOffset)
             return R::failure("entry " + shownPath(path) + " is truncated");
         if (localNameLength != nameLength ||
-            !std::equal(path.begin(), path.end(), bytes.begin() + static_cast<std::ptrdiff_t>(local + LOCAL_HEADER_SIZE)))
+            !std::equal(path.begin(), path.end(),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(local + LOCAL_HEADER_SIZE)))
             return R::failure("entry " + shownPath(path) + " has a local header that does not match");
         if (dataAt + size > cdOffset || dataAt + size < dataAt)
             return R::failure("entry " + shownPath(path) + " is truncated");
         const std::uint32_t actual = crc32(std::span<const std::uint8_t>(bytes.data() + dataAt, size));
-        if (actual != crc) return R::failure("entry " + shownPath(path) + " fails its CRC-32 check (damaged)");
+        if (actual != crc)
+            return R::failure("entry " + shownPath(path) + " fails its CRC-32 check (damaged)");
         archive.entries_.push_back(Entry{std::move(path), crc, dataAt, size});
     }
     archive.bytes_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
@@ -229,7 +238,8 @@ Status ZipWriter::add(std::string path, std::span<const std::uint8_t> data) {
 }
 
 Status ZipWriter::add(std::string path, std::string_view text) {
-    return add(std::move(path), std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return add(std::move(path), std::span<const std::uint8_t>(
+                                    reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 bool ZipWriter::contains(std::string_view path) const {
@@ -242,7 +252,7 @@ std::vector<std::uint8_t> ZipWriter::finish() const {
     for (const auto& item : items_) {
         offsets.push_back(static_cast<std::uint32_t>(out.size()));
         put32(out, LOCAL_SIGNATURE);
-        put16(out, 10); // version needed: 1.0 (stored)
+        put16(out, 10);     // version needed: 1.0 (stored)
         put16(out, 0x0800); // flags: names are UTF-8
         put16(out, 0);      // method: stored
         put16(out, DOS_TIME);

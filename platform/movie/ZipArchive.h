@@ -51,7 +51,8 @@ public:
     };
 
     /// Reads an archive from memory (the bytes are moved in, not copied).
-    [[nodiscard]] static Result<ZipArchive> fromMemory(std::vector<std::uint8_t> bytes, ZipLimits limits = {});
+    [[nodiscard]] static Result<ZipArchive> fromMemory(std::vector<std::uint8_t> bytes,
+                                                       ZipLimits limits = {});
     /// Reads the file at `path` whole (refused before reading when larger than the limit).
     [[nodiscard]] static Result<ZipArchive> fromFile(const std::string& path, ZipLimits limits = {});
 

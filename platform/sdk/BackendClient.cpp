@@ -14,43 +14,36 @@ constexpr const char* kConnectResponse = ".AuthenticatedConnectResponse";
 constexpr int kMaxRedirectsInARow = 3;
 constexpr std::size_t kRecentIdsKept = 4096;
 
-bool endsWith(const std::string& text, const std::string& suffix)
-{
+bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-bool onlyChars(const std::string& text, bool upper)
-{
+bool onlyChars(const std::string& text, bool upper) {
     return std::all_of(text.begin(), text.end(), [upper](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (upper && c >= 'A' && c <= 'Z');
     });
 }
 
 // A wss:// address with a host; the host's WebSocket checks the rest when it opens.
-bool isWssUrl(const std::string& url)
-{
+bool isWssUrl(const std::string& url) {
     static const std::string scheme = "wss://";
     return url.size() > scheme.size() && url.compare(0, scheme.size(), scheme) == 0 &&
            url.find_first_of(" \t\r\n") == std::string::npos && url[scheme.size()] != '/';
 }
 
-Object errorReply(const std::string& id, const char* reason)
-{
+Object errorReply(const std::string& id, const char* reason) {
     return Object{{"requestId", id}, {"error", {{"connection", reason}}}};
 }
 
 } // namespace
 
-BackendSettings backendSettingsFromObject(const Object& json)
-{
-    if (!json.is_object())
-        throw std::invalid_argument("backend settings: not an object");
+BackendSettings backendSettingsFromObject(const Object& json) {
+    if (!json.is_object()) throw std::invalid_argument("backend settings: not an object");
     auto text = [&](const char* key, bool required) -> std::string {
         const auto it = json.find(key);
         if (it == json.end() || it->is_null()) {
-            if (required)
-                throw std::invalid_argument(std::string("backend settings: missing '") + key + "'");
+            if (required) throw std::invalid_argument(std::string("backend settings: missing '") + key + "'");
             return {};
         }
         if (!it->is_string())
@@ -59,10 +52,10 @@ BackendSettings backendSettingsFromObject(const Object& json)
     };
     auto number = [&](const char* key, std::int64_t fallback) -> std::int64_t {
         const auto it = json.find(key);
-        if (it == json.end() || it->is_null())
-            return fallback;
+        if (it == json.end() || it->is_null()) return fallback;
         if (!it->is_number_integer() || it->get<std::int64_t>() < 0)
-            throw std::invalid_argument(std::string("backend settings: '") + key + "' is not a whole number >= 0");
+            throw std::invalid_argument(std::string("backend settings: '") + key +
+                                        "' is not a whole number >= 0");
         return it->get<std::int64_t>();
     };
     BackendSettings s;
@@ -83,23 +76,18 @@ BackendSettings backendSettingsFromObject(const Object& json)
 BackendClient::BackendClient(std::shared_ptr<host::WebSocket> socket, const host::Hmac& hmac,
                              const host::Clock& clock, host::Random& random)
     : socket_(std::move(socket)), hmac_(hmac), clock_(clock), random_(random),
-      alive_(std::make_shared<bool>(true))
-{
-    if (!socket_)
-        throw std::invalid_argument("BackendClient needs a WebSocket");
+      alive_(std::make_shared<bool>(true)) {
+    if (!socket_) throw std::invalid_argument("BackendClient needs a WebSocket");
 }
 
-BackendClient::~BackendClient()
-{
+BackendClient::~BackendClient() {
     *alive_ = false;
     socket_->setCallbacks({});
     socket_->close();
 }
 
-void BackendClient::init(BackendSettings settings, AvailabilityHandler onAvailability)
-{
-    if (state_ != State::Idle)
-        throw std::logic_error("the backend client is already started");
+void BackendClient::init(BackendSettings settings, AvailabilityHandler onAvailability) {
+    if (state_ != State::Idle) throw std::logic_error("the backend client is already started");
     if (!isWssUrl(settings.endpoint))
         throw std::invalid_argument("backend settings: 'endpoint' must be a wss:// address");
     if (settings.apiKey.size() != 12 || !onlyChars(settings.apiKey, false))
@@ -118,12 +106,10 @@ void BackendClient::init(BackendSettings settings, AvailabilityHandler onAvailab
     std::weak_ptr<bool> alive = alive_;
     host::WebSocket::Callbacks callbacks;
     callbacks.onOpen = [this, alive] {
-        if (!alive.expired())
-            onOpen();
+        if (!alive.expired()) onOpen();
     };
     callbacks.onMessage = [this, alive](const std::string& text) {
-        if (!alive.expired())
-            onText(text);
+        if (!alive.expired()) onText(text);
     };
     callbacks.onError = [](const std::string& reason) {
         platform::host::log::warn(kTag, "connection error: " + reason);
@@ -136,8 +122,7 @@ void BackendClient::init(BackendSettings settings, AvailabilityHandler onAvailab
     connect();
 }
 
-void BackendClient::connect()
-{
+void BackendClient::connect() {
     onRedirect_ = !redirectUrl_.empty();
     state_ = State::Connecting;
     host::WebSocketOptions options;
@@ -146,16 +131,13 @@ void BackendClient::connect()
     socket_->open(onRedirect_ ? redirectUrl_ : baseUrl_, options);
 }
 
-void BackendClient::onOpen()
-{
-    if (state_ != State::Connecting)
-        return;
+void BackendClient::onOpen() {
+    if (state_ != State::Connecting) return;
     state_ = State::Authenticating;
     handshakeDeadline_ = clock_.monotonicMs() + settings_.handshakeTimeoutMs;
 }
 
-void BackendClient::onText(const std::string& text)
-{
+void BackendClient::onText(const std::string& text) {
     Object incoming = Object::parse(text, nullptr, false);
     if (incoming.is_discarded() || !incoming.is_object()) {
         platform::host::log::warn(kTag, "dropped a frame that is not a JSON object (" +
@@ -172,8 +154,7 @@ void BackendClient::onText(const std::string& text)
         return;
     }
     if (endsWith(kind, "Message")) {
-        if (auto handler = onMessage_)
-            handler(incoming);
+        if (auto handler = onMessage_) handler(incoming);
         return;
     }
     const auto id = incoming.find("requestId");
@@ -188,12 +169,10 @@ void BackendClient::onText(const std::string& text)
     }
     ReplyCallback callback = std::move(it->second.callback);
     pending_.erase(it);
-    if (callback)
-        callback(incoming);
+    if (callback) callback(incoming);
 }
 
-void BackendClient::onConnectResponse(const Object& response)
-{
+void BackendClient::onConnectResponse(const Object& response) {
     if (state_ != State::Authenticating) {
         platform::host::log::debug(kTag, "ignored a connect response outside the handshake");
         return;
@@ -226,20 +205,16 @@ void BackendClient::onConnectResponse(const Object& response)
         }
         Object request{{"@class", ".AuthenticatedConnectRequest"},
                        {"hmac", host::hmacSha256Base64(hmac_, settings_.secret, nonce->get<std::string>())}};
-        if (!authToken_.empty())
-            request["authToken"] = authToken_;
-        if (!sessionId_.empty())
-            request["sessionId"] = sessionId_;
+        if (!authToken_.empty()) request["authToken"] = authToken_;
+        if (!sessionId_.empty()) request["sessionId"] = sessionId_;
         request["requestId"] = newRequestId();
-        if (!socket_->send(request.dump()))
-            fail("cannot send the handshake");
+        if (!socket_->send(request.dump())) fail("cannot send the handshake");
         return;
     }
     becomeAvailable();
 }
 
-void BackendClient::becomeAvailable()
-{
+void BackendClient::becomeAvailable() {
     state_ = State::Available;
     failures_ = 0;
     redirectsInARow_ = 0;
@@ -249,17 +224,15 @@ void BackendClient::becomeAvailable()
     reportAvailability(true);
 }
 
-void BackendClient::onClosed(const std::string& reason)
-{
-    if (state_ == State::Idle || state_ == State::WaitingToReconnect)
-        return;
+void BackendClient::onClosed(const std::string& reason) {
+    if (state_ == State::Idle || state_ == State::WaitingToReconnect) return;
     fail(reason);
 }
 
-void BackendClient::fail(const std::string& reason)
-{
+void BackendClient::fail(const std::string& reason) {
     const bool wasAvailable = state_ == State::Available;
-    platform::host::log::warn(kTag, (wasAvailable ? "connection lost: " : "connection attempt failed: ") + reason);
+    platform::host::log::warn(kTag,
+                              (wasAvailable ? "connection lost: " : "connection attempt failed: ") + reason);
     socket_->close();
     if (onRedirect_ && !wasAvailable)
         redirectUrl_.clear(); // a redirect target that does not answer is not tried again
@@ -270,8 +243,7 @@ void BackendClient::fail(const std::string& reason)
     reportAvailability(false);
 }
 
-void BackendClient::scheduleReconnect()
-{
+void BackendClient::scheduleReconnect() {
     state_ = State::WaitingToReconnect;
     std::int64_t delay = settings_.reconnectMinMs;
     for (int i = 1; i < failures_ && delay < settings_.reconnectMaxMs; ++i)
@@ -282,16 +254,13 @@ void BackendClient::scheduleReconnect()
     reconnectAt_ = clock_.monotonicMs() + delay;
 }
 
-void BackendClient::failPending(const char* reason)
-{
+void BackendClient::failPending(const char* reason) {
     for (auto& [id, pending] : pending_)
-        if (pending.callback)
-            defer(std::move(pending.callback), errorReply(id, reason));
+        if (pending.callback) defer(std::move(pending.callback), errorReply(id, reason));
     pending_.clear();
 }
 
-bool BackendClient::reportAvailability(bool available)
-{
+bool BackendClient::reportAvailability(bool available) {
     if (auto handler = onAvailability_) {
         std::weak_ptr<bool> alive = alive_;
         handler(available);
@@ -300,16 +269,14 @@ bool BackendClient::reportAvailability(bool available)
     return true;
 }
 
-std::string BackendClient::newRequestId()
-{
+std::string BackendClient::newRequestId() {
     std::string id;
     std::int64_t ms = clock_.wallMs();
     for (int attempt = 0;; ++attempt) {
         if (attempt > 0 && attempt % 1000 == 0)
             ++ms; // a whole millisecond used up (never in practice): move on
         id = std::to_string(ms) + std::to_string(random_.nextInt(0, 9999));
-        if (!recentIds_.count(id) && !pending_.count(id))
-            break;
+        if (!recentIds_.count(id) && !pending_.count(id)) break;
     }
     recentIds_.insert(id);
     recentOrder_.push_back(id);
@@ -320,8 +287,7 @@ std::string BackendClient::newRequestId()
     return id;
 }
 
-std::string BackendClient::send(Object request, ReplyCallback onReply)
-{
+std::string BackendClient::send(Object request, ReplyCallback onReply) {
     const std::string id = newRequestId();
     if (!request.is_object() || !request.contains("@class") || !request["@class"].is_string()) {
         platform::host::log::error(kTag, "refused to send a request without \"@class\"");
@@ -336,16 +302,14 @@ std::string BackendClient::send(Object request, ReplyCallback onReply)
     }
     if (queue_.size() >= settings_.maxQueued) {
         platform::host::log::warn(kTag, "request queue full; refused a request");
-        if (onReply)
-            defer(std::move(onReply), errorReply(id, "QUEUE_FULL"));
+        if (onReply) defer(std::move(onReply), errorReply(id, "QUEUE_FULL"));
         return id;
     }
     queue_.push_back({id, std::move(request), std::move(onReply), clock_.monotonicMs()});
     return id;
 }
 
-bool BackendClient::transmit(const std::string& id, Object request, ReplyCallback callback)
-{
+bool BackendClient::transmit(const std::string& id, Object request, ReplyCallback callback) {
     if (!socket_->send(request.dump())) {
         // The socket went down and has not told us yet: the request waits for the next
         // connection, which its close event is about to start.
@@ -356,23 +320,19 @@ bool BackendClient::transmit(const std::string& id, Object request, ReplyCallbac
     return true;
 }
 
-void BackendClient::flushQueue()
-{
+void BackendClient::flushQueue() {
     while (!queue_.empty() && state_ == State::Available) {
         Queued next = std::move(queue_.front());
         queue_.pop_front();
-        if (!transmit(next.id, std::move(next.request), std::move(next.callback)))
-            break;
+        if (!transmit(next.id, std::move(next.request), std::move(next.callback))) break;
     }
 }
 
-void BackendClient::defer(ReplyCallback callback, Object reply)
-{
+void BackendClient::defer(ReplyCallback callback, Object reply) {
     deferred_.emplace_back(std::move(callback), std::move(reply));
 }
 
-void BackendClient::update()
-{
+void BackendClient::update() {
     const std::int64_t now = clock_.monotonicMs();
     switch (state_) {
     case State::Available:
@@ -389,8 +349,7 @@ void BackendClient::update()
             fail("no handshake within " + std::to_string(settings_.handshakeTimeoutMs) + " ms");
         break;
     case State::WaitingToReconnect:
-        if (now >= reconnectAt_)
-            connect();
+        if (now >= reconnectAt_) connect();
         break;
     default:
         break;
@@ -409,20 +368,17 @@ void BackendClient::update()
         while (!queue_.empty() && now - queue_.front().queuedAt >= settings_.replyTimeoutMs) {
             Queued stale = std::move(queue_.front());
             queue_.pop_front();
-            if (stale.callback)
-                defer(std::move(stale.callback), errorReply(stale.id, "UNAVAILABLE"));
+            if (stale.callback) defer(std::move(stale.callback), errorReply(stale.id, "UNAVAILABLE"));
         }
     }
 
-    if (deferred_.empty())
-        return;
+    if (deferred_.empty()) return;
     auto ready = std::move(deferred_);
     deferred_.clear();
     std::weak_ptr<bool> alive = alive_;
     for (auto& [callback, reply] : ready) {
         callback(reply);
-        if (alive.expired())
-            return;
+        if (alive.expired()) return;
     }
 }
 

@@ -50,9 +50,9 @@ namespace platform::sdk {
 struct BackendSettings {
     // "wss://host[:port][/prefix]"; the client connects to <endpoint>/ws/<apiKey>.
     std::string endpoint;
-    std::string apiKey;         // 12 characters [0-9a-z]
-    std::string secret;         // 32 characters [A-Za-z0-9]; proves the application, never sent
-    std::string trustStoreFile; // PEM file of trusted CAs; empty: the system's store
+    std::string apiKey;                      // 12 characters [0-9a-z]
+    std::string secret;                      // 32 characters [A-Za-z0-9]; proves the application, never sent
+    std::string trustStoreFile;              // PEM file of trusted CAs; empty: the system's store
     std::int64_t openTimeoutMs = 5000;       // WebSocket opening
     std::int64_t handshakeTimeoutMs = 10000; // from open to available
     std::int64_t pingIntervalMs = 30000;
@@ -75,8 +75,8 @@ public:
 
     enum class State { Idle, Connecting, Authenticating, Available, WaitingToReconnect };
 
-    BackendClient(std::shared_ptr<host::WebSocket> socket, const host::Hmac& hmac,
-                  const host::Clock& clock, host::Random& random);
+    BackendClient(std::shared_ptr<host::WebSocket> socket, const host::Hmac& hmac, const host::Clock& clock,
+                  host::Random& random);
     ~BackendClient();
     BackendClient(const BackendClient&) = delete;
     BackendClient& operator=(const BackendClient&) = delete;
@@ -148,8 +148,8 @@ private:
     State state_ = State::Idle;
 
     std::string baseUrl_;
-    std::string redirectUrl_;     // a connectUrl received, used for the next attempts
-    bool onRedirect_ = false;     // the current attempt goes to redirectUrl_
+    std::string redirectUrl_; // a connectUrl received, used for the next attempts
+    bool onRedirect_ = false; // the current attempt goes to redirectUrl_
     int redirectsInARow_ = 0;
     std::string sessionId_;
     std::string authToken_;

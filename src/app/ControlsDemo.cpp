@@ -49,8 +49,7 @@ constexpr unsigned kGold = 0xFFB300;
 // -- painted textures -------------------------------------------------------------------------
 
 // Straight RGBA pixels filled by `shade(x, y) -> (rgb, alpha 0..1)`.
-template <class Shade>
-std::shared_ptr<Texture> paint(int w, int h, Shade shade) {
+template <class Shade> std::shared_ptr<Texture> paint(int w, int h, Shade shade) {
     std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -71,7 +70,9 @@ double roundedBoxDistance(double x, double y, double w, double h, double r) {
 }
 
 unsigned shadeColor(unsigned rgb, double f) {
-    auto c = [&](int shift) { return unsigned(std::clamp(((rgb >> shift) & 0xFF) * f, 0.0, 255.0)) << shift; };
+    auto c = [&](int shift) {
+        return unsigned(std::clamp(((rgb >> shift) & 0xFF) * f, 0.0, 255.0)) << shift;
+    };
     return c(16) | c(8) | c(0);
 }
 
@@ -116,8 +117,8 @@ std::shared_ptr<Texture> checkBox(bool checked) {
 }
 
 struct Skins {
-    std::shared_ptr<Texture> green, greenDown, dark, grey, toggleOn, panel, header, list, thumb, track, barBg, barFill,
-        alert, tile;
+    std::shared_ptr<Texture> green, greenDown, dark, grey, toggleOn, panel, header, list, thumb, track, barBg,
+        barFill, alert, tile;
 };
 
 TextRendererFactory font(double size, unsigned color, const char* face = host::FontEngine::COMIC_FACE) {
@@ -164,7 +165,8 @@ std::shared_ptr<LinearLayout> row(double gap) {
 
 } // namespace
 
-ControlsDemo::ControlsDemo(const std::shared_ptr<display::Stage>& stage, std::shared_ptr<animation::Juggler> juggler)
+ControlsDemo::ControlsDemo(const std::shared_ptr<display::Stage>& stage,
+                           std::shared_ptr<animation::Juggler> juggler)
     : stage_(stage), juggler_(std::move(juggler)), theme_(*stage), root_(display::Sprite::create()) {
     installTheme();
     root_->setName("controlsDemo");
@@ -188,14 +190,14 @@ ControlsDemo::~ControlsDemo() {
 // The demo's theme: one initializer per control class (and a few style names), as the game's
 // theme does it with its atlas.
 void ControlsDemo::installTheme() {
-    auto skins = std::make_shared<Skins>(Skins{
-        roundedBox(40, 12, 0x43A047, 0x1B5E20), roundedBox(40, 12, 0x2E7D32, 0x1B5E20),
-        roundedBox(40, 12, 0x455A64, 0x263238), roundedBox(40, 12, 0x9E9E9E, 0x616161),
-        roundedBox(40, 12, kGold, 0xE65100),    roundedBox(64, 20, 0x3949AB, 0x9FA8DA),
-        roundedBox(40, 8, 0x263238, 0x37474F),  roundedBox(40, 10, 0x263238, 0x455A64),
-        roundedBox(20, 9, 0xB0BEC5, 0x78909C),  roundedBox(20, 9, 0x1C262B, 0x1C262B),
-        roundedBox(40, 16, 0x1C262B, 0x37474F), roundedBox(40, 14, 0x8BC34A, 0x558B2F),
-        roundedBox(64, 20, 0x5E35B1, 0xEDE7F6), roundedBox(64, 18, 0x00897B, 0x004D40)});
+    auto skins = std::make_shared<Skins>(
+        Skins{roundedBox(40, 12, 0x43A047, 0x1B5E20), roundedBox(40, 12, 0x2E7D32, 0x1B5E20),
+              roundedBox(40, 12, 0x455A64, 0x263238), roundedBox(40, 12, 0x9E9E9E, 0x616161),
+              roundedBox(40, 12, kGold, 0xE65100), roundedBox(64, 20, 0x3949AB, 0x9FA8DA),
+              roundedBox(40, 8, 0x263238, 0x37474F), roundedBox(40, 10, 0x263238, 0x455A64),
+              roundedBox(20, 9, 0xB0BEC5, 0x78909C), roundedBox(20, 9, 0x1C262B, 0x1C262B),
+              roundedBox(40, 16, 0x1C262B, 0x37474F), roundedBox(40, 14, 0x8BC34A, 0x558B2F),
+              roundedBox(64, 20, 0x5E35B1, 0xEDE7F6), roundedBox(64, 18, 0x00897B, 0x004D40)});
 
     setDefaultTextRendererFactory(font(24, 0xFFFFFF));
     PopUpManager::setDefaultOverlayFactory([] {
@@ -204,7 +206,8 @@ void ControlsDemo::installTheme() {
         return q;
     });
 
-    auto buttonLook = [skins](Button& b, const std::shared_ptr<Texture>& up, const std::shared_ptr<Texture>& down) {
+    auto buttonLook = [skins](Button& b, const std::shared_ptr<Texture>& up,
+                              const std::shared_ptr<Texture>& down) {
         b.setDefaultSkin(slice(up, 12));
         b.setSkin(ButtonState::Down, slice(down, 12));
         b.setSkin(ButtonState::Disabled, slice(skins->grey, 12));
@@ -213,7 +216,8 @@ void ControlsDemo::installTheme() {
         b.setMinHeight(56);
     };
     theme_.registerInitializer<Button>([=](Button& b) { buttonLook(b, skins->green, skins->greenDown); });
-    theme_.registerInitializer<Button>([=](Button& b) { buttonLook(b, skins->dark, skins->green); }, std::string("dark"));
+    theme_.registerInitializer<Button>([=](Button& b) { buttonLook(b, skins->dark, skins->green); },
+                                       std::string("dark"));
     theme_.registerInitializer<ToggleButton>([=](ToggleButton& t) {
         buttonLook(t, skins->dark, skins->green);
         t.setDefaultSelectedSkin(slice(skins->toggleOn, 12));
@@ -228,9 +232,11 @@ void ControlsDemo::installTheme() {
         r.setDefaultSelectedIcon(display::Image::create(disc(30, 0x263238, 0xECEFF1, 7)));
     });
     theme_.registerInitializer<Label>([](Label& l) { l.setTextRendererFactory(font(24, 0xFFFFFF)); });
-    theme_.registerInitializer<Label>([](Label& l) { l.setTextRendererFactory(font(18, 0xB0BEC5, host::FontEngine::SANS_FACE)); },
-                                      std::string("small"));
-    theme_.registerInitializer<Label>([](Label& l) { l.setTextRendererFactory(font(30, kGold)); }, std::string("heading"));
+    theme_.registerInitializer<Label>(
+        [](Label& l) { l.setTextRendererFactory(font(18, 0xB0BEC5, host::FontEngine::SANS_FACE)); },
+        std::string("small"));
+    theme_.registerInitializer<Label>([](Label& l) { l.setTextRendererFactory(font(30, kGold)); },
+                                      std::string("heading"));
     theme_.registerInitializer<Header>([=](Header& h) {
         h.setBackgroundSkin(slice(skins->header, 8));
         h.setTitleFactory(font(36, 0xFFFFFF));
@@ -266,7 +272,8 @@ void ControlsDemo::installTheme() {
     theme_.registerInitializer<Button>([=](Button& b) { b.setDefaultSkin(slice(skins->track, 9)); },
                                        std::string(ScrollBar::DEFAULT_CHILD_STYLE_NAME_MINIMUM_TRACK));
     // The scroll bar's end buttons stay bare: the plain button look must not reach them.
-    for (const char* name : {ScrollBar::DEFAULT_CHILD_STYLE_NAME_DECREMENT_BUTTON, ScrollBar::DEFAULT_CHILD_STYLE_NAME_INCREMENT_BUTTON})
+    for (const char* name : {ScrollBar::DEFAULT_CHILD_STYLE_NAME_DECREMENT_BUTTON,
+                             ScrollBar::DEFAULT_CHILD_STYLE_NAME_INCREMENT_BUTTON})
         theme_.registerInitializer<Button>([](Button&) {}, std::string(name));
     theme_.registerInitializer<ProgressBar>([=](ProgressBar& p) {
         p.setBackgroundSkin(slice(skins->barBg, 16));
@@ -380,7 +387,8 @@ void ControlsDemo::buildList() {
         return r;
     });
     std::vector<std::any> rows;
-    for (int i = 1; i <= 1000; ++i) rows.emplace_back("Row " + std::to_string(i));
+    for (int i = 1; i <= 1000; ++i)
+        rows.emplace_back("Row " + std::to_string(i));
     list_->setDataProvider(std::make_shared<ListCollection>(std::move(rows)));
     auto gaps = std::make_shared<VerticalLayout>();
     gaps->setGap(2);
@@ -483,7 +491,8 @@ void ControlsDemo::buildShelf() {
     auto next = button(">", "dark");
     previous->setPosition(30, 710);
     next->setPosition(1130, 710);
-    for (auto* b : {&previous, &next}) (*b)->setMinWidth(66);
+    for (auto* b : {&previous, &next})
+        (*b)->setMinWidth(66);
     auto turn = [this, pages](int by) {
         shelf_->scrollToPageIndex(shelf_->horizontalPageIndex() + by, 0, 1.0);
         pages->setSelectedIndex(shelf_->horizontalPageIndex());
@@ -499,9 +508,10 @@ void ControlsDemo::buildShelf() {
 void ControlsDemo::showAlert() {
     if (auto stage = stage_.lock()) PopUpManager::main().setRoot(stage);
     auto icon = display::Image::create(disc(64, kGold, 0xE65100));
-    alert_ = Alert::show("Do you want to buy this item? It costs 120 coins.", "SHOP",
-                         {{"OK", [this] { lastAction_ = "alert OK"; }}, {"CANCEL", [this] { lastAction_ = "alert CANCEL"; }}},
-                         icon);
+    alert_ = Alert::show(
+        "Do you want to buy this item? It costs 120 coins.", "SHOP",
+        {{"OK", [this] { lastAction_ = "alert OK"; }}, {"CANCEL", [this] { lastAction_ = "alert CANCEL"; }}},
+        icon);
 }
 
 } // namespace game::app

@@ -47,7 +47,9 @@ public:
 
     [[nodiscard]] const std::shared_ptr<platform::display::Sprite>& root() const { return root_; }
     [[nodiscard]] const std::shared_ptr<platform::controls::List>& list() const { return list_; }
-    [[nodiscard]] const std::shared_ptr<platform::controls::ProgressBar>& progressBar() const { return progress_; }
+    [[nodiscard]] const std::shared_ptr<platform::controls::ProgressBar>& progressBar() const {
+        return progress_;
+    }
     [[nodiscard]] const std::shared_ptr<platform::controls::ScrollContainer>& shelf() const { return shelf_; }
     [[nodiscard]] const std::shared_ptr<platform::controls::TabBar>& tabBar() const { return tabs_; }
     /// The alert shown over the screen (null once closed).

@@ -39,7 +39,8 @@ void Game::reportFailure(const std::string& what) {
     auto* runtime = core::bootstrap::Runtime::current();
     if (runtime && runtime->overlay()) {
         const auto& overlay = runtime->overlay();
-        overlay->addChild(std::make_shared<StartupFailureView>(overlay->stageWidth(), overlay->stageHeight(), what));
+        overlay->addChild(
+            std::make_shared<StartupFailureView>(overlay->stageWidth(), overlay->stageHeight(), what));
     } else if (auto* s = stage()) {
         addChild(std::make_shared<StartupFailureView>(s->stageWidth(), s->stageHeight(), what));
     }

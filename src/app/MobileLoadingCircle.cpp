@@ -14,7 +14,8 @@ MobileLoadingCircle::MobileLoadingCircle(platform::animation::Juggler& juggler)
 MobileLoadingCircle::MobileLoadingCircle(platform::animation::Juggler& juggler,
                                          std::shared_ptr<platform::display::Texture> label,
                                          std::shared_ptr<platform::display::Texture> circle)
-    : label_(platform::display::Image::create(std::move(label))), holder_(platform::display::Sprite::create()),
+    : label_(platform::display::Image::create(std::move(label))),
+      holder_(platform::display::Sprite::create()),
       circle_(platform::display::Image::create(std::move(circle))) {
     setName("loadingCircle");
     label_->setSmoothing(true);

@@ -29,7 +29,8 @@ public:
     /// The built-in pictures, turning on `juggler`.
     explicit MobileLoadingCircle(platform::animation::Juggler& juggler);
     /// These pictures, turning on `juggler`.
-    MobileLoadingCircle(platform::animation::Juggler& juggler, std::shared_ptr<platform::display::Texture> label,
+    MobileLoadingCircle(platform::animation::Juggler& juggler,
+                        std::shared_ptr<platform::display::Texture> label,
                         std::shared_ptr<platform::display::Texture> circle);
     ~MobileLoadingCircle() override;
 

@@ -21,8 +21,8 @@ using display::EventType;
 using display::Image;
 using display::Quad;
 using display::Sprite;
-using display::Texture;
 using display::TextField;
+using display::Texture;
 using display::TouchEvent;
 using display::TouchPhase;
 
@@ -49,8 +49,7 @@ double smoothstep(double e0, double e1, double x) {
 }
 
 // Straight RGBA pixels filled by `shade(x, y) -> (rgb, alpha 0..1)`.
-template <class Shade>
-std::shared_ptr<Texture> paint(int w, int h, Shade shade) {
+template <class Shade> std::shared_ptr<Texture> paint(int w, int h, Shade shade) {
     std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -70,8 +69,8 @@ double roundedBoxDistance(double x, double y, double w, double h, double r) {
     return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
 }
 
-std::shared_ptr<TextField> label(double w, double h, const std::string& text, double size, unsigned color = 0xFFFFFF,
-                                 const char* face = host::FontEngine::COMIC_FACE) {
+std::shared_ptr<TextField> label(double w, double h, const std::string& text, double size,
+                                 unsigned color = 0xFFFFFF, const char* face = host::FontEngine::COMIC_FACE) {
     display::TextFormat format;
     format.font = face;
     format.size = size;
@@ -143,9 +142,10 @@ void PlatformDemo::buildBackground() {
 
     auto title = root_->addChild(label(kWidth, 90, "Quillmark \xC2\xB7 platform demo", 58));
     title->setY(18);
-    auto subtitle = root_->addChild(
-        label(kWidth, 40, "quads \xC2\xB7 images \xC2\xB7 slices \xC2\xB7 tweens \xC2\xB7 filters \xC2\xB7 text \xC2\xB7 touch", 26,
-              0x9FB4E0, host::FontEngine::SANS_FACE));
+    auto subtitle = root_->addChild(label(
+        kWidth, 40,
+        "quads \xC2\xB7 images \xC2\xB7 slices \xC2\xB7 tweens \xC2\xB7 filters \xC2\xB7 text \xC2\xB7 touch",
+        26, 0x9FB4E0, host::FontEngine::SANS_FACE));
     subtitle->setY(100);
 
     // Four spinning quads with a colour per corner.
@@ -155,7 +155,8 @@ void PlatformDemo::buildBackground() {
                                   {0xDA22FF, 0x9733EE, 0x6A82FB, 0xFC5C7D}};
     for (int i = 0; i < 4; ++i) {
         auto q = root_->addChild(Quad::create(90, 90));
-        for (int c = 0; c < 4; ++c) q->setVertexColor(c, colors[i][c]);
+        for (int c = 0; c < 4; ++c)
+            q->setVertexColor(c, colors[i][c]);
         q->setPivotX(45);
         q->setPivotY(45);
         q->setPosition(120 + (i % 2) * 150, 260 + (i / 2) * 150);
@@ -176,7 +177,10 @@ void PlatformDemo::buildImages() {
         disc->setPosition(90 + i * 64, 640);
         disc->setTouchable(false);
         runner_.juggler().tween(disc, 0.9, {{Y, 580.0}},
-                                {.transition = "easeInOut", .delay = i * 0.15, .repeatCount = 0, .reverse = true,
+                                {.transition = "easeInOut",
+                                 .delay = i * 0.15,
+                                 .repeatCount = 0,
+                                 .reverse = true,
                                  .owner = *this});
     }
     // The checker texture, plain, scaled and rotated (images share one texture).
@@ -209,16 +213,18 @@ void PlatformDemo::buildPanel() {
     auto frame = panel->addChild(display::Scale9Image::create(panelSkin, {16, 16, 16, 16}));
     frame->setSize(540, 330);
     panel->addChild(label(540, 60, "A 9-slice panel", 36))->setY(14);
-    auto text = panel->addChild(label(480, 120,
-                                      "Corners keep their size while the edges and the centre stretch. The bar below "
-                                      "is a 3-slice whose width is tweened.",
-                                      22, 0xDDE6F7, host::FontEngine::SANS_FACE));
+    auto text =
+        panel->addChild(label(480, 120,
+                              "Corners keep their size while the edges and the centre stretch. The bar below "
+                              "is a 3-slice whose width is tweened.",
+                              22, 0xDDE6F7, host::FontEngine::SANS_FACE));
     text->setPosition(30, 80);
     auto bar = panel->addChild(display::Scale3Image::create(pill, 12, 24));
     bar->setSize(120, 36);
     bar->setPosition(40, 240);
-    runner_.juggler().tween(bar, 1.6, {{SLICE_WIDTH, 460.0}},
-                            {.transition = "easeInOutElastic", .repeatCount = 0, .reverse = true, .owner = *this});
+    runner_.juggler().tween(
+        bar, 1.6, {{SLICE_WIDTH, 460.0}},
+        {.transition = "easeInOutElastic", .repeatCount = 0, .reverse = true, .owner = *this});
 }
 
 void PlatformDemo::buildFiltered() {
@@ -228,14 +234,16 @@ void PlatformDemo::buildFiltered() {
     glow->setScale(1.4);
     glow->setFilter(std::make_shared<display::GlowFilter>(0xFFCC00, 1.5, 1.2));
     glow->setTouchable(false);
-    root_->addChild(label(200, 30, "glow", 24, 0xFFFFFF, host::FontEngine::SANS_FACE))->setPosition(1085, 300);
+    root_->addChild(label(200, 30, "glow", 24, 0xFFFFFF, host::FontEngine::SANS_FACE))
+        ->setPosition(1085, 300);
 
     auto blurred = root_->addChild(Image::create(tile_));
     blurred->setPosition(1300, 200);
     blurred->setScale(1.4);
     blurred->setFilter(std::make_shared<display::BlurFilter>(1.0, 1.0));
     blurred->setTouchable(false);
-    root_->addChild(label(200, 30, "blur", 24, 0xFFFFFF, host::FontEngine::SANS_FACE))->setPosition(1245, 300);
+    root_->addChild(label(200, 30, "blur", 24, 0xFFFFFF, host::FontEngine::SANS_FACE))
+        ->setPosition(1245, 300);
 
     // A picture whose hue turns: the colour matrix is rebuilt every frame.
     auto turning = root_->addChild(Image::create(tile_));
@@ -251,7 +259,8 @@ void PlatformDemo::buildFiltered() {
             m->adjustHue(std::sin(runner_.elapsedSeconds() * 0.8));
         }
     });
-    root_->addChild(label(300, 30, "colour matrix", 24, 0xFFFFFF, host::FontEngine::SANS_FACE))->setPosition(1160, 520);
+    root_->addChild(label(300, 30, "colour matrix", 24, 0xFFFFFF, host::FontEngine::SANS_FACE))
+        ->setPosition(1160, 520);
 }
 
 void PlatformDemo::buildButton() {
@@ -274,8 +283,9 @@ void PlatformDemo::buildButton() {
             if (p.x >= 0 && p.y >= 0 && p.x < button_->quadWidth() && p.y < button_->quadHeight()) {
                 ++taps_;
                 counter_->setText("taps: " + std::to_string(taps_));
-                runner_.juggler().tween(button_->parent()->sharedFromThis(), 0.12, {{SCALE, 1.06}},
-                                        {.transition = "easeOut", .repeatCount = 2, .reverse = true, .owner = *this});
+                runner_.juggler().tween(
+                    button_->parent()->sharedFromThis(), 0.12, {{SCALE, 1.06}},
+                    {.transition = "easeOut", .repeatCount = 2, .reverse = true, .owner = *this});
             }
         } else if (e.getTouch(button_.get(), TouchPhase::Hover)) {
             button_->setColor(kButtonHover);

@@ -20,7 +20,8 @@ Quillmark::~Quillmark() {
 
 void Quillmark::onDownloadProgress(std::uint64_t bytesLoaded, std::uint64_t bytesTotal) {
     auto& bridge = runtime_.host().bridge();
-    if (bridge.isAvailable()) bridge.call(UPDATE_LOADING_PROGRESS, {platform::Object(bytesLoaded), platform::Object(bytesTotal)});
+    if (bridge.isAvailable())
+        bridge.call(UPDATE_LOADING_PROGRESS, {platform::Object(bytesLoaded), platform::Object(bytesTotal)});
 }
 
 void Quillmark::onDownloadComplete() {

@@ -27,7 +27,8 @@ QuillmarkMobile::SplashLayout QuillmarkMobile::layoutSplash(double screenWidth, 
     return l;
 }
 
-QuillmarkMobile::QuillmarkMobile(core::bootstrap::Runtime& runtime, RootFactory makeRoot) : runtime_(runtime) {
+QuillmarkMobile::QuillmarkMobile(core::bootstrap::Runtime& runtime, RootFactory makeRoot)
+    : runtime_(runtime) {
     const auto& overlay = runtime_.overlay();
     const double width = runtime_.nativeWidth();
     const double height = runtime_.nativeHeight();

@@ -67,7 +67,8 @@ public:
     [[nodiscard]] const std::shared_ptr<platform::display::Image>& splash() const { return splash_; }
     [[nodiscard]] const std::shared_ptr<MobileLoadingCircle>& loadingCircle() const { return loadingCircle_; }
     /// What the splash put on the screen: the picture and the circle.
-    [[nodiscard]] const std::vector<std::shared_ptr<platform::display::DisplayObject>>& objectToRemove() const {
+    [[nodiscard]] const std::vector<std::shared_ptr<platform::display::DisplayObject>>&
+    objectToRemove() const {
         return objectToRemove_;
     }
     [[nodiscard]] const SplashLayout& layout() const { return layout_; }

@@ -9,7 +9,8 @@
 
 namespace game::app {
 
-StartupFailureView::StartupFailureView(double width, double height, std::string detail) : detail_(std::move(detail)) {
+StartupFailureView::StartupFailureView(double width, double height, std::string detail)
+    : detail_(std::move(detail)) {
     using namespace platform::display;
     setName(NAME);
     auto veil = Quad::create(width, height, 0x120A1E);

@@ -18,7 +18,8 @@ namespace {
 constexpr char TAG[] = "startup";
 
 // The picture `constant` of the built-in class `className`, or null (logged by the lookups).
-std::shared_ptr<platform::display::Texture> builtIn(const std::string& className, const std::string& constant) {
+std::shared_ptr<platform::display::Texture> builtIn(const std::string& className,
+                                                    const std::string& constant) {
     auto* runtime = core::bootstrap::Runtime::current();
     if (!runtime) return nullptr;
     auto cls = embedded::EmbeddedFiles::movieClass(embedded::EmbeddedFiles::STARTUP_ASSETS, className);
@@ -47,7 +48,8 @@ std::shared_ptr<platform::display::Texture> StartupPictures::drawnSplash(int wid
     std::vector<std::uint8_t> px(std::size_t(width) * std::size_t(height) * 4);
     for (int y = 0; y < height; ++y) {
         const double t = double(y) / std::max(1, height - 1);
-        for (int x = 0; x < width; ++x) put(px, width, x, y, 0.16 - 0.1 * t, 0.08 + 0.04 * t, 0.28 - 0.08 * t, 1);
+        for (int x = 0; x < width; ++x)
+            put(px, width, x, y, 0.16 - 0.1 * t, 0.08 + 0.04 * t, 0.28 - 0.08 * t, 1);
     }
     return platform::display::Texture::fromPixels(std::move(px), width, height);
 }
@@ -83,7 +85,8 @@ std::shared_ptr<platform::display::Texture> StartupPictures::drawnCircle() {
 std::shared_ptr<platform::display::Texture> StartupPictures::splash(int width) {
     auto texture = builtIn("QuillmarkMobile", "splash_" + std::to_string(width) + "x844");
     if (texture) return texture;
-    platform::host::log::warn(TAG, "no built-in splash picture " + std::to_string(width) + "x844; showing a drawn stand-in");
+    platform::host::log::warn(TAG, "no built-in splash picture " + std::to_string(width) +
+                                       "x844; showing a drawn stand-in");
     return drawnSplash(width, 844);
 }
 

@@ -58,13 +58,15 @@ WebProgram* program = nullptr;
 game::core::utils::Settings settingsFrom(const host::UrlResponse& response) {
     auto noEnvironment = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
     if (!response.ok()) {
-        QM_LOG_WARN(TAG, "no settings document (" << host::loadErrorName(response.error) << " " << response.status
+        QM_LOG_WARN(TAG, "no settings document (" << host::loadErrorName(response.error) << " "
+                                                  << response.status
                                                   << "): the game runs without backend settings");
         return game::core::utils::Settings(Object::object(), noEnvironment);
     }
     Object values = Object::parse(response.text(), nullptr, false);
     if (!values.is_object()) {
-        QM_LOG_WARN(TAG, "the settings document is not a JSON object: the game runs without backend settings");
+        QM_LOG_WARN(TAG,
+                    "the settings document is not a JSON object: the game runs without backend settings");
         values = Object::object();
     }
     return game::core::utils::Settings(std::move(values), noEnvironment);
@@ -72,16 +74,19 @@ game::core::utils::Settings settingsFrom(const host::UrlResponse& response) {
 
 // The second part has arrived: into the table of built-in files, then the display list starts.
 void startGame(std::vector<host::UrlResponse> responses) {
-    const char* names[] = {game::embedded::EmbeddedFiles::STARTUP_ASSETS, game::embedded::EmbeddedFiles::EMBEDDED_ASSETS};
+    const char* names[] = {game::embedded::EmbeddedFiles::STARTUP_ASSETS,
+                           game::embedded::EmbeddedFiles::EMBEDDED_ASSETS};
     for (std::size_t i = 0; i < responses.size() && i < std::size(names); ++i) {
         if (!responses[i].ok()) {
-            QM_LOG_ERROR(TAG, "cannot download " << names[i] << " (" << host::loadErrorName(responses[i].error) << " "
+            QM_LOG_ERROR(TAG, "cannot download " << names[i] << " ("
+                                                 << host::loadErrorName(responses[i].error) << " "
                                                  << responses[i].status << "): the game draws its fallbacks");
             continue;
         }
         program->packages.push_back(std::move(responses[i].body));
         const auto& bytes = program->packages.back();
-        game::embedded::EmbeddedFiles::add(names[i], std::span<const std::uint8_t>(bytes.data(), bytes.size()));
+        game::embedded::EmbeddedFiles::add(names[i],
+                                           std::span<const std::uint8_t>(bytes.data(), bytes.size()));
     }
     program->entry->onDownloadComplete();
 }
@@ -93,8 +98,8 @@ void startEntry(const host::UrlResponse& settingsResponse) {
     game::core::preferences::Preferences::applySettings(*settings);
 
     auto& runner = *program->runner;
-    program->runtime = std::make_unique<game::core::bootstrap::Runtime>(*program->host, runner.stage(), runner.overlay(),
-                                                                        runner.jugglerPtr());
+    program->runtime = std::make_unique<game::core::bootstrap::Runtime>(
+        *program->host, runner.stage(), runner.overlay(), runner.jugglerPtr());
     program->scope = std::make_unique<game::core::bootstrap::Runtime::Scope>(*program->runtime);
     program->entry = std::make_unique<game::app::Quillmark>(*program->runtime);
 
@@ -118,7 +123,8 @@ void start() {
     if (query.contains("demo")) {
         program->demo = std::make_unique<game::app::PlatformDemo>(runner);
     } else if (query.contains("controls-demo")) {
-        program->controlsDemo = std::make_unique<game::app::ControlsDemo>(runner.stage(), runner.jugglerPtr());
+        program->controlsDemo =
+            std::make_unique<game::app::ControlsDemo>(runner.stage(), runner.jugglerPtr());
     } else {
         host.loader().load(SETTINGS_URL, *program, [](host::UrlResponse response) { startEntry(response); });
     }

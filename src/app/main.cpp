@@ -30,8 +30,8 @@
 #include "platform/host/Log.h"
 
 #include <charconv>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,7 +73,8 @@ bool parseInt(std::string_view text, int& out) {
 std::optional<std::pair<int, int>> parseSize(std::string_view text) {
     const auto x = text.find('x');
     int w = 0, h = 0;
-    if (x == std::string_view::npos || !parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h)) return {};
+    if (x == std::string_view::npos || !parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h))
+        return {};
     if (w < 1 || h < 1 || w > 16384 || h > 16384) return {};
     return std::make_pair(w, h);
 }
@@ -98,7 +99,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
             if (!options.size) return "--size needs WxH, e.g. 1500x844";
         } else if (arg == "--frames") {
             auto v = value();
-            if (!v || !parseInt(*v, options.frames) || options.frames < 1) return "--frames needs a whole number of at least 1";
+            if (!v || !parseInt(*v, options.frames) || options.frames < 1)
+                return "--frames needs a whole number of at least 1";
         } else if (arg == "--screenshot") {
             auto v = value();
             if (!v || v->empty()) return "--screenshot needs a file name";
@@ -128,7 +130,8 @@ class GameSession {
 public:
     explicit GameSession(backends::AppRunner& runner)
         : runtime_(runner.host(), runner.stage(), runner.overlay(), runner.jugglerPtr()), scope_(runtime_) {
-        auto settings = std::make_shared<const game::core::utils::Settings>(game::core::utils::Settings::fromDefaultLocation());
+        auto settings = std::make_shared<const game::core::utils::Settings>(
+            game::core::utils::Settings::fromDefaultLocation());
         game::core::utils::Settings::setCurrent(settings);
         game::core::preferences::Preferences::applySettings(*settings);
         entry_ = std::make_unique<game::app::QuillmarkMobile>(runtime_);
@@ -184,7 +187,8 @@ int runHeadless(const Options& options) {
     o.host.caFile = options.caFile;
     // The game's relative paths ("../global/...") start from the application folder, as in a window.
     std::error_code ec;
-    if (auto exe = std::filesystem::read_symlink("/proc/self/exe", ec); !ec) o.host.appFolder = exe.parent_path();
+    if (auto exe = std::filesystem::read_symlink("/proc/self/exe", ec); !ec)
+        o.host.appFolder = exe.parent_path();
     std::string error;
     auto app = backends::headless::HeadlessApp::create(o, &error);
     if (!app) {
@@ -199,8 +203,9 @@ int runHeadless(const Options& options) {
             std::fprintf(stderr, "quillmark: cannot save %s\n", options.screenshot.c_str());
             return 1;
         }
-        QM_LOG_INFO("quillmark", "saved frame " << app->runner().frameCount() << " (" << app->host().viewWidth() << "x"
-                                                << app->host().viewHeight() << ") to " << options.screenshot);
+        QM_LOG_INFO("quillmark", "saved frame " << app->runner().frameCount() << " ("
+                                                << app->host().viewWidth() << "x" << app->host().viewHeight()
+                                                << ") to " << options.screenshot);
     }
     return 0;
 }
@@ -225,7 +230,8 @@ int runWindow(const Options& options) {
         bool saved = true;
         host->run(runner, [&] {
             if (options.frames == 0 || runner.frameCount() < std::uint64_t(options.frames)) return true;
-            if (!options.screenshot.empty()) saved = backends::native::writePng(options.screenshot, runner.readFrame());
+            if (!options.screenshot.empty())
+                saved = backends::native::writePng(options.screenshot, runner.readFrame());
             return false;
         });
         if (!saved) {

@@ -58,7 +58,8 @@ std::shared_ptr<const platform::movie::MoviePackage> EmbeddedFiles::package(cons
     auto loaded = platform::movie::MoviePackage::loadFromMemory(*bytes);
     if (!loaded) {
         if (t.reported.insert(name).second)
-            platform::host::log::error(TAG, "the built-in file " + name + " is not a valid movie package: " + loaded.error());
+            platform::host::log::error(TAG, "the built-in file " + name +
+                                                " is not a valid movie package: " + loaded.error());
         return nullptr;
     }
     auto package = std::make_shared<const platform::movie::MoviePackage>(std::move(*loaded));
@@ -71,13 +72,14 @@ std::shared_ptr<const platform::movie::MovieClass> EmbeddedFiles::movieClass(con
     auto pkg = package(packageName);
     if (!pkg) return nullptr;
     auto cls = pkg->getClass(className);
-    if (!cls) platform::host::log::error(TAG, "the built-in file " + packageName + " has no class " + className);
+    if (!cls)
+        platform::host::log::error(TAG, "the built-in file " + packageName + " has no class " + className);
     return cls;
 }
 
-std::shared_ptr<platform::display::Texture> EmbeddedFiles::texture(const platform::movie::MovieClass& movieClass,
-                                                                   std::string_view constant,
-                                                                   platform::host::ImageDecoder& decoder) {
+std::shared_ptr<platform::display::Texture>
+EmbeddedFiles::texture(const platform::movie::MovieClass& movieClass, std::string_view constant,
+                       platform::host::ImageDecoder& decoder) {
     const std::string what = movieClass.name() + "." + std::string(constant);
     const auto* file = movieClass.constant(constant);
     if (!file) {

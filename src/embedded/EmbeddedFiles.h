@@ -47,10 +47,11 @@ public:
 
     /// The movie package built in under `name`, read once and kept. Null when the file is
     /// missing or is not a valid package (logged once per name).
-    [[nodiscard]] static std::shared_ptr<const platform::movie::MoviePackage> package(const std::string& name);
+    [[nodiscard]] static std::shared_ptr<const platform::movie::MoviePackage>
+    package(const std::string& name);
     /// The class `className` of that package, or null (logged).
-    [[nodiscard]] static std::shared_ptr<const platform::movie::MovieClass> movieClass(const std::string& packageName,
-                                                                                        const std::string& className);
+    [[nodiscard]] static std::shared_ptr<const platform::movie::MovieClass>
+    movieClass(const std::string& packageName, const std::string& className);
 
     /// A texture of the picture a class constant holds (PNG or JPEG), decoded with `decoder`;
     /// null (logged) when the constant is missing or the picture does not decode.

@@ -19,7 +19,8 @@ std::shared_ptr<platform::display::TextureAtlas> buildBaseAtlas() {
         platform::host::log::error(TAG, "no runtime to decode the base atlas with");
         return nullptr;
     }
-    auto assets = embedded::EmbeddedFiles::movieClass(embedded::EmbeddedFiles::EMBEDDED_ASSETS, "EmbeddedAssets");
+    auto assets =
+        embedded::EmbeddedFiles::movieClass(embedded::EmbeddedFiles::EMBEDDED_ASSETS, "EmbeddedAssets");
     if (!assets) return nullptr; // logged
     const auto* xml = assets->constant("BaseUiAtlasXML");
     auto texture = embedded::EmbeddedFiles::texture(*assets, "BaseUiAtlas", runtime->host().images());
@@ -34,11 +35,13 @@ std::shared_ptr<platform::display::TextureAtlas> buildBaseAtlas() {
 BaseTheme::BaseTheme(const std::shared_ptr<platform::display::Stage>& root,
                      std::shared_ptr<core::services::AssetsManager> assets,
                      std::shared_ptr<core::services::LoaderManager> loader)
-    : assetsManager(std::move(assets)), loaderManager(std::move(loader)), root_(root), atlas_(buildBaseAtlas()) {}
+    : assetsManager(std::move(assets)), loaderManager(std::move(loader)), root_(root),
+      atlas_(buildBaseAtlas()) {}
 
 bool BaseTheme::useThemeExtension(const std::string& name, std::function<void()>) {
     if (requested_.insert(name).second)
-        platform::host::log::info(TAG, "theme extension " + name + " asked for; extensions are not built yet");
+        platform::host::log::info(TAG,
+                                  "theme extension " + name + " asked for; extensions are not built yet");
     return false;
 }
 

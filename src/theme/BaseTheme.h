@@ -42,7 +42,9 @@ public:
     /// run once the extension has loaded (see above: none loads yet).
     virtual bool useThemeExtension(const std::string& name, std::function<void()> callback);
     /// Whether the extension was asked for.
-    [[nodiscard]] bool wasExtensionRequested(const std::string& name) const { return requested_.contains(name); }
+    [[nodiscard]] bool wasExtensionRequested(const std::string& name) const {
+        return requested_.contains(name);
+    }
     /// The stage the theme watches; null once it is gone.
     [[nodiscard]] std::shared_ptr<platform::display::Stage> root() const { return root_.lock(); }
 

@@ -31,7 +31,8 @@ Bytes wav(int ms) {
     const int samples = rate * ms / 1000;
     Bytes b;
     auto put = [&](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+        for (int i = 0; i < bytes; ++i)
+            b.push_back(std::uint8_t(v >> (8 * i)));
     };
     auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
     tag("RIFF");
@@ -71,7 +72,8 @@ public:
     platform::host::LoadHandle load(UrlRequest request, Completion done) override {
         return load(std::move(request), std::weak_ptr<const void>(), std::move(done));
     }
-    platform::host::LoadHandle load(UrlRequest request, std::weak_ptr<const void> owner, Completion done) override {
+    platform::host::LoadHandle load(UrlRequest request, std::weak_ptr<const void> owner,
+                                    Completion done) override {
         auto state = std::make_shared<platform::host::LoadHandle::State>();
         const bool unowned = owner.expired(); // none given
         queue_.push_back({request.url, std::move(owner), unowned, std::move(done), state});
@@ -122,8 +124,12 @@ protected:
         channel->addEventListener(SoundChannel::SOUND_COMPLETE, owner, "count", [count] { ++*count; });
         return count;
     }
-    bool pumpUntil(const std::function<bool()>& done, double ms = 5000) { return webtest::waitUntil(done, ms, [&] { pump(); }); }
-    void pumpFor(double ms) { webtest::waitUntil([] { return false; }, ms, [&] { pump(); }); }
+    bool pumpUntil(const std::function<bool()>& done, double ms = 5000) {
+        return webtest::waitUntil(done, ms, [&] { pump(); });
+    }
+    void pumpFor(double ms) {
+        webtest::waitUntil([] { return false; }, ms, [&] { pump(); });
+    }
 
     platform::events::Trackable owner;
     MemoryLoader loader;
@@ -362,7 +368,8 @@ TEST(WebAudioLifetime, ChannelsAndSoundsMayOutliveTheAudio) {
         sound = audio.soundFromBytes(wav(50), "tone");
         channel = audio.play(sound, 0, Audio::kForever);
         ASSERT_TRUE(channel);
-        ASSERT_TRUE(webtest::waitUntil([&] { return audio.activeSources() == 1; }, 5000, [&] { audio.pump(); }));
+        ASSERT_TRUE(
+            webtest::waitUntil([&] { return audio.activeSources() == 1; }, 5000, [&] { audio.pump(); }));
     }
     channel->setVolume(0.3);
     channel->stop();

@@ -29,7 +29,8 @@ protected:
         const Object settings = Object::parse(webtest::pageGlobal("QM_TEST_BACKEND"), nullptr, false);
         if (!settings.is_object()) GTEST_SKIP() << "the page names no backend (window.QM_TEST_BACKEND)";
         client = std::make_unique<BackendClient>(socket, hmac, clock, random);
-        client->init(platform::sdk::backendSettingsFromObject(settings), [this](bool up) { availability.push_back(up); });
+        client->init(platform::sdk::backendSettingsFromObject(settings),
+                     [this](bool up) { availability.push_back(up); });
     }
 
     bool waitFor(const std::function<bool()>& done) {

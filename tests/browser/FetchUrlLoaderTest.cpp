@@ -33,7 +33,8 @@ TEST(FetchUrlLoader, RelativeAddressesAreTheServedFolderSeenFromThePage) {
     EXPECT_TRUE(got.empty()); // never inside load()
     EXPECT_EQ(loader.pendingCount(), 3u);
     ASSERT_TRUE(pumpUntil(loader, got, 3));
-    const std::vector<std::string> expected = {"web_tests.html", "../bin/web_tests.html", "./web_tests.html?x=1"};
+    const std::vector<std::string> expected = {"web_tests.html", "../bin/web_tests.html",
+                                               "./web_tests.html?x=1"};
     for (std::size_t i = 0; i < got.size(); ++i) {
         SCOPED_TRACE(got[i].url);
         EXPECT_TRUE(got[i].ok()) << got[i].errorText;
@@ -90,13 +91,17 @@ TEST(FetchUrlLoader, AddressesAPageCannotReadFailAtTheNextPump) {
         const char* url;
         LoadError error;
     } cases[] = {
-        {"file:///etc/passwd", LoadError::Io},     {"FILE://localhost/etc/hosts", LoadError::Io},
-        {"/etc/passwd", LoadError::Io},            {"ftp://example.org/x", LoadError::Io},
-        {"", LoadError::Io},                       {"app-storage:../outside", LoadError::Security},
+        {"file:///etc/passwd", LoadError::Io},
+        {"FILE://localhost/etc/hosts", LoadError::Io},
+        {"/etc/passwd", LoadError::Io},
+        {"ftp://example.org/x", LoadError::Io},
+        {"", LoadError::Io},
+        {"app-storage:../outside", LoadError::Security},
         {"app-storage:/absolute", LoadError::Security},
     };
     std::vector<UrlResponse> got;
-    for (const auto& c : cases) loader.load(c.url, [&](UrlResponse r) { got.push_back(std::move(r)); });
+    for (const auto& c : cases)
+        loader.load(c.url, [&](UrlResponse r) { got.push_back(std::move(r)); });
     EXPECT_TRUE(got.empty());
     loader.pump();
     ASSERT_EQ(got.size(), std::size(cases));
@@ -139,7 +144,8 @@ TEST(FetchUrlLoader, CancelledExpiredAndDestroyedLoadsNeverComplete) {
     std::vector<UrlResponse> control;
     auto cancelled = loader->load("web_tests.html", [&](UrlResponse) { ++cancelledRuns; });
     auto owner = std::make_shared<int>(1);
-    auto expired = loader->load("web_tests.html", std::weak_ptr<const void>(owner), [&](UrlResponse) { ++expiredRuns; });
+    auto expired =
+        loader->load("web_tests.html", std::weak_ptr<const void>(owner), [&](UrlResponse) { ++expiredRuns; });
     auto refused = loader->load("/absolute", [&](UrlResponse) { ++storedCancelledRuns; });
     loader->load("web_tests.html", [&](UrlResponse r) { control.push_back(std::move(r)); });
     EXPECT_TRUE(cancelled.pending());
@@ -186,15 +192,17 @@ TEST(FetchUrlLoader, FetchWithProgressReportsTheSumThenEveryResponseInOrder) {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
     std::vector<UrlResponse> responses;
     int doneCalls = 0;
-    loader.fetchWithProgress({"web_tests.wasm", "web_tests.html", "missing.bin"},
-                             [&](std::uint64_t loaded, std::uint64_t total) { progress.emplace_back(loaded, total); },
-                             [&](std::vector<UrlResponse> r) {
-                                 ++doneCalls;
-                                 responses = std::move(r);
-                             });
+    loader.fetchWithProgress(
+        {"web_tests.wasm", "web_tests.html", "missing.bin"},
+        [&](std::uint64_t loaded, std::uint64_t total) { progress.emplace_back(loaded, total); },
+        [&](std::vector<UrlResponse> r) {
+            ++doneCalls;
+            responses = std::move(r);
+        });
     EXPECT_TRUE(progress.empty());
     ASSERT_TRUE(webtest::waitUntil([&] { return doneCalls > 0; }, 20000, [&] { loader.pump(); }));
-    for (int i = 0; i < 3; ++i) loader.pump();
+    for (int i = 0; i < 3; ++i)
+        loader.pump();
     EXPECT_EQ(doneCalls, 1);
     ASSERT_EQ(responses.size(), 3u);
     EXPECT_EQ(responses[0].url, "web_tests.wasm");
@@ -222,9 +230,9 @@ TEST(FetchUrlLoader, FetchWithProgressReportsTheSumThenEveryResponseInOrder) {
 TEST(FetchUrlLoader, ACancelledGroupReportsNothingMore) {
     FetchUrlLoader loader;
     int progressCalls = 0, doneCalls = 0;
-    auto handle = loader.fetchWithProgress({"web_tests.wasm", "web_tests.html"},
-                                           [&](std::uint64_t, std::uint64_t) { ++progressCalls; },
-                                           [&](std::vector<UrlResponse>) { ++doneCalls; });
+    auto handle = loader.fetchWithProgress(
+        {"web_tests.wasm", "web_tests.html"}, [&](std::uint64_t, std::uint64_t) { ++progressCalls; },
+        [&](std::vector<UrlResponse>) { ++doneCalls; });
     handle.cancel();
     webtest::waitUntil([] { return false; }, 500, [&] { loader.pump(); });
     EXPECT_EQ(progressCalls, 0);

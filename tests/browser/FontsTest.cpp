@@ -17,7 +17,9 @@ using platform::backends::web::WebFontEngine;
 using platform::host::FontEngine;
 using platform::host::GlyphCoverage;
 
-long ink(const GlyphCoverage& c) { return std::accumulate(c.alpha.begin(), c.alpha.end(), 0L); }
+long ink(const GlyphCoverage& c) {
+    return std::accumulate(c.alpha.begin(), c.alpha.end(), 0L);
+}
 
 class WebFonts : public ::testing::Test {
 protected:
@@ -77,7 +79,8 @@ TEST_F(WebFonts, RasterisesARunAsCoverageOnTheBaseline) {
     EXPECT_GT(full, 0);    // solid glyph interiors
     EXPECT_GT(none, full); // and empty space around them
     const int spaceX = int(fonts->measureWidth(FontEngine::COMIC_FACE, 30, "Año")) + 2;
-    for (int y = 0; y < c.height; ++y) EXPECT_EQ(c.at(spaceX, y), 0) << y;
+    for (int y = 0; y < c.height; ++y)
+        EXPECT_EQ(c.at(spaceX, y), 0) << y;
 
     // Capitals stand on the baseline: ink above it, none in the descent below it.
     const GlyphCoverage caps = fonts->rasterize(FontEngine::SANS_FACE, 40, "HIH");
@@ -85,12 +88,14 @@ TEST_F(WebFonts, RasterisesARunAsCoverageOnTheBaseline) {
     ASSERT_FALSE(caps.empty());
     auto rowInk = [&](int y) {
         long sum = 0;
-        for (int x = 0; x < caps.width; ++x) sum += caps.at(x, y);
+        for (int x = 0; x < caps.width; ++x)
+            sum += caps.at(x, y);
         return sum;
     };
     EXPECT_GT(rowInk(capsMetrics.ascent - 2), 0);
     EXPECT_GT(rowInk(capsMetrics.ascent / 2), 0);
-    for (int y = capsMetrics.ascent + 1; y < caps.height; ++y) EXPECT_EQ(rowInk(y), 0) << y;
+    for (int y = capsMetrics.ascent + 1; y < caps.height; ++y)
+        EXPECT_EQ(rowInk(y), 0) << y;
     EXPECT_EQ(rowInk(0), 0); // the line box has room above the capitals
 
     EXPECT_TRUE(fonts->rasterize(FontEngine::COMIC_FACE, 30, "").empty());
@@ -98,7 +103,8 @@ TEST_F(WebFonts, RasterisesARunAsCoverageOnTheBaseline) {
 
 TEST_F(WebFonts, BoldIsSyntheticAndHeavier) {
     const std::string text = "bold words";
-    EXPECT_GE(fonts->measureWidth(FontEngine::SANS_FACE, 30, text, true), fonts->measureWidth(FontEngine::SANS_FACE, 30, text));
+    EXPECT_GE(fonts->measureWidth(FontEngine::SANS_FACE, 30, text, true),
+              fonts->measureWidth(FontEngine::SANS_FACE, 30, text));
     const long regular = ink(fonts->rasterize(FontEngine::SANS_FACE, 30, text));
     const long bold = ink(fonts->rasterize(FontEngine::SANS_FACE, 30, text, true));
     EXPECT_GT(regular, 0);
@@ -114,9 +120,11 @@ TEST_F(WebFonts, AFileThatDoesNotLoadFallsBackToTheDefaultFace) {
     platform::host::log::Capture logs;
     for (const char* face : {"Missing", "NotAFont"}) {
         SCOPED_TRACE(face);
-        EXPECT_EQ(fonts->measureWidth(face, 30, "Quillmark"), fonts->measureWidth(FontEngine::COMIC_FACE, 30, "Quillmark"));
+        EXPECT_EQ(fonts->measureWidth(face, 30, "Quillmark"),
+                  fonts->measureWidth(FontEngine::COMIC_FACE, 30, "Quillmark"));
         EXPECT_EQ(fonts->metrics(face, 30), fonts->metrics(FontEngine::COMIC_FACE, 30));
-        EXPECT_EQ(fonts->rasterize(face, 30, "Q").alpha, fonts->rasterize(FontEngine::COMIC_FACE, 30, "Q").alpha);
+        EXPECT_EQ(fonts->rasterize(face, 30, "Q").alpha,
+                  fonts->rasterize(FontEngine::COMIC_FACE, 30, "Q").alpha);
     }
     EXPECT_EQ(logs.count(platform::host::log::Level::Error), 2u); // once per face
     EXPECT_TRUE(logs.contains("fonts/NoSuchFace.otf"));
@@ -142,11 +150,14 @@ TEST_F(WebFonts, WhenLoadedRunsInALaterPumpAndOnce) {
 }
 
 TEST(WebFontFamilies, EveryPathHasItsOwnPlainFamilyName) {
-    const std::vector<std::string> paths = {"fonts/a.ttf", "fonts_a.ttf", "fonts-a.ttf", "fonts/a.TTF", "x\"y"};
+    const std::vector<std::string> paths = {"fonts/a.ttf", "fonts_a.ttf", "fonts-a.ttf", "fonts/a.TTF",
+                                            "x\"y"};
     std::vector<std::string> families;
     for (const auto& p : paths) {
         const std::string f = WebFontEngine::familyFor(p);
-        EXPECT_EQ(f.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-"), std::string::npos) << f;
+        EXPECT_EQ(f.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-"),
+                  std::string::npos)
+            << f;
         families.push_back(f);
     }
     std::sort(families.begin(), families.end());

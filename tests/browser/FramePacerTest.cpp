@@ -31,8 +31,8 @@ TEST(FramePacer, KeepsTheFrameRateOnAnyDisplay) {
         double jitter;
         int expected; // frames in 10 s
     } cases[] = {
-        {60, 60, 0, 600},  {60, 60, 1.5, 600}, {120, 60, 0, 600}, {144, 60, 0, 600},  {50, 60, 0, 500},
-        {60, 25, 0, 250},  {60, 25, 1.5, 250}, {144, 25, 0, 250}, {30, 25, 0, 250},   {24, 25, 0, 240},
+        {60, 60, 0, 600}, {60, 60, 1.5, 600}, {120, 60, 0, 600}, {144, 60, 0, 600}, {50, 60, 0, 500},
+        {60, 25, 0, 250}, {60, 25, 1.5, 250}, {144, 25, 0, 250}, {30, 25, 0, 250},  {24, 25, 0, 240},
     };
     for (const auto& c : cases) {
         FramePacer pacer;
@@ -59,7 +59,8 @@ TEST(FramePacer, AfterAPauseItStartsAfreshInsteadOfCatchingUp) {
     framesOver(pacer, 60, 60, 25, 0, 6000, &which);
     ASSERT_FALSE(which.empty());
     EXPECT_EQ(which.front(), 0); // the first animation frame after the pause runs
-    for (std::size_t i = 1; i < which.size(); ++i) EXPECT_GE(which[i] - which[i - 1], 2) << "a burst at " << i;
+    for (std::size_t i = 1; i < which.size(); ++i)
+        EXPECT_GE(which[i] - which[i - 1], 2) << "a burst at " << i;
     EXPECT_NEAR(int(which.size()), 25, 1);
 }
 

@@ -25,8 +25,7 @@ fs::path freshFolder(const char* what) {
 }
 
 // Runs an asynchronous step to its callback; the answer, or nothing after 10 s.
-template <class Start>
-std::optional<bool> await(Start start) {
+template <class Start> std::optional<bool> await(Start start) {
     std::optional<bool> answer;
     start([&](bool value) { answer = value; });
     webtest::waitUntil([&] { return answer.has_value(); }, 10000);
@@ -110,7 +109,9 @@ TEST(IdbfsStorage, AFailingIndexedDbLeavesStorageInMemory) {
     // As in a private window of some browsers: opening a database throws.
     EM_ASM({
         Module.qmSavedOpen = IDBFactory.prototype.open;
-        IDBFactory.prototype.open = function () { throw new DOMException("denied", "SecurityError"); };
+        IDBFactory.prototype.open = function() {
+            throw new DOMException("denied", "SecurityError");
+        };
     });
     platform::host::log::Capture log;
     IdbfsStorage storage(folder);

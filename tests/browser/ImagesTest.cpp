@@ -39,35 +39,46 @@ EM_JS(void, qm_img_make, (int width, int height, const char* type), {
     var url = c.toDataURL(UTF8ToString(type), 0.92);
     var bin = atob(url.substring(url.indexOf(",") + 1));
     var file = new Uint8Array(bin.length);
-    for (var i = 0; i < bin.length; ++i) file[i] = bin.charCodeAt(i);
-    Module.qmImages = {file: file, pixels: g.getImageData(0, 0, width, height).data};
+    for (var i = 0; i < bin.length; ++i)
+        file[i] = bin.charCodeAt(i);
+    Module.qmImages = {file : file, pixels : g.getImageData(0, 0, width, height).data};
 });
 
 // The browser's own decoding of a served file: Module.qmImages.{file, pixels, width, height},
 // or .failed. Asynchronous: poll qm_img_state() (0 busy, 1 done, 2 failed).
 EM_JS(void, qm_img_fetch_and_decode, (const char* url), {
-    Module.qmImages = {state: 0};
-    fetch(UTF8ToString(url)).then(function(r) {
-        if (!r.ok) throw new Error("status " + r.status);
-        return r.arrayBuffer();
-    }).then(function(buffer) {
-        var file = new Uint8Array(buffer);
-        return createImageBitmap(new Blob([file]), {premultiplyAlpha: "none", colorSpaceConversion: "none"}).then(function(bitmap) {
-            var c = document.createElement("canvas");
-            c.width = bitmap.width;
-            c.height = bitmap.height;
-            var g = c.getContext("2d");
-            g.drawImage(bitmap, 0, 0);
-            Module.qmImages = {state: 1, file: file, width: bitmap.width, height: bitmap.height,
-                               pixels: g.getImageData(0, 0, bitmap.width, bitmap.height).data};
-        });
-    }).catch(function() { Module.qmImages = {state: 2}; });
+    Module.qmImages = {state : 0};
+    fetch(UTF8ToString(url))
+        .then(function(r) {
+            if (!r.ok) throw new Error("status " + r.status);
+            return r.arrayBuffer();
+        })
+        .then(function(buffer) {
+            var file = new Uint8Array(buffer);
+            return createImageBitmap(new Blob([file]),
+                                     {premultiplyAlpha : "none", colorSpaceConversion : "none"})
+                .then(function(bitmap) {
+                    var c = document.createElement("canvas");
+                    c.width = bitmap.width;
+                    c.height = bitmap.height;
+                    var g = c.getContext("2d");
+                    g.drawImage(bitmap, 0, 0);
+                    Module.qmImages = {
+                        state : 1,
+                        file : file,
+                        width : bitmap.width,
+                        height : bitmap.height,
+                        pixels : g.getImageData(0, 0, bitmap.width, bitmap.height).data
+                    };
+                });
+        })
+        .catch(function() { Module.qmImages = {state : 2}; });
 });
 EM_JS(int, qm_img_state, (), { return Module.qmImages.state; });
-EM_JS(int, qm_img_size, (int which), { return which === 0 ? Module.qmImages.file.length : Module.qmImages.pixels.length; });
-EM_JS(void, qm_img_copy, (int which, unsigned char* out), {
-    HEAPU8.set(which === 0 ? Module.qmImages.file : Module.qmImages.pixels, out);
-});
+EM_JS(int, qm_img_size, (int which),
+      { return which == = 0 ? Module.qmImages.file.length : Module.qmImages.pixels.length; });
+EM_JS(void, qm_img_copy, (int which, unsigned char* out),
+      { HEAPU8.set(which == = 0 ? Module.qmImages.file : Module.qmImages.pixels, out); });
 
 Bytes taken(int which) {
     Bytes b(std::size_t(qm_img_size(which)));
@@ -76,12 +87,12 @@ Bytes taken(int which) {
 }
 
 // 3 x 2 straight RGBA with partial and zero alpha, as a PNG.
-const Bytes kPng = {
-    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
-    0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x9D, 0x74, 0x66, 0x1A, 0x00, 0x00, 0x00,
-    0x1E, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x08, 0x1B, 0x40, 0x14, 0x03,
-    0x97, 0x88, 0x9C, 0xC6, 0x89, 0x14, 0xA3, 0xFF, 0x8C, 0x4C, 0xCC, 0x2C, 0x00, 0x6D, 0xE7, 0x07, 0x48, 0x86,
-    0xE5, 0x18, 0x4C, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+const Bytes kPng = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
+                    0x52, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x9D,
+                    0x74, 0x66, 0x1A, 0x00, 0x00, 0x00, 0x1E, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8,
+                    0xCF, 0xC0, 0xF0, 0x1F, 0x08, 0x1B, 0x40, 0x14, 0x03, 0x97, 0x88, 0x9C, 0xC6, 0x89, 0x14,
+                    0xA3, 0xFF, 0x8C, 0x4C, 0xCC, 0x2C, 0x00, 0x6D, 0xE7, 0x07, 0x48, 0x86, 0xE5, 0x18, 0x4C,
+                    0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
 // Mean and largest difference of the colour channels of two RGBA buffers of the same size.
 struct Difference {
@@ -108,7 +119,8 @@ TEST(WebImageDecoder, StraightRgbaRowsTopToBottom) {
     ASSERT_TRUE(b);
     EXPECT_EQ(b->width, 3);
     EXPECT_EQ(b->height, 2);
-    EXPECT_EQ(b->pixels, (Bytes{255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40, 200, 100, 50, 255, 1, 2, 3, 4}));
+    EXPECT_EQ(b->pixels, (Bytes{255, 0,  0,  255, 0,   255, 0,  128, 0, 0, 255, 0,
+                                10,  20, 30, 40,  200, 100, 50, 255, 1, 2, 3,   4}));
 }
 
 TEST(WebImageDecoder, AgreesWithTheBrowserOnPicturesItEncodes) {
@@ -129,7 +141,8 @@ TEST(WebImageDecoder, AgreesWithTheBrowserOnPicturesItEncodes) {
     const Difference d = difference(fromJpeg->pixels, canvas);
     EXPECT_LT(d.mean, 4.0);
     EXPECT_LE(d.worst, 80); // at the sharp edges JPEG blurs
-    for (std::size_t i = 3; i < fromJpeg->pixels.size(); i += 4) ASSERT_EQ(fromJpeg->pixels[i], 255);
+    for (std::size_t i = 3; i < fromJpeg->pixels.size(); i += 4)
+        ASSERT_EQ(fromJpeg->pixels[i], 255);
 }
 
 TEST(WebImageDecoder, TheServedSplashDecodesAsTheBrowserDecodesIt) {
@@ -151,9 +164,12 @@ TEST(WebImageDecoder, TheServedSplashDecodesAsTheBrowserDecodesIt) {
 TEST(WebImageDecoder, BrokenInputGivesNothingAndOneError) {
     Bytes truncated(kPng.begin(), kPng.begin() + 50);
     Bytes corrupt = kPng;
-    for (std::size_t i = 41; i < 70; ++i) corrupt[i] ^= 0x5A;
-    const std::vector<std::pair<std::string, Bytes>> cases = {
-        {"truncated", truncated}, {"corrupt", corrupt}, {"text", Bytes{'<', 'h', 't', 'm', 'l', '>'}}, {"empty", {}}};
+    for (std::size_t i = 41; i < 70; ++i)
+        corrupt[i] ^= 0x5A;
+    const std::vector<std::pair<std::string, Bytes>> cases = {{"truncated", truncated},
+                                                              {"corrupt", corrupt},
+                                                              {"text", Bytes{'<', 'h', 't', 'm', 'l', '>'}},
+                                                              {"empty", {}}};
     WebImageDecoder decoder;
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);

@@ -22,12 +22,20 @@ using platform::backends::web::WebHost;
 EM_JS(void, qm_entry_install_page, (), {
     window.qmEntryHides = 0;
     window.qmEntryProgress = [];
-    window.hideSplash = function () { window.qmEntryHides += 1; };
-    window.updateLoadingProgress = function (loaded, total) { window.qmEntryProgress.push(loaded + "/" + total); };
+    window.hideSplash = function() {
+        window.qmEntryHides += 1;
+    };
+    window.updateLoadingProgress = function(loaded, total) {
+        window.qmEntryProgress.push(loaded + "/" + total);
+    };
 });
 
-std::string hidesSeen() { return webtest::pageGlobal("qmEntryHides"); }
-std::string progressSeen() { return webtest::pageGlobal("qmEntryProgress"); }
+std::string hidesSeen() {
+    return webtest::pageGlobal("qmEntryHides");
+}
+std::string progressSeen() {
+    return webtest::pageGlobal("qmEntryProgress");
+}
 
 TEST(WebEntry, ReportsTheDownloadAndHidesThePageSplashOnce) {
     qm_entry_install_page();
@@ -54,9 +62,11 @@ TEST(WebEntry, ReportsTheDownloadAndHidesThePageSplashOnce) {
         EXPECT_EQ(runtime.displayListOptions()->profile, "baselineExtended");
 
         // The tutorial's event is not the web entry's; the main flow's is heard once.
-        runner.overlay()->dispatchEventWith(game::app::Quillmark::HIDE_SPLASH_EVENT + std::string("_from_tutorial"));
+        runner.overlay()->dispatchEventWith(game::app::Quillmark::HIDE_SPLASH_EVENT +
+                                            std::string("_from_tutorial"));
         EXPECT_EQ(hidesSeen(), "0");
-        for (int i = 0; i < 3; ++i) runner.overlay()->dispatchEventWith(game::app::Quillmark::HIDE_SPLASH_EVENT);
+        for (int i = 0; i < 3; ++i)
+            runner.overlay()->dispatchEventWith(game::app::Quillmark::HIDE_SPLASH_EVENT);
         EXPECT_EQ(hidesSeen(), "1");
         runner.frame(1.0 / 60);
         EXPECT_EQ(hidesSeen(), "1");

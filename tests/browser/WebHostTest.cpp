@@ -52,21 +52,25 @@ EM_JS(int, qm_host_test_page_pixel, (int x, int y), {
 EM_JS(void, qm_host_test_mouse, (const char* type, double x, double y, int buttons, int onCanvas), {
     var c = document.querySelector("#canvas");
     var r = c.getBoundingClientRect();
-    var e = new MouseEvent(UTF8ToString(type), { clientX: r.left + x, clientY: r.top + y, button: 0, buttons: buttons, bubbles: true });
+    var e = new MouseEvent(
+        UTF8ToString(type),
+        {clientX : r.left + x, clientY : r.top + y, button : 0, buttons : buttons, bubbles : true});
     (onCanvas ? c : document.body).dispatchEvent(e);
 });
 EM_JS(void, qm_host_test_touch, (const char* type, int identifier, double x, double y), {
     var c = document.querySelector("#canvas");
     var r = c.getBoundingClientRect();
-    var t = new Touch({ identifier: identifier, target: c, clientX: r.left + x, clientY: r.top + y });
+    var t = new Touch({identifier : identifier, target : c, clientX : r.left + x, clientY : r.top + y});
     var kind = UTF8ToString(type);
-    var ending = kind === "touchend" || kind === "touchcancel";
-    c.dispatchEvent(new TouchEvent(kind, { touches: ending ? [] : [t], changedTouches: [t], bubbles: true, cancelable: true }));
+    var ending = kind == = "touchend" || kind == = "touchcancel";
+    c.dispatchEvent(new TouchEvent(
+        kind, {touches : ending ? [] : [t], changedTouches : [t], bubbles : true, cancelable : true}));
 });
 EM_JS(void, qm_host_test_visibility, (int hidden), {
-    Object.defineProperty(document, "visibilityState", { configurable: true, get: function () { return hidden ? "hidden" : "visible"; } });
-    document.dispatchEvent(new Event("visibilitychange"));
-    if (!hidden) delete document.visibilityState;
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: function () { return hidden ? "hidden" : "visible"; }
+});
+document.dispatchEvent(new Event("visibilitychange"));
+if (!hidden) delete document.visibilityState;
 });
 
 struct CanvasSize {
@@ -153,10 +157,11 @@ TEST(WebHost, TheFilterPassesRunOnWebGl) {
     auto dot = platform::display::Quad::create(2, 2, 0xFFFFFF);
     dot->setPosition(201, 21);
     dot->setFilter(std::make_shared<platform::display::BlurFilter>(1, 1));
-    for (auto& object : {inverted, glowing, dot}) runner.overlay()->addChild(object);
+    for (auto& object : {inverted, glowing, dot})
+        runner.overlay()->addChild(object);
     runner.frame(1.0 / 60);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    EXPECT_EQ(at(20, 20), std::vector<std::uint8_t>({0, 255, 255, 255})); // red inverted
+    EXPECT_EQ(at(20, 20), std::vector<std::uint8_t>({0, 255, 255, 255}));    // red inverted
     EXPECT_EQ(at(110, 20), std::vector<std::uint8_t>({255, 255, 255, 255})); // the object above its glow
     const auto halo = at(98, 20);
     EXPECT_GT(halo[0], 60);
@@ -206,9 +211,9 @@ TEST(WebHost, MouseAndTouchesArriveInPumpInCanvasPixels) {
     host->pump();
     const auto events = host->takePointerEvents();
     const std::vector<PointerEvent> expected = {
-        {Kind::Hover, 0, 10, 20},  {Kind::Down, 0, 11, 21},    {Kind::Move, 0, 30, 40},
-        {Kind::Up, 0, 31, 41},     {Kind::Leave, 0, 0, 0},     {Kind::Down, 1, 100, 100},
-        {Kind::Down, 2, 200, 150}, {Kind::Move, 2, 210, 160},  {Kind::Up, 1, 101, 101},
+        {Kind::Hover, 0, 10, 20},  {Kind::Down, 0, 11, 21},     {Kind::Move, 0, 30, 40},
+        {Kind::Up, 0, 31, 41},     {Kind::Leave, 0, 0, 0},      {Kind::Down, 1, 100, 100},
+        {Kind::Down, 2, 200, 150}, {Kind::Move, 2, 210, 160},   {Kind::Up, 1, 101, 101},
         {Kind::Down, 1, 300, 50},  {Kind::Cancel, 2, 210, 160},
     };
     ASSERT_EQ(events.size(), expected.size());
@@ -227,7 +232,10 @@ TEST(WebHost, InputPositionsScaleWithTheDrawingBuffer) {
     host->pump();
     (void)host->takePointerEvents();
     // Until the next pump resizes it, the buffer is twice the CSS size: pixels are buffer pixels.
-    EM_ASM({ document.querySelector("#canvas").width *= 2; document.querySelector("#canvas").height *= 2; });
+    EM_ASM({
+        document.querySelector("#canvas").width *= 2;
+        document.querySelector("#canvas").height *= 2;
+    });
     qm_host_test_mouse("mousedown", 10, 20, 1, 1);
     qm_host_test_mouse("mouseup", 10, 20, 0, 1);
     host->pump();
@@ -248,7 +256,8 @@ TEST(WebHost, PageVisibilityDrivesTheLifecycleAndSavesStorage) {
     std::vector<std::string> heard;
     platform::events::Trackable owner;
     for (const char* type : {platform::host::Lifecycle::ACTIVATE, platform::host::Lifecycle::DEACTIVATE})
-        host->lifecycle().addEventListener(type, owner, "lifecycle", [&heard, type] { heard.push_back(type); });
+        host->lifecycle().addEventListener(type, owner, "lifecycle",
+                                           [&heard, type] { heard.push_back(type); });
     auto settings = host->storage().object("settings");
     settings->set("musicStatus", 1);
     ASSERT_TRUE(settings->hasUnsavedChanges());
@@ -332,11 +341,21 @@ TEST(WebHost, StopEndsTheFramesAndAStoppedHostCanRunAgain) {
 EM_JS(char*, qm_host_test_js, (const char* expression), {
     var v = "";
     switch (UTF8ToString(expression)) {
-    case "ua": v = navigator.userAgent; break;
-    case "lang": v = navigator.language; break;
-    case "screen": v = String(Math.round(screen.width * (window.devicePixelRatio || 1))); break;
-    case "zone": v = String(-new Date().getTimezoneOffset()); break;
-    case "now": v = String(Date.now()); break;
+    case "ua":
+        v = navigator.userAgent;
+        break;
+    case "lang":
+        v = navigator.language;
+        break;
+    case "screen":
+        v = String(Math.round(screen.width * (window.devicePixelRatio || 1)));
+        break;
+    case "zone":
+        v = String(-new Date().getTimezoneOffset());
+        break;
+    case "now":
+        v = String(Date.now());
+        break;
     }
     var n = lengthBytesUTF8(v) + 1;
     var p = _malloc(n);

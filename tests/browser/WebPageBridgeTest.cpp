@@ -18,19 +18,40 @@ using platform::Object;
 using platform::backends::web::WebPageBridge;
 
 EM_JS(void, qm_bridge_test_page, (), {
-    window.qmBridgeTest = { calls: 0, warnings: [] };
-    window.qmAdd = function (a, b) { window.qmBridgeTest.calls += 1; return a + b; };
-    window.qmEcho = function () { window.qmBridgeTest.calls += 1; return Array.prototype.slice.call(arguments); };
-    window.qmNothing = function () { window.qmBridgeTest.calls += 1; };
-    window.qmGivesFunction = function () { return function () {}; };
-    window.qmGivesCycle = function () { var o = { a: 1 }; o.self = o; return o; };
-    window.qmGivesPromise = function () { return Promise.resolve(1); };
-    window.qmThrows = function () { throw new Error("the page broke"); };
+    window.qmBridgeTest = {calls : 0, warnings : []};
+    window.qmAdd = function(a, b) {
+        window.qmBridgeTest.calls += 1;
+        return a + b;
+    };
+    window.qmEcho = function() {
+        window.qmBridgeTest.calls += 1;
+        return Array.prototype.slice.call(arguments);
+    };
+    window.qmNothing = function() {
+        window.qmBridgeTest.calls += 1;
+    };
+    window.qmGivesFunction = function() {
+        return function(){};
+    };
+    window.qmGivesCycle = function() {
+        var o = {a : 1};
+        o.self = o;
+        return o;
+    };
+    window.qmGivesPromise = function() {
+        return Promise.resolve(1);
+    };
+    window.qmThrows = function() {
+        throw new Error("the page broke");
+    };
     window.qmNotAFunction = 42;
     window.qmCanary = 0;
     if (!window.qmSavedWarn) {
         window.qmSavedWarn = console.warn;
-        console.warn = function (t) { window.qmBridgeTest.warnings.push(String(t)); window.qmSavedWarn.apply(console, arguments); };
+        console.warn = function(t) {
+            window.qmBridgeTest.warnings.push(String(t));
+            window.qmSavedWarn.apply(console, arguments);
+        };
     }
 });
 EM_JS(int, qm_bridge_test_calls, (), { return window.qmBridgeTest.calls; });
@@ -44,7 +65,8 @@ TEST(WebPageBridge, CallsPageFunctionsWithJsonArgumentsAndResults) {
     EXPECT_EQ(bridge.call("qmAdd", {2, 3}), std::optional<Object>(5));
     EXPECT_EQ(bridge.call("qmAdd", {"a", "b"}), std::optional<Object>("ab"));
     const Object nested = Object::parse(R"({"name":"Ñandú","list":[1,null,true,{"x":2.5}]})");
-    EXPECT_EQ(bridge.call("qmEcho", {nested, "two", false}), std::optional<Object>(Object::array({nested, "two", false})));
+    EXPECT_EQ(bridge.call("qmEcho", {nested, "two", false}),
+              std::optional<Object>(Object::array({nested, "two", false})));
     EXPECT_EQ(bridge.call("qmEcho"), std::optional<Object>(Object::array()));
     EXPECT_EQ(qm_bridge_test_calls(), 4);
 
@@ -62,9 +84,9 @@ TEST(WebPageBridge, RefusesNamesThatAreNotPlainFunctionNames) {
     qm_bridge_test_page();
     WebPageBridge bridge;
     platform::host::log::Capture log;
-    const char* refused[] = {"",        "qmAdd()",        "window.qmAdd", "qm Add", "1qm",
-                             "qmAdd;x", "eval",           "Function",     "setTimeout",
-                             "setInterval", "qm\nAdd", "globalThis[\"qmAdd\"]"};
+    const char* refused[] = {"",           "qmAdd()",     "window.qmAdd", "qm Add",
+                             "1qm",        "qmAdd;x",     "eval",         "Function",
+                             "setTimeout", "setInterval", "qm\nAdd",      "globalThis[\"qmAdd\"]"};
     for (const char* name : refused) {
         EXPECT_FALSE(WebPageBridge::isCallableName(name)) << name;
         EXPECT_EQ(bridge.call(name, {"window.qmCanary = 1", 1}), std::nullopt) << name;
@@ -72,7 +94,8 @@ TEST(WebPageBridge, RefusesNamesThatAreNotPlainFunctionNames) {
     EXPECT_EQ(qm_bridge_test_canary(), 0);
     EXPECT_EQ(qm_bridge_test_calls(), 0);
     EXPECT_EQ(log.count(platform::host::log::Level::Error), std::size(refused));
-    for (const char* fine : {"qmAdd", "_private", "$jq", "a1_$"}) EXPECT_TRUE(WebPageBridge::isCallableName(fine)) << fine;
+    for (const char* fine : {"qmAdd", "_private", "$jq", "a1_$"})
+        EXPECT_TRUE(WebPageBridge::isCallableName(fine)) << fine;
 }
 
 TEST(WebPageBridge, PageCallbacksArriveInPumpForRegisteredNamesOnly) {
@@ -82,17 +105,17 @@ TEST(WebPageBridge, PageCallbacksArriveInPumpForRegisteredNamesOnly) {
     bridge.addCallback("onPaid", [&](const std::vector<Object>& args) { paid.push_back(args); });
     EXPECT_EQ(qm_bridge_test_warnings(), 0);
     EM_ASM({
-        Module.quillmarkCallback("onPaid", 1, "two", { three: [3] });
+        Module.quillmarkCallback("onPaid", 1, "two", {three : [3]});
         Module.quillmarkCallback("notRegistered", 1);
-        Module.quillmarkCallback("onPaid", undefined, function () {});
-        var live = { n: 1 };
+        Module.quillmarkCallback("onPaid", undefined, function(){});
+        var live = {n : 1};
         Module.quillmarkCallback("onPaid", live);
         live.n = 2; // taken as it was when called
         var cycle = {};
         cycle.self = cycle;
         Module.quillmarkCallback("onPaid", cycle);
     });
-    EXPECT_TRUE(paid.empty()); // only in pump
+    EXPECT_TRUE(paid.empty());               // only in pump
     EXPECT_EQ(qm_bridge_test_warnings(), 2); // the unknown name, the cycle
     bridge.pump();
     ASSERT_EQ(paid.size(), 3u);

@@ -48,8 +48,8 @@ bool quietFor(WebSocket& socket, Recorder& r, double ms) {
 }
 
 TEST(BrowserWebSocket, RefusesAddressesOtherThanWssAtTheNextPoll) {
-    for (const char* url : {"ws://127.0.0.1:8080/", "https://127.0.0.1/", "wss://", "wss:///path", "wss://user@host/",
-                            "wss://ho st/", "wss://:443/", ""}) {
+    for (const char* url : {"ws://127.0.0.1:8080/", "https://127.0.0.1/", "wss://", "wss:///path",
+                            "wss://user@host/", "wss://ho st/", "wss://:443/", ""}) {
         SCOPED_TRACE(url);
         BrowserWebSocket socket;
         Recorder r;
@@ -125,7 +125,9 @@ TEST(BrowserWebSocket, MayBeDestroyedOrReopenedFromItsOwnCallbacks) {
     {
         auto socket = std::make_unique<BrowserWebSocket>();
         int errors = 0, closes = 0;
-        socket->setCallbacks({{}, {}, [&](const std::string&) {
+        socket->setCallbacks({{},
+                              {},
+                              [&](const std::string&) {
                                   ++errors;
                                   socket.reset();
                               },
@@ -165,7 +167,8 @@ protected:
     void openAndGreet(BrowserWebSocket& socket, Recorder& r, WebSocketOptions options = {}) {
         socket.setCallbacks(r.callbacks());
         socket.open(url, options);
-        ASSERT_TRUE(webtest::waitUntil([&] { return !r.messages.empty() || r.closed(); }, 10000, [&] { socket.poll(); }))
+        ASSERT_TRUE(webtest::waitUntil([&] { return !r.messages.empty() || r.closed(); }, 10000,
+                                       [&] { socket.poll(); }))
             << "no greeting from " << url;
         ASSERT_EQ(r.events, (std::vector<std::string>{"open", "message"}))
             << r.lastError << " (" << url << ": the local backend answers only at /ws/<apiKey>)";

@@ -9,7 +9,7 @@
 
 EM_JS(char*, qm_test_page_global, (const char* name), {
     var v = window[UTF8ToString(name)];
-    var s = (v === undefined || v === null) ? "" : String(v);
+    var s = (v == = undefined || v == = null) ? "" : String(v);
     var n = lengthBytesUTF8(s) + 1;
     var p = _qm_web_alloc(n);
     stringToUTF8(s, p, n);
@@ -17,10 +17,12 @@ EM_JS(char*, qm_test_page_global, (const char* name), {
 });
 
 EM_JS(void, qm_test_done, (int code), {
-    if (typeof window.qmTestsDone === "function") window.qmTestsDone(code);
+    if (typeof window.qmTestsDone == = "function") window.qmTestsDone(code);
 });
 
-std::string webtest::pageGlobal(const char* name) { return platform::backends::web::takeJsString(qm_test_page_global(name)); }
+std::string webtest::pageGlobal(const char* name) {
+    return platform::backends::web::takeJsString(qm_test_page_global(name));
+}
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

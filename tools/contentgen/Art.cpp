@@ -14,7 +14,9 @@ constexpr double PI = 3.14159265358979323846;
 const Color PALETTE[] = {RED, ORANGE, YELLOW, GREEN, TURQUOISE, BLUE, PURPLE, PINK, BROWN, GOLD};
 constexpr int PALETTE_SIZE = sizeof(PALETTE) / sizeof(PALETTE[0]);
 
-Color pick(int index) { return PALETTE[((index % PALETTE_SIZE) + PALETTE_SIZE) % PALETTE_SIZE]; }
+Color pick(int index) {
+    return PALETTE[((index % PALETTE_SIZE) + PALETTE_SIZE) % PALETTE_SIZE];
+}
 
 // Runs `draw` in a 100 x 100 unit space centred in `b` (uniform scale).
 void inUnitBox(cairo_t* cr, Box b, const std::function<void()>& draw) {
@@ -55,17 +57,20 @@ void fillFlat(cairo_t* cr, Color c) {
 
 Color colorFromName(const std::string& name, Color fallback) {
     static const std::pair<const char*, Color> NAMES[] = {
-        {"turquesa", TURQUOISE}, {"amarillo", YELLOW}, {"yellow", YELLOW}, {"golden", GOLD}, {"dorad", GOLD},
-        {"gold", GOLD},          {"green", GREEN},     {"verde", GREEN},   {"blue", BLUE},   {"azul", BLUE},
-        {"red", RED},            {"rojo", RED},        {"purple", PURPLE}, {"pink", PINK},   {"orange", ORANGE},
-        {"bronce", BRONZE},      {"bronze", BRONZE},   {"silver", SILVER}, {"grey", GREY},   {"dark", DARK},
+        {"turquesa", TURQUOISE}, {"amarillo", YELLOW}, {"yellow", YELLOW}, {"golden", GOLD},
+        {"dorad", GOLD},         {"gold", GOLD},       {"green", GREEN},   {"verde", GREEN},
+        {"blue", BLUE},          {"azul", BLUE},       {"red", RED},       {"rojo", RED},
+        {"purple", PURPLE},      {"pink", PINK},       {"orange", ORANGE}, {"bronce", BRONZE},
+        {"bronze", BRONZE},      {"silver", SILVER},   {"grey", GREY},     {"dark", DARK},
     };
     for (const auto& [key, color] : NAMES)
         if (name.find(key) != std::string::npos) return color;
     return fallback;
 }
 
-void setColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setColor(cairo_t* cr, Color c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void roundedRect(cairo_t* cr, Box b, double radius) {
     radius = std::max(0.0, std::min({radius, b.w / 2, b.h / 2}));
@@ -98,8 +103,10 @@ void shadeAndOutline(cairo_t* cr, Color base, double outline) {
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
-    if (outline > 0) strokeDevice(cr, base.darker(0.6).withAlpha(1), outline);
-    else cairo_new_path(cr);
+    if (outline > 0)
+        strokeDevice(cr, base.darker(0.6).withAlpha(1), outline);
+    else
+        cairo_new_path(cr);
 }
 
 void panel(cairo_t* cr, Box b, Color base, double radius, double outline) {
@@ -125,8 +132,8 @@ void button(cairo_t* cr, Box b, Color base, const std::string& label, double fon
     cairo_restore(cr);
     if (!label.empty()) {
         const double size = fontSize > 0 ? fontSize : b.h * 0.45;
-        text(cr, label, b.inset(b.h * 0.2), size, WHITE, Align::Center, true, "Comic Neue", std::max(2.0, size / 9),
-             base.darker(0.65));
+        text(cr, label, b.inset(b.h * 0.2), size, WHITE, Align::Center, true, "Comic Neue",
+             std::max(2.0, size / 9), base.darker(0.65));
     }
 }
 
@@ -134,7 +141,8 @@ void text(cairo_t* cr, const std::string& s, Box box, double size, Color color, 
           const char* family, double outlinePx, Color outline) {
     if (s.empty()) return;
     cairo_save(cr);
-    cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_text_extents_t ext;
     for (;;) {
         cairo_set_font_size(cr, size);
@@ -145,8 +153,10 @@ void text(cairo_t* cr, const std::string& s, Box box, double size, Color color, 
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
     double x = box.x;
-    if (align == Align::Center) x = box.cx() - ext.x_advance / 2;
-    else if (align == Align::Right) x = box.x + box.w - ext.x_advance;
+    if (align == Align::Center)
+        x = box.cx() - ext.x_advance / 2;
+    else if (align == Align::Right)
+        x = box.x + box.w - ext.x_advance;
     const double y = box.cy() + (fe.ascent - fe.descent) / 2;
     cairo_move_to(cr, x, y);
     cairo_text_path(cr, s.c_str());
@@ -168,8 +178,10 @@ void star(cairo_t* cr, double cx, double cy, double radius, Color fill, double o
     for (int i = 0; i < 10; ++i) {
         const double r = (i % 2 == 0) ? radius : radius * 0.45;
         const double a = -PI / 2 + i * PI / 5;
-        if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        if (i == 0)
+            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else
+            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
     }
     cairo_close_path(cr);
     shadeAndOutline(cr, fill, outline);
@@ -328,15 +340,20 @@ void icon(cairo_t* cr, const std::string& name, Box b, Color tint) {
         shadeAndOutline(cr, BLUE, ol);
         circle(cr, cx, cy + s * 0.14, s * 0.3);
         shadeAndOutline(cr, c, ol);
-        text(cr, has("1") ? "1" : has("2") ? "2" : "3", {cx - s * 0.3, cy - s * 0.16, s * 0.6, s * 0.6}, s * 0.36,
-             c.darker(0.55));
+        text(cr,
+             has("1")   ? "1"
+             : has("2") ? "2"
+                        : "3",
+             {cx - s * 0.3, cy - s * 0.16, s * 0.6, s * 0.6}, s * 0.36, c.darker(0.55));
     } else if (has("laurel")) {
         // Leaves along a C-shaped branch, opening to the right (left laurel) or to the left.
         const bool right = has("der") || has("right");
         const double ax = cx + (right ? -1 : 1) * s * 0.22, r = s * 0.36;
         cairo_new_sub_path(cr);
-        if (right) cairo_arc(cr, ax, cy, r, -PI * 0.4, PI * 0.4);
-        else cairo_arc(cr, ax, cy, r, PI * 0.6, PI * 1.4);
+        if (right)
+            cairo_arc(cr, ax, cy, r, -PI * 0.4, PI * 0.4);
+        else
+            cairo_arc(cr, ax, cy, r, PI * 0.6, PI * 1.4);
         strokeDevice(cr, GOLD.darker(0.45), ol * 1.2);
         for (int i = 0; i < 7; ++i) {
             const double t = i / 6.0;
@@ -371,8 +388,10 @@ void icon(cairo_t* cr, const std::string& name, Box b, Color tint) {
             for (int i = 0; i <= 6; ++i) {
                 const double a = (right ? PI / 2 : 0) + i * (PI / 2) / 6;
                 const double r = s * k / 4.5;
-                if (i == 0) cairo_move_to(cr, ox + std::cos(a) * r, oy + std::sin(a) * r);
-                else cairo_line_to(cr, ox + std::cos(a) * r, oy + std::sin(a) * r);
+                if (i == 0)
+                    cairo_move_to(cr, ox + std::cos(a) * r, oy + std::sin(a) * r);
+                else
+                    cairo_line_to(cr, ox + std::cos(a) * r, oy + std::sin(a) * r);
             }
         }
         strokeDevice(cr, WHITE.withAlpha(0.9), ol * 0.7);
@@ -410,16 +429,18 @@ void icon(cairo_t* cr, const std::string& name, Box b, Color tint) {
     } else {
         circle(cr, cx, cy, s * 0.44);
         shadeAndOutline(cr, tint, ol);
-        std::string letter = name.empty() ? "?" : name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1, 1);
+        std::string letter =
+            name.empty() ? "?"
+                         : name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1, 1);
         text(cr, letter, b, s * 0.5, WHITE, Align::Center, true, "Comic Neue", ol, tint.darker(0.6));
     }
 }
 
 const std::vector<std::string>& objectKinds() {
     static const std::vector<std::string> kinds = {
-        "llave",  "taza",  "libro",  "vela",     "reloj", "sombrero", "gafas", "botella",
-        "manzana", "paraguas", "tetera", "campana", "pez",  "hoja",    "corona", "seta",
-        "jarron", "pelota", "lapiz", "lampara",  "bota",  "pluma",   "anillo", "ancla"};
+        "llave",   "taza",     "libro",  "vela",    "reloj", "sombrero", "gafas",  "botella",
+        "manzana", "paraguas", "tetera", "campana", "pez",   "hoja",     "corona", "seta",
+        "jarron",  "pelota",   "lapiz",  "lampara", "bota",  "pluma",    "anillo", "ancla"};
     return kinds;
 }
 
@@ -867,11 +888,13 @@ void scene(cairo_t* cr, const std::string& name, double w, double h) {
             ellipse(cr, cx + 50, cy - 20, 60, 30);
             fillFlat(cr, WHITE.withAlpha(0.9));
         }
-        const Color walls[] = {Color::hex(0xE9B872), Color::hex(0xD98C6A), Color::hex(0xB7C97A), Color::hex(0xE6D3A3)};
+        const Color walls[] = {Color::hex(0xE9B872), Color::hex(0xD98C6A), Color::hex(0xB7C97A),
+                               Color::hex(0xE6D3A3)};
         for (int i = 0; i < 5; ++i) {
             const double bw = w / 5 - 30;
             const double bh = h * (0.34 + 0.06 * (i % 3));
-            house(cr, {15 + i * w / 5, h * 0.66 - bh, bw, bh}, walls[i % 4], (i % 2) ? RED.darker(0.2) : BROWN);
+            house(cr, {15 + i * w / 5, h * 0.66 - bh, bw, bh}, walls[i % 4],
+                  (i % 2) ? RED.darker(0.2) : BROWN);
         }
         gradientRect(cr, {0, h * 0.66, w, h * 0.06}, Color::hex(0xBDB6A8), Color::hex(0x9E978A));
         gradientRect(cr, {0, h * 0.72, w, h * 0.28}, Color::hex(0x5C5C66), Color::hex(0x3E3E46));

@@ -16,7 +16,9 @@ struct Color {
         return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha};
     }
     /// Towards white by `f` (0..1).
-    [[nodiscard]] Color lighter(double f) const { return {r + (1 - r) * f, g + (1 - g) * f, b + (1 - b) * f, a}; }
+    [[nodiscard]] Color lighter(double f) const {
+        return {r + (1 - r) * f, g + (1 - g) * f, b + (1 - b) * f, a};
+    }
     /// Towards black by `f` (0..1).
     [[nodiscard]] Color darker(double f) const { return {r * (1 - f), g * (1 - f), b * (1 - f), a}; }
     [[nodiscard]] Color withAlpha(double alpha) const { return {r, g, b, alpha}; }

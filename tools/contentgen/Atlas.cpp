@@ -16,11 +16,20 @@ std::string escapeXml(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -41,14 +50,17 @@ void AtlasBuilder::build() {
         return items_[a].picture->height() > items_[b].picture->height();
     });
     int widest = 1;
-    for (const auto& i : items_) widest = std::max(widest, i.picture->width() + 2 * GAP);
+    for (const auto& i : items_)
+        widest = std::max(widest, i.picture->width() + 2 * GAP);
     const int width = std::max(widest, std::min(maxWidth_, [&] {
-        long area = 0;
-        for (const auto& i : items_) area += long(i.picture->width() + GAP) * (i.picture->height() + GAP);
-        int w = 64;
-        while (long(w) * w < area * 13 / 10 && w < maxWidth_) w *= 2;
-        return w;
-    }()));
+                                   long area = 0;
+                                   for (const auto& i : items_)
+                                       area += long(i.picture->width() + GAP) * (i.picture->height() + GAP);
+                                   int w = 64;
+                                   while (long(w) * w < area * 13 / 10 && w < maxWidth_)
+                                       w *= 2;
+                                   return w;
+                               }()));
     std::vector<Region> placed(items_.size());
     int x = GAP, y = GAP, rowHeight = 0, usedWidth = 1;
     for (std::size_t idx : order) {
@@ -65,16 +77,18 @@ void AtlasBuilder::build() {
     }
     const int height = std::max(1, y + rowHeight + GAP);
     atlas_ = std::make_unique<Canvas>(usedWidth, height);
-    for (std::size_t i = 0; i < items_.size(); ++i) atlas_->draw(*items_[i].picture, placed[i].x, placed[i].y);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        atlas_->draw(*items_[i].picture, placed[i].x, placed[i].y);
     regions_ = std::move(placed);
 }
 
 std::string AtlasBuilder::xml(const std::string& imagePath) const {
     std::ostringstream out;
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextureAtlas imagePath=\"" << escapeXml(imagePath) << "\">\n";
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextureAtlas imagePath=\"" << escapeXml(imagePath)
+        << "\">\n";
     for (const auto& r : regions_)
-        out << "  <SubTexture name=\"" << escapeXml(r.name) << "\" x=\"" << r.x << "\" y=\"" << r.y << "\" width=\""
-            << r.width << "\" height=\"" << r.height << "\"/>\n";
+        out << "  <SubTexture name=\"" << escapeXml(r.name) << "\" x=\"" << r.x << "\" y=\"" << r.y
+            << "\" width=\"" << r.width << "\" height=\"" << r.height << "\"/>\n";
     out << "</TextureAtlas>\n";
     return out.str();
 }
@@ -124,8 +138,9 @@ std::vector<Region> parseAtlasXml(const std::string& xml) {
     if (!doc.load_buffer(xml.data(), xml.size())) return {};
     std::vector<Region> out;
     for (auto node : doc.document_element().children("SubTexture"))
-        out.push_back({node.attribute("name").as_string(), node.attribute("x").as_int(), node.attribute("y").as_int(),
-                       node.attribute("width").as_int(), node.attribute("height").as_int()});
+        out.push_back({node.attribute("name").as_string(), node.attribute("x").as_int(),
+                       node.attribute("y").as_int(), node.attribute("width").as_int(),
+                       node.attribute("height").as_int()});
     return out;
 }
 

@@ -11,10 +11,11 @@
 namespace contentgen {
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-      cr_(cairo_create(surface_)) {
+    : width_(width), height_(height),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), cr_(cairo_create(surface_)) {
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error("cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " picture");
+        throw std::runtime_error("cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
+                                 " picture");
 }
 
 Canvas::~Canvas() {
@@ -107,7 +108,8 @@ std::vector<std::uint8_t> Canvas::jpeg(int quality) const {
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<unsigned char> row(std::size_t(width_) * 3);
     while (cinfo.next_scanline < cinfo.image_height) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(data + std::size_t(cinfo.next_scanline) * stride);
+        const auto* src =
+            reinterpret_cast<const std::uint32_t*>(data + std::size_t(cinfo.next_scanline) * stride);
         for (int x = 0; x < width_; ++x) {
             // Premultiplied over black is the colour itself.
             row[std::size_t(x) * 3 + 0] = (src[x] >> 16) & 0xFF;
@@ -139,16 +141,20 @@ void Canvas::blur(int radius) {
                 const int x = horizontal ? k : i, y = horizontal ? i : k;
                 return reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride)[x];
             };
-            for (int k = 0; k < length; ++k) line[std::size_t(k)] = at(k);
+            for (int k = 0; k < length; ++k)
+                line[std::size_t(k)] = at(k);
             unsigned sum[4] = {0, 0, 0, 0};
             const int window = 2 * radius + 1;
             auto addPixel = [&](std::uint32_t p, int sign) {
-                for (int c = 0; c < 4; ++c) sum[c] = unsigned(int(sum[c]) + sign * int((p >> (8 * c)) & 0xFF));
+                for (int c = 0; c < 4; ++c)
+                    sum[c] = unsigned(int(sum[c]) + sign * int((p >> (8 * c)) & 0xFF));
             };
-            for (int k = -radius; k <= radius; ++k) addPixel(line[std::size_t(std::clamp(k, 0, length - 1))], 1);
+            for (int k = -radius; k <= radius; ++k)
+                addPixel(line[std::size_t(std::clamp(k, 0, length - 1))], 1);
             for (int k = 0; k < length; ++k) {
                 std::uint32_t out = 0;
-                for (int c = 0; c < 4; ++c) out |= std::uint32_t(sum[c] / unsigned(window)) << (8 * c);
+                for (int c = 0; c < 4; ++c)
+                    out |= std::uint32_t(sum[c] / unsigned(window)) << (8 * c);
                 at(k) = out;
                 addPixel(line[std::size_t(std::clamp(k + radius + 1, 0, length - 1))], 1);
                 addPixel(line[std::size_t(std::clamp(k - radius, 0, length - 1))], -1);

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <cctype>
 #include <optional>
 #include <sstream>
 #include <tuple>
@@ -39,8 +39,8 @@ std::set<std::string> bilingualKeys(const Json& doc) {
     const auto& es = doc["es_ES"];
     if (!en.is_object() || !es.is_object()) return out;
     for (const auto& [key, value] : en.items())
-        if (value.is_string() && !value.get<std::string>().empty() && es.contains(key) && es[key].is_string() &&
-            !es[key].get<std::string>().empty())
+        if (value.is_string() && !value.get<std::string>().empty() && es.contains(key) &&
+            es[key].is_string() && !es[key].get<std::string>().empty())
             out.insert(key);
     return out;
 }
@@ -49,13 +49,15 @@ void addRegions(Inventory& inv, const std::string& atlasId, const std::string& x
     const auto regions = parseAtlasXml(xml);
     if (regions.empty()) return;
     inv.assets.insert(atlasId);
-    for (const auto& r : regions) inv.regions.insert({atlasId, r.name});
+    for (const auto& r : regions)
+        inv.regions.insert({atlasId, r.name});
 }
 
 void listFiles(const fs::path& root, std::set<std::string>& out) {
     std::error_code ec;
     if (!fs::is_directory(root, ec)) return;
-    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec))
         if (it->is_regular_file()) out.insert(fs::relative(it->path(), root).generic_string());
 }
 
@@ -65,7 +67,8 @@ namespace {
 
 // The string literal starting at `at` (after spaces), or null; `at` moves past it.
 std::optional<std::string> literalAt(const std::string& code, std::size_t& at) {
-    while (at < code.size() && std::isspace(static_cast<unsigned char>(code[at]))) ++at;
+    while (at < code.size() && std::isspace(static_cast<unsigned char>(code[at])))
+        ++at;
     if (at >= code.size() || code[at] != '"') return std::nullopt;
     const std::size_t end = code.find('"', at + 1);
     if (end == std::string::npos) return std::nullopt;
@@ -76,13 +79,16 @@ std::optional<std::string> literalAt(const std::string& code, std::size_t& at) {
 }
 
 bool skip(const std::string& code, std::size_t& at, char c) {
-    while (at < code.size() && std::isspace(static_cast<unsigned char>(code[at]))) ++at;
+    while (at < code.size() && std::isspace(static_cast<unsigned char>(code[at])))
+        ++at;
     if (at >= code.size() || code[at] != c) return false;
     ++at;
     return true;
 }
 
-bool identifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool identifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 } // namespace
 
@@ -93,10 +99,10 @@ std::vector<Requirement> scanSource(const std::string& text, const std::string& 
         bool twoLiterals;
     };
     static const Call calls[] = {
-        {"translate", "translation", false},         {"translateEmbed", "loading", false},
-        {"translateShare", "share", false},          {"getTextureFromAtlas", "region", true},
-        {"getImageFromAtlas", "region", true},       {"getResource", "asset", false},
-        {"getImage", "asset", false},                {"getBitmap", "asset", false},
+        {"translate", "translation", false},   {"translateEmbed", "loading", false},
+        {"translateShare", "share", false},    {"getTextureFromAtlas", "region", true},
+        {"getImageFromAtlas", "region", true}, {"getResource", "asset", false},
+        {"getImage", "asset", false},          {"getBitmap", "asset", false},
         {"getAtlas", "asset", false},
     };
     static const std::string SOUND_PREFIX = "\"ui.theme.extensiongameplay_extension.sound.";
@@ -111,7 +117,8 @@ std::vector<Requirement> scanSource(const std::string& text, const std::string& 
         const std::string where = file + ":" + std::to_string(number);
         for (const auto& call : calls) {
             const std::string name = call.name;
-            for (std::size_t pos = code.find(name); pos != std::string::npos; pos = code.find(name, pos + 1)) {
+            for (std::size_t pos = code.find(name); pos != std::string::npos;
+                 pos = code.find(name, pos + 1)) {
                 if (pos > 0 && identifierChar(code[pos - 1])) continue;
                 std::size_t at = pos + name.size();
                 if (at < code.size() && identifierChar(code[at])) continue;
@@ -126,10 +133,12 @@ std::vector<Requirement> scanSource(const std::string& text, const std::string& 
                 if (auto second = literalAt(code, at)) out.push_back({call.kind, *first, *second, where});
             }
         }
-        for (std::size_t pos = code.find(SOUND_PREFIX); pos != std::string::npos; pos = code.find(SOUND_PREFIX, pos + 1)) {
+        for (std::size_t pos = code.find(SOUND_PREFIX); pos != std::string::npos;
+             pos = code.find(SOUND_PREFIX, pos + 1)) {
             const std::size_t start = pos + SOUND_PREFIX.size();
             const std::size_t end = code.find('"', start);
-            if (end != std::string::npos && end > start) out.push_back({"sound", code.substr(start, end - start), "", where});
+            if (end != std::string::npos && end > start)
+                out.push_back({"sound", code.substr(start, end - start), "", where});
         }
     }
     return out;
@@ -139,7 +148,8 @@ std::vector<Requirement> scanTree(const std::string& dir) {
     std::vector<Requirement> out;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
         const auto ext = it->path().extension();
         if (!it->is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
         auto found = scanSource(readText(it->path()), fs::relative(it->path(), dir).generic_string());
@@ -168,7 +178,8 @@ std::vector<Requirement> readManifest(const std::string& path) {
     return out;
 }
 
-Inventory Inventory::read(const std::string& gameDir, const std::string& serverDir, const std::string& embeddedDir) {
+Inventory Inventory::read(const std::string& gameDir, const std::string& serverDir,
+                          const std::string& embeddedDir) {
     Inventory inv;
     const fs::path game(gameDir), server(serverDir), embedded(embeddedDir);
     listFiles(game, inv.files);
@@ -180,7 +191,8 @@ Inventory Inventory::read(const std::string& gameDir, const std::string& serverD
         for (const auto& [key, value] : enShare.items())
             if (esShare.contains(key)) inv.share.insert(key);
 
-    if (auto assets = platform::movie::MoviePackage::loadFromFile((embedded / "EmbeddedAssets.qmv").string())) {
+    if (auto assets =
+            platform::movie::MoviePackage::loadFromFile((embedded / "EmbeddedAssets.qmv").string())) {
         if (auto cls = assets->getClass("EmbeddedAssets")) {
             for (const auto& c : cls->constants()) {
                 const auto name = c.constantName();
@@ -188,13 +200,16 @@ Inventory Inventory::read(const std::string& gameDir, const std::string& serverD
             }
             if (const auto* loading = cls->constant("LoadingTranslations"))
                 inv.loading = bilingualKeys(Json::parse(loading->text(), nullptr, false));
-            if (const auto* xml = cls->constant("BaseUiAtlasXML")) addRegions(inv, "ui.theme", std::string(xml->text()));
+            if (const auto* xml = cls->constant("BaseUiAtlasXML"))
+                addRegions(inv, "ui.theme", std::string(xml->text()));
         }
     }
-    addRegions(inv, "ui.theme.extensionextra_ui_extension", readText(game / "global/ui/extraUI/atlas/extra_ui.xml"));
+    addRegions(inv, "ui.theme.extensionextra_ui_extension",
+               readText(game / "global/ui/extraUI/atlas/extra_ui.xml"));
     addRegions(inv, "ui.theme.extensiongameplay_extension",
                readText(game / "global/ui/gameplay/atlas/gameplay_extension.xml"));
-    if (auto sounds = platform::movie::MoviePackage::loadFromFile((game / "global/ui/gameplay/sound/GamePlaySounds.qmv").string()))
+    if (auto sounds = platform::movie::MoviePackage::loadFromFile(
+            (game / "global/ui/gameplay/sound/GamePlaySounds.qmv").string()))
         if (auto cls = sounds->getClass("GamePlaySounds"))
             for (const auto* c : cls->constantsOfKind("sound")) {
                 inv.sounds.insert(c->constantName().name);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace contentgen {
@@ -51,6 +51,7 @@ struct Inventory {
 };
 
 /// The requirements the inventory lacks, each once, sorted.
-[[nodiscard]] std::vector<Requirement> missing(const std::vector<Requirement>& required, const Inventory& inventory);
+[[nodiscard]] std::vector<Requirement> missing(const std::vector<Requirement>& required,
+                                               const Inventory& inventory);
 
 } // namespace contentgen

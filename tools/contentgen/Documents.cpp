@@ -35,7 +35,8 @@ const Text UI_TEXTS[] = {
     {"END_GAME", "Finish", "Terminar"},
     {"CLOSE_GAME", "Are you sure you want to quit?", "¿Seguro que quieres salir?"},
     {"CLOSE", "Quit", "Salir"},
-    {"Penalty_message", "Careful! Wrong clicks cost you time.", "¡Cuidado! Los clics fallidos te cuestan tiempo."},
+    {"Penalty_message", "Careful! Wrong clicks cost you time.",
+     "¡Cuidado! Los clics fallidos te cuestan tiempo."},
     {"SCORE", "Score", "Puntos"},
     {"TIME", "Time", "Tiempo"},
     {"HINT", "Hint", "Pista"},
@@ -60,7 +61,8 @@ const Text UI_TEXTS[] = {
     {"BOOSTER_MAX_COMBO_MESSAGE", "Maximum combo!", "¡Combo máximo!"},
     {"BOOSTER_MIN_COMBO_MESSAGE", "Combos start higher!", "¡Los combos empiezan más altos!"},
     {"BOOSTER_FREEZE_COMBO_MESSAGE", "Combo frozen!", "¡Combo congelado!"},
-    {"BOOSTER_ANTIPENALTY_MESSAGE", "Mistakes are free for a while!", "¡Los fallos no cuentan durante un rato!"},
+    {"BOOSTER_ANTIPENALTY_MESSAGE", "Mistakes are free for a while!",
+     "¡Los fallos no cuentan durante un rato!"},
     {"BOOSTER_SILHOUETTE_MESSAGE", "Silhouettes show the objects!", "¡Las siluetas muestran los objetos!"},
     {"BOOSTER_HOVERGLOW_MESSAGE", "Objects glow under your finger!", "¡Los objetos brillan bajo tu dedo!"},
     {"BOOSTER_ANTIPENALTY_PUZZLE_MESSAGE", "Wrong moves are free for a while!",
@@ -69,34 +71,48 @@ const Text UI_TEXTS[] = {
      "Encuentra los objetos de la lista de abajo."},
     {"HO_TUTORIAL_1_STEP_2", "Tap an object when you see it.", "Toca un objeto cuando lo veas."},
     {"HO_TUTORIAL_1_STEP_3", "Well done! Find the next one.", "¡Muy bien! Busca el siguiente."},
-    {"HO_TUTORIAL_1_STEP_4", "Find objects quickly to build a combo.", "Encuentra objetos rápido para hacer un combo."},
-    {"HO_TUTORIAL_1_STEP_5", "Stuck? Use the magnifier for a hint.", "¿Atascado? Usa la lupa para una pista."},
+    {"HO_TUTORIAL_1_STEP_4", "Find objects quickly to build a combo.",
+     "Encuentra objetos rápido para hacer un combo."},
+    {"HO_TUTORIAL_1_STEP_5", "Stuck? Use the magnifier for a hint.",
+     "¿Atascado? Usa la lupa para una pista."},
     {"HO_TUTORIAL_2_STEP_1", "Some objects hide a special reward. Keep your eyes open!",
      "Algunos objetos esconden un premio especial. ¡Atento!"},
-    {"HO_TUTORIAL_3_STEP_1", "Boosters help you score more. Try one!", "Los potenciadores te ayudan a puntuar más. ¡Prueba uno!"},
+    {"HO_TUTORIAL_3_STEP_1", "Boosters help you score more. Try one!",
+     "Los potenciadores te ayudan a puntuar más. ¡Prueba uno!"},
     {"de", "of", "de"},
     {"pieces", "pieces", "piezas"},
     {"DIFFOUND", "Differences found", "Diferencias encontradas"},
-    {"newcards_loading", "Getting cards from system! Please wait!", "¡Obteniendo cartas del sistema! ¡Espera, por favor!"},
-    {"newcards", "You have 5 new cards! Click on them to reveal them.", "¡Tienes 5 cartas nuevas! Pulsa sobre ellas para descubrirlas."},
+    {"newcards_loading", "Getting cards from system! Please wait!",
+     "¡Obteniendo cartas del sistema! ¡Espera, por favor!"},
+    {"newcards", "You have 5 new cards! Click on them to reveal them.",
+     "¡Tienes 5 cartas nuevas! Pulsa sobre ellas para descubrirlas."},
     {"newcardsText", "OK", "OK"},
 };
 
 std::pair<std::string, std::string> boosterDescription(const std::string& code) {
     auto has = [&](const char* k) { return code.find(k) != std::string::npos; };
-    if (has("HINT_TIME")) return {"Your hints recharge **faster**.", "Tus pistas se recargan **más rápido**."};
-    if (has("HINT")) return {"Get **extra hints** for the next scene.", "Consigue **pistas extra** para la siguiente escena."};
-    if (has("STOP_TIME")) return {"**Stops the clock** for a few seconds.", "**Detiene el reloj** unos segundos."};
-    if (has("ZERO_TIME")) return {"Wrong taps cost **no time**.", "Los toques fallidos **no restan tiempo**."};
+    if (has("HINT_TIME"))
+        return {"Your hints recharge **faster**.", "Tus pistas se recargan **más rápido**."};
+    if (has("HINT"))
+        return {"Get **extra hints** for the next scene.",
+                "Consigue **pistas extra** para la siguiente escena."};
+    if (has("STOP_TIME"))
+        return {"**Stops the clock** for a few seconds.", "**Detiene el reloj** unos segundos."};
+    if (has("ZERO_TIME"))
+        return {"Wrong taps cost **no time**.", "Los toques fallidos **no restan tiempo**."};
     if (has("SLOW_COMBO")) return {"Your combos last **longer**.", "Tus combos duran **más**."};
     if (has("MAX_COMBO")) return {"Start with the **maximum combo**.", "Empieza con el **combo máximo**."};
     if (has("MIN_COMBO")) return {"Combos start **higher**.", "Los combos empiezan **más altos**."};
     if (has("COMBO_FIXED")) return {"Your combo **never drops**.", "Tu combo **nunca baja**."};
-    if (has("FREEZE")) return {"**Freezes** your combo for a while.", "**Congela** tu combo durante un rato."};
-    if (has("HOVERGLOW")) return {"Objects **glow** under your finger.", "Los objetos **brillan** bajo tu dedo."};
+    if (has("FREEZE"))
+        return {"**Freezes** your combo for a while.", "**Congela** tu combo durante un rato."};
+    if (has("HOVERGLOW"))
+        return {"Objects **glow** under your finger.", "Los objetos **brillan** bajo tu dedo."};
     if (has("GLOW")) return {"The objects you look for **glow**.", "Los objetos que buscas **brillan**."};
-    if (has("ANTIPENALTY")) return {"Mistakes are **free** for a while.", "Los fallos son **gratis** durante un rato."};
-    if (has("SILHOUETTE")) return {"See the **silhouettes** of the objects.", "Mira las **siluetas** de los objetos."};
+    if (has("ANTIPENALTY"))
+        return {"Mistakes are **free** for a while.", "Los fallos son **gratis** durante un rato."};
+    if (has("SILHOUETTE"))
+        return {"See the **silhouettes** of the objects.", "Mira las **siluetas** de los objetos."};
     return {"A **booster** for your next scene.", "Un **potenciador** para tu próxima escena."};
 }
 
@@ -128,7 +144,8 @@ Json bilingual(const std::vector<std::tuple<std::string, std::string, std::strin
 
 Json uiTranslations() {
     std::vector<std::tuple<std::string, std::string, std::string>> rows;
-    for (const auto& t : UI_TEXTS) rows.emplace_back(t.key, t.en, t.es);
+    for (const auto& t : UI_TEXTS)
+        rows.emplace_back(t.key, t.en, t.es);
     for (const auto& chapter : chapterPlans())
         for (const auto& level : chapter.levels)
             rows.emplace_back("levelName" + level.id, levelName(level.id, false), levelName(level.id, true));
@@ -143,13 +160,17 @@ Json shareTexts(bool spanish) {
     Json doc = Json::object();
     doc["startScene"] = spanish ? "Empieza la investigación " : "Start the investigation ";
     doc["finishScene"] = spanish ? "Termina la investigación " : "Finish the investigation ";
-    doc["finishChallengeWin"] = spanish ? "¡Ha ganado el desafío contra #opponent# con #points# puntos! ¡Enhorabuena!"
-                                        : "Won the challenge against #opponent# with #points# points!!. Congratulations!";
-    doc["finishChallengeLose"] = spanish ? "No ha ganado el desafío contra #opponent#. ¡Suerte la próxima vez!"
-                                         : "Didn't win the challenge against #opponent#. Good luck next time!";
-    doc["finishChallengeUndo"] = spanish ? "Ha terminado el desafío contra #opponent# con #points# puntos. ¿Quién ganará?"
-                                         : "Finished the challenge against #opponent# with #points# points. Who will win?";
-    doc["description"] = spanish ? "Resuelve misterios buscando objetos escondidos." : "Solve mysteries by finding hidden objects.";
+    doc["finishChallengeWin"] =
+        spanish ? "¡Ha ganado el desafío contra #opponent# con #points# puntos! ¡Enhorabuena!"
+                : "Won the challenge against #opponent# with #points# points!!. Congratulations!";
+    doc["finishChallengeLose"] = spanish
+                                     ? "No ha ganado el desafío contra #opponent#. ¡Suerte la próxima vez!"
+                                     : "Didn't win the challenge against #opponent#. Good luck next time!";
+    doc["finishChallengeUndo"] =
+        spanish ? "Ha terminado el desafío contra #opponent# con #points# puntos. ¿Quién ganará?"
+                : "Finished the challenge against #opponent# with #points# points. Who will win?";
+    doc["description"] = spanish ? "Resuelve misterios buscando objetos escondidos."
+                                 : "Solve mysteries by finding hidden objects.";
     for (int c = 0; c <= 4; ++c)
         for (int l = 1; l <= 6; ++l) {
             char key[32];
@@ -158,8 +179,9 @@ Json shareTexts(bool spanish) {
             std::snprintf(id, sizeof id, "%02d_%02d", c, l);
             const std::string title = levelName(id, spanish);
             const std::string name = title == id ? (spanish ? "Escena " : "Scene ") + std::string(id) : title;
-            doc[key] = "\"" + name + "\". " +
-                       (spanish ? "Nadie sabe qué esconde este lugar." : "Nobody knows what this place hides.");
+            doc[key] =
+                "\"" + name + "\". " +
+                (spanish ? "Nadie sabe qué esconde este lugar." : "Nobody knows what this place hides.");
         }
     return doc;
 }
@@ -170,13 +192,17 @@ Json loadingTranslations() {
         {"loadingMsg2", "Loading your case files...", "Cargando tus expedientes..."},
         {"loadingMsg3", "Preparing the scenes...", "Preparando las escenas..."},
         {"loadingMsg4", "Almost ready!", "¡Casi listo!"},
-        {"loadingTip1", "Find objects quickly to build a combo.", "Encuentra objetos rápido para hacer un combo."},
-        {"loadingTip2", "The magnifier shows you where an object hides.", "La lupa te muestra dónde se esconde un objeto."},
+        {"loadingTip1", "Find objects quickly to build a combo.",
+         "Encuentra objetos rápido para hacer un combo."},
+        {"loadingTip2", "The magnifier shows you where an object hides.",
+         "La lupa te muestra dónde se esconde un objeto."},
         {"loadingTip3", "Wrong taps cost you time.", "Los toques fallidos te cuestan tiempo."},
         {"loadingTip4", "Replay a scene to earn more stars.", "Repite una escena para ganar más estrellas."},
-        {"loadingTip5", "Stars open new scenes on the map.", "Las estrellas abren nuevas escenas en el mapa."},
+        {"loadingTip5", "Stars open new scenes on the map.",
+         "Las estrellas abren nuevas escenas en el mapa."},
         {"loadingTip6", "Boosters help you score more.", "Los potenciadores te ayudan a puntuar más."},
-        {"loadingTip7", "Challenge a friend to beat your score.", "Desafía a un amigo a superar tu puntuación."},
+        {"loadingTip7", "Challenge a friend to beat your score.",
+         "Desafía a un amigo a superar tu puntuación."},
         {"loadingTip8", "Some scenes hide special objects.", "Algunas escenas esconden objetos especiales."},
         {"loadingTip9", "Open card packs in the shop.", "Abre sobres de cartas en la tienda."},
         {"loadingTip10", "Come back every day for a bonus.", "Vuelve cada día para conseguir un premio."},
@@ -199,9 +225,11 @@ Json itemsTranslation(const MoviePlan& movie) {
 
 Json cinematicTexts(const LevelPlan& level, const CinematicPlan& cinematic, bool spanish) {
     static const char* EN[] = {"Something strange happened here...", "Look at all these clues!",
-                               "Someone left in a hurry.", "We are getting closer.", "Case closed... for now!"};
-    static const char* ES[] = {"Aquí ha pasado algo raro...", "¡Mira todas estas pistas!", "Alguien se fue con prisa.",
-                               "Nos estamos acercando.", "Caso cerrado... ¡por ahora!"};
+                               "Someone left in a hurry.", "We are getting closer.",
+                               "Case closed... for now!"};
+    static const char* ES[] = {"Aquí ha pasado algo raro...", "¡Mira todas estas pistas!",
+                               "Alguien se fue con prisa.", "Nos estamos acercando.",
+                               "Caso cerrado... ¡por ahora!"};
     Json doc = Json::object();
     for (std::size_t i = 0; i < cinematic.balloonFrames.size(); ++i) {
         const std::size_t k = (i + level.id.back() - '0') % 5;
@@ -275,7 +303,8 @@ void writeDocuments(Output& out) {
         if (!keep) {
             std::random_device device;
             std::string password;
-            for (int i = 0; i < 8; ++i) password += char('a' + device() % 26);
+            for (int i = 0; i < 8; ++i)
+                password += char('a' + device() % 26);
             container["password"] = password;
         }
         if (!container.value("username", Json()).is_string()) container["username"] = "quillmark_dev";

@@ -23,7 +23,8 @@ std::vector<std::uint8_t> readFontFile(const std::vector<std::string>& candidate
         std::ifstream in(path, std::ios::binary);
         if (in) return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    throw std::runtime_error("font file not found: " + candidates.front() + " (install fonts-lato and fonts-comic-neue)");
+    throw std::runtime_error("font file not found: " + candidates.front() +
+                             " (install fonts-lato and fonts-comic-neue)");
 }
 
 void check(const platform::movie::Status& s) {
@@ -35,8 +36,8 @@ Canvas splash(int width, const std::string& title, bool withLogo) {
     art::scene(c.cr(), "splash", width, 844);
     if (withLogo) {
         art::icon(c.cr(), "magnifier", {width / 2.0 - 150, 120, 300, 300}, art::GOLD);
-        art::text(c.cr(), title, {0, 430, double(width), 140}, 110, art::YELLOW, art::Align::Center, true, "Comic Neue",
-                  8, art::DARK);
+        art::text(c.cr(), title, {0, 430, double(width), 140}, 110, art::YELLOW, art::Align::Center, true,
+                  "Comic Neue", 8, art::DARK);
     }
     return c;
 }
@@ -110,8 +111,9 @@ Canvas simplePicture(int w, int h, const std::function<void(cairo_t*)>& draw) {
 
 void writeEmbedded(Output& out) {
     const std::vector<std::uint8_t> lato = readFontFile({"/usr/share/fonts/truetype/lato/Lato-Regular.ttf"});
-    const std::vector<std::uint8_t> comic = readFontFile({"/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf",
-                                                          "/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf"});
+    const std::vector<std::uint8_t> comic =
+        readFontFile({"/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf",
+                      "/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf"});
 
     // -- EmbeddedAssets: registered as the "ui" namespace ---------------------------------------
     MoviePackageWriter assets;
@@ -123,11 +125,16 @@ void writeEmbedded(Output& out) {
         check(assets.addConstant(E, "bitmap_home_bg", "img/home_bg.jpg", home.jpeg()));
         Canvas halloween(1500, 844);
         art::scene(halloween.cr(), "halloween", 1500, 844);
-        check(assets.addConstant(E, "bitmap_home_halloween_bg", "img/home_halloween_bg.jpg", halloween.jpeg()));
+        check(
+            assets.addConstant(E, "bitmap_home_halloween_bg", "img/home_halloween_bg.jpg", halloween.jpeg()));
         check(assets.addConstant(E, "texture_tutorial_down_arrow", "img/tutorial_down_arrow.png",
-                                 simplePicture(120, 150, [](cairo_t* cr) { art::icon(cr, "arrow_down", {0, 0, 120, 150}, art::YELLOW); }).png()));
+                                 simplePicture(120, 150, [](cairo_t* cr) {
+                                     art::icon(cr, "arrow_down", {0, 0, 120, 150}, art::YELLOW);
+                                 }).png()));
         check(assets.addConstant(E, "texture_tutorial_right_arrow", "img/tutorial_right_arrow.png",
-                                 simplePicture(150, 120, [](cairo_t* cr) { art::icon(cr, "arrow_right", {0, 0, 150, 120}, art::YELLOW); }).png()));
+                                 simplePicture(150, 120, [](cairo_t* cr) {
+                                     art::icon(cr, "arrow_right", {0, 0, 150, 120}, art::YELLOW);
+                                 }).png()));
         check(assets.addConstant(E, "SmokeConfig", "particles/smoke.pex.xml", particleConfig(true)));
         check(assets.addConstant(E, "SmokeParticle", "particles/smoke.png", particle(true).png()));
         check(assets.addConstant(E, "HintConfig", "particles/hint.pex.xml", particleConfig(false)));
@@ -142,7 +149,8 @@ void writeEmbedded(Output& out) {
         check(assets.addConstant(E, "CandadoAtlasPng", "atlas/candado.png", padlock.picture().png()));
         check(assets.addConstant(E, "CandadoAtlasXML", "atlas/candado.xml", padlock.xml("candado.png")));
         out.sheet("CandadoAtlas", padlock.picture());
-        check(assets.addConstant(E, "LoadingTranslations", "locale/loading_translations.json", loadingTranslations().dump(2)));
+        check(assets.addConstant(E, "LoadingTranslations", "locale/loading_translations.json",
+                                 loadingTranslations().dump(2)));
     }
     auto assetBytes = assets.finish();
     if (!assetBytes) throw std::runtime_error("EmbeddedAssets: " + assetBytes.error());
@@ -161,12 +169,14 @@ void writeEmbedded(Output& out) {
         check(startup.addConstant(M, "XQFONTNONCCF", "fonts/ComicGralNonCCF.otf", comic));
 
         const std::string C = "MobileLoadingCircle";
-        check(startup.addConstant(C, "label", "circle/label.png", simplePicture(160, 160, [](cairo_t* cr) {
+        check(startup.addConstant(C, "label", "circle/label.png",
+                                  simplePicture(160, 160, [](cairo_t* cr) {
                                       cairo_arc(cr, 80, 80, 74, 0, 2 * 3.14159265);
                                       art::shadeAndOutline(cr, art::DARK.lighter(0.2), 5);
                                       art::icon(cr, "magnifier", {40, 40, 80, 80}, art::GOLD);
                                   }).png()));
-        check(startup.addConstant(C, "circle", "circle/circle.png", simplePicture(150, 150, [](cairo_t* cr) {
+        check(startup.addConstant(C, "circle", "circle/circle.png",
+                                  simplePicture(150, 150, [](cairo_t* cr) {
                                       cairo_new_sub_path(cr);
                                       cairo_arc(cr, 75, 75, 66, 0, 1.6 * 3.14159265);
                                       art::strokeDevice(cr, art::YELLOW, 10);
@@ -177,14 +187,18 @@ void writeEmbedded(Output& out) {
             const std::string size = std::to_string(w) + "x844";
             Canvas bg(w, 844);
             art::scene(bg.cr(), "calle", w, 844);
-            art::text(bg.cr(), "THE QUILLMARK", {0, 40, double(w), 150}, 100, art::YELLOW, art::Align::Center, true,
-                      "Comic Neue", 8, art::DARK);
-            check(startup.addConstant(P, "background_" + size, "premenu/background_" + size + ".jpg", bg.jpeg()));
+            art::text(bg.cr(), "THE QUILLMARK", {0, 40, double(w), 150}, 100, art::YELLOW, art::Align::Center,
+                      true, "Comic Neue", 8, art::DARK);
+            check(startup.addConstant(P, "background_" + size, "premenu/background_" + size + ".jpg",
+                                      bg.jpeg()));
             if (w == 1500) out.sheet("pre-menu", bg.scaled(0.4));
         }
         check(startup.addConstant(P, "BOTON_PLAY", "premenu/boton_play.png",
-                                  simplePicture(560, 150, [](cairo_t* cr) { art::button(cr, {0, 0, 560, 150}, art::GREEN); }).png()));
-        check(startup.addConstant(P, "BOTON_FACEBOOK", "premenu/boton_facebook.png", simplePicture(560, 150, [](cairo_t* cr) {
+                                  simplePicture(560, 150, [](cairo_t* cr) {
+                                      art::button(cr, {0, 0, 560, 150}, art::GREEN);
+                                  }).png()));
+        check(startup.addConstant(P, "BOTON_FACEBOOK", "premenu/boton_facebook.png",
+                                  simplePicture(560, 150, [](cairo_t* cr) {
                                       art::button(cr, {0, 0, 560, 150}, art::BLUE);
                                       art::icon(cr, "person", {22, 22, 106, 106}, art::WHITE);
                                   }).png()));
@@ -195,11 +209,13 @@ void writeEmbedded(Output& out) {
                                       art::panel(cr, {300, 170, 900, 500}, art::PURPLE, 40, 6);
                                       art::icon(cr, "arrow_down", {650, 230, 200, 200}, art::YELLOW);
                                   }).png()));
-        check(startup.addConstant("NetworkStatus", "noNetwork", "screens/no_network.png", simplePicture(600, 400, [](cairo_t* cr) {
+        check(startup.addConstant("NetworkStatus", "noNetwork", "screens/no_network.png",
+                                  simplePicture(600, 400, [](cairo_t* cr) {
                                       art::panel(cr, {0, 0, 600, 400}, art::DARK.lighter(0.2), 30, 6);
                                       for (int i = 1; i <= 3; ++i) {
                                           cairo_new_sub_path(cr);
-                                          cairo_arc(cr, 300, 300, 60.0 * i, 3.14159265 * 1.25, 3.14159265 * 1.75);
+                                          cairo_arc(cr, 300, 300, 60.0 * i, 3.14159265 * 1.25,
+                                                    3.14159265 * 1.75);
                                           art::strokeDevice(cr, art::WHITE, 16);
                                       }
                                       cairo_move_to(cr, 180, 80);

@@ -73,8 +73,8 @@ void Output::writeContactSheet() const {
                 cairo_set_source_rgb(cr, v, v, v);
                 cairo_fill(cr);
             }
-        art::text(cr, s.entry->title, {double(s.x), double(s.y), double(std::max(w, 300)), double(TITLE)}, 28, art::WHITE,
-                  art::Align::Left, true, "Lato");
+        art::text(cr, s.entry->title, {double(s.x), double(s.y), double(std::max(w, 300)), double(TITLE)}, 28,
+                  art::WHITE, art::Align::Left, true, "Lato");
         cairo_save(cr);
         cairo_translate(cr, s.x, s.y + TITLE);
         cairo_scale(cr, s.scale, s.scale);

@@ -18,9 +18,9 @@ using Json = nlohmann::ordered_json;
 
 /// Where the generated files go.
 struct Options {
-    std::string gameDir;     ///< the content folder ("../" of the application): global/, levels/, shop/
-    std::string serverDir;   ///< the content server's document root: qmk/mobile/, qmk/assets/...
-    std::string embeddedDir; ///< files built into the program
+    std::string gameDir;      ///< the content folder ("../" of the application): global/, levels/, shop/
+    std::string serverDir;    ///< the content server's document root: qmk/mobile/, qmk/assets/...
+    std::string embeddedDir;  ///< files built into the program
     std::string settingsFile; ///< development settings (credentials that must not be literals)
     std::string contactSheet; ///< optional PNG of every atlas
 };
@@ -30,12 +30,22 @@ class Output {
 public:
     explicit Output(Options options) : options_(std::move(options)) {}
 
-    void game(const std::string& path, const std::vector<std::uint8_t>& bytes) { write(options_.gameDir, path, bytes); }
+    void game(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        write(options_.gameDir, path, bytes);
+    }
     void game(const std::string& path, std::string_view text) { write(options_.gameDir, path, bytes(text)); }
-    void server(const std::string& path, const std::vector<std::uint8_t>& bytes) { write(options_.serverDir, path, bytes); }
-    void server(const std::string& path, std::string_view text) { write(options_.serverDir, path, bytes(text)); }
-    void embedded(const std::string& path, const std::vector<std::uint8_t>& bytes) { write(options_.embeddedDir, path, bytes); }
-    void embedded(const std::string& path, std::string_view text) { write(options_.embeddedDir, path, bytes(text)); }
+    void server(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        write(options_.serverDir, path, bytes);
+    }
+    void server(const std::string& path, std::string_view text) {
+        write(options_.serverDir, path, bytes(text));
+    }
+    void embedded(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        write(options_.embeddedDir, path, bytes);
+    }
+    void embedded(const std::string& path, std::string_view text) {
+        write(options_.embeddedDir, path, bytes(text));
+    }
     /// Writes an absolute path (the settings file).
     void file(const std::string& path, std::string_view text);
 
@@ -65,20 +75,20 @@ private:
 void generateAll(Output& out);
 
 // The parts, each writing its own files (called by generateAll, and by tests).
-void writeDocuments(Output& out);   // configuration, translations, minimum version, settings
-void writeEmbedded(Output& out);    // EmbeddedAssets and the start-up pictures
+void writeDocuments(Output& out);    // configuration, translations, minimum version, settings
+void writeEmbedded(Output& out);     // EmbeddedAssets and the start-up pictures
 void writeThemeAtlases(Output& out); // the extra UI and gameplay extension atlases
-void writeSounds(Output& out);      // the game sounds movie and the music
-void writeLevels(Output& out);      // level movies, level folders, chapter pictures, cinematics
-void writeCards(Output& out);       // card pictures and the card-pack movies of the shop
+void writeSounds(Output& out);       // the game sounds movie and the music
+void writeLevels(Output& out);       // level movies, level folders, chapter pictures, cinematics
+void writeCards(Output& out);        // card pictures and the card-pack movies of the shop
 
 /// The booster cards' short codes.
 [[nodiscard]] const std::vector<std::string>& boosterCodes();
 
 /// The level and chapter plan shared by the documents and the movies.
 struct ItemPlan {
-    std::string name;  ///< atlas region, translation key
-    std::string kind;  ///< the drawer (art::objectKinds) or the animation name
+    std::string name; ///< atlas region, translation key
+    std::string kind; ///< the drawer (art::objectKinds) or the animation name
     int variant = 0;
     int x = 0, y = 0, size = 90;
     std::optional<int> difficulty;
@@ -90,9 +100,9 @@ struct ItemPlan {
 };
 
 struct MoviePlan {
-    std::string className;  ///< "LevelData_MESA"
-    std::string folder;     ///< "levels/00/01"
-    std::string scene;      ///< art::scene name
+    std::string className; ///< "LevelData_MESA"
+    std::string folder;    ///< "levels/00/01"
+    std::string scene;     ///< art::scene name
     std::vector<ItemPlan> items;
     std::vector<std::string> alsoClasses; ///< more classes with the same constants
     [[nodiscard]] std::string assetsPath() const;

@@ -15,8 +15,8 @@ void writeLevels(Output& out) {
     for (const auto& chapter : chapterPlans()) {
         Canvas cover(600, 400);
         art::scene(cover.cr(), chapter.levels.front().movie->scene, 600, 400);
-        art::text(cover.cr(), "Chapter " + std::to_string(std::stoi(chapter.id) + 1), {0, 300, 600, 90}, 60, art::WHITE,
-                  art::Align::Center, true, "Comic Neue", 5, art::DARK);
+        art::text(cover.cr(), "Chapter " + std::to_string(std::stoi(chapter.id) + 1), {0, 300, 600, 90}, 60,
+                  art::WHITE, art::Align::Center, true, "Comic Neue", 5, art::DARK);
         out.game("levels/" + chapter.id + "/img/mapSelection.jpg", cover.jpeg());
 
         for (const auto& level : chapter.levels) {
@@ -25,12 +25,14 @@ void writeLevels(Output& out) {
                 const auto bytes = levelMovie(movie, out, &screenshots[movie.className]);
                 out.server("qmk/assets/" + movie.assetsPath(), bytes);
             }
-            out.server("qmk/assets/" + level.folder() + "/img/shareScreenShot.jpg", screenshots[movie.className]);
+            out.server("qmk/assets/" + level.folder() + "/img/shareScreenShot.jpg",
+                       screenshots[movie.className]);
             const auto music = sound::mp3(sound::tune(++seed, 12.0));
             out.game(level.folder() + "/sound/bg_loop.mp3", music);
             out.server("qmk/assets/" + level.folder() + "/sound/bg_loop.mp3", music);
             for (const auto& cinematic : level.cinematics)
-                out.server("qmk/assets/" + level.cinematicPath(cinematic.kind), cinematicMovie(level, cinematic));
+                out.server("qmk/assets/" + level.cinematicPath(cinematic.kind),
+                           cinematicMovie(level, cinematic));
         }
     }
 }

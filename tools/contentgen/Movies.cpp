@@ -36,7 +36,8 @@ Canvas picture(int w, int h, const std::function<void(cairo_t*)>& draw) {
 
 Json keyframe(int frame, std::initializer_list<std::pair<const char*, Json>> fields) {
     Json k = {{"frame", frame}};
-    for (const auto& [key, value] : fields) k[key] = value;
+    for (const auto& [key, value] : fields)
+        k[key] = value;
     return k;
 }
 
@@ -50,7 +51,8 @@ Canvas animationFrame(const std::string& name, int f, int count, int size) {
     if (name.rfind("Pajaro", 0) == 0) {
         for (int side : {-1, 1}) {
             cairo_move_to(cr, 50, 55);
-            cairo_curve_to(cr, 50 + side * 20, 40 - 30 * t, 50 + side * 38, 45 - 35 * t, 50 + side * 46, 50 - 30 * t);
+            cairo_curve_to(cr, 50 + side * 20, 40 - 30 * t, 50 + side * 38, 45 - 35 * t, 50 + side * 46,
+                           50 - 30 * t);
             cairo_curve_to(cr, 50 + side * 30, 58, 50 + side * 14, 62, 50, 60);
             art::shadeAndOutline(cr, art::BLUE.darker(0.1), 2);
         }
@@ -101,53 +103,75 @@ std::vector<std::uint8_t> loadingMovie() {
     const std::string L = "Loading_Quenra";
     w.setMain(L);
     check(w.addConstant(L, "texture_magnifier", "img/magnifier.png",
-                        picture(220, 220, [](cairo_t* cr) { art::icon(cr, "magnifier", {0, 0, 220, 220}, art::GOLD); }).png()));
-    check(w.addConstant(L, "texture_dot", "img/dot.png", picture(40, 40, [](cairo_t* cr) {
-                            cairo_arc(cr, 20, 20, 16, 0, 2 * PI);
-                            art::shadeAndOutline(cr, art::YELLOW, 3);
+                        picture(220, 220, [](cairo_t* cr) {
+                            art::icon(cr, "magnifier", {0, 0, 220, 220}, art::GOLD);
                         }).png()));
+    check(w.addConstant(L, "texture_dot", "img/dot.png", picture(40, 40, [](cairo_t* cr) {
+                                                             cairo_arc(cr, 20, 20, 16, 0, 2 * PI);
+                                                             art::shadeAndOutline(cr, art::YELLOW, 3);
+                                                         }).png()));
     Json instances = Json::array();
     // The magnifier circles the centre once every two seconds.
     Json path = Json::array();
     for (int i = 0; i <= 8; ++i) {
         const double a = 2 * PI * i / 8;
-        path.push_back(keyframe(1 + i * 50 / 8 - (i == 8 ? 1 : 0),
-                                {{"x", 750 + 90 * std::cos(a)}, {"y", 380 + 60 * std::sin(a)}, {"rotation", 15 * std::sin(a)},
-                                 {"tween", i < 8}}));
+        path.push_back(keyframe(1 + i * 50 / 8 - (i == 8 ? 1 : 0), {{"x", 750 + 90 * std::cos(a)},
+                                                                    {"y", 380 + 60 * std::sin(a)},
+                                                                    {"rotation", 15 * std::sin(a)},
+                                                                    {"tween", i < 8}}));
     }
-    instances.push_back({{"name", "magnifier"}, {"type", "picture"}, {"texture", "texture_magnifier"}, {"pivotX", 110},
-                         {"pivotY", 110}, {"keyframes", path}});
+    instances.push_back({{"name", "magnifier"},
+                         {"type", "picture"},
+                         {"texture", "texture_magnifier"},
+                         {"pivotX", 110},
+                         {"pivotY", 110},
+                         {"keyframes", path}});
     for (int d = 0; d < 3; ++d) {
         Json frames = Json::array();
         const int start = 1 + d * 8;
         frames.push_back(keyframe(1, {{"x", 690 + d * 60}, {"y", 560}, {"alpha", 0.3}}));
-        frames.push_back(keyframe(start + 1, {{"alpha", 0.3}, {"scaleX", 1.0}, {"scaleY", 1.0}, {"tween", true}}));
-        frames.push_back(keyframe(start + 8, {{"alpha", 1.0}, {"scaleX", 1.3}, {"scaleY", 1.3}, {"tween", true}}));
+        frames.push_back(
+            keyframe(start + 1, {{"alpha", 0.3}, {"scaleX", 1.0}, {"scaleY", 1.0}, {"tween", true}}));
+        frames.push_back(
+            keyframe(start + 8, {{"alpha", 1.0}, {"scaleX", 1.3}, {"scaleY", 1.3}, {"tween", true}}));
         frames.push_back(keyframe(start + 16, {{"alpha", 0.3}, {"scaleX", 1.0}, {"scaleY", 1.0}}));
-        instances.push_back({{"name", "dot" + std::to_string(d + 1)}, {"type", "picture"}, {"texture", "texture_dot"},
-                             {"pivotX", 20}, {"pivotY", 20}, {"keyframes", frames}});
+        instances.push_back({{"name", "dot" + std::to_string(d + 1)},
+                             {"type", "picture"},
+                             {"texture", "texture_dot"},
+                             {"pivotX", 20},
+                             {"pivotY", 20},
+                             {"keyframes", frames}});
     }
-    w.setTimeline(L, {{"width", 1500}, {"height", 844}, {"fps", 25}, {"frames", 50}, {"loop", true}, {"instances", instances}});
+    w.setTimeline(L, {{"width", 1500},
+                      {"height", 844},
+                      {"fps", 25},
+                      {"frames", 50},
+                      {"loop", true},
+                      {"instances", instances}});
     return finish(w, "Loading_Quenra");
 }
 
 std::vector<std::uint8_t> cinematicMovie(const LevelPlan& level, const CinematicPlan& cinematic) {
     MoviePackageWriter w;
-    const std::string name = "Cinematic_" + level.id + "_" + (cinematic.kind == "pre_cinematic" ? "pre" : "post");
+    const std::string name =
+        "Cinematic_" + level.id + "_" + (cinematic.kind == "pre_cinematic" ? "pre" : "post");
     w.setMain(name);
     Canvas bg(1500, 844);
     art::scene(bg.cr(), level.movie->scene, 1500, 844);
     check(w.addConstant(name, "texture_background", "img/background.jpg", bg.jpeg(80)));
-    check(w.addConstant(name, "texture_heroine", "img/heroine.png", picture(360, 600, [](cairo_t* cr) {
+    check(w.addConstant(name, "texture_heroine", "img/heroine.png",
+                        picture(360, 600, [](cairo_t* cr) {
                             art::icon(cr, "mujer", {0, 0, 360, 360}, art::PURPLE);
                             art::roundedRect(cr, {70, 330, 220, 270}, 60);
                             art::shadeAndOutline(cr, art::PURPLE, 5);
                             art::icon(cr, "magnifier", {200, 380, 140, 140}, art::GOLD);
                         }).png()));
-    check(w.addConstant(name, "texture_balloon", "img/balloon.png", picture(560, 260, [](cairo_t* cr) {
+    check(w.addConstant(name, "texture_balloon", "img/balloon.png",
+                        picture(560, 260, [](cairo_t* cr) {
                             art::icon(cr, "balloon_plain", {0, 0, 560, 260}, art::WHITE);
                         }).png()));
-    check(w.addConstant(name, "texture_next", "img/next.png", picture(130, 130, [](cairo_t* cr) {
+    check(w.addConstant(name, "texture_next", "img/next.png",
+                        picture(130, 130, [](cairo_t* cr) {
                             art::icon(cr, "arrow_right", {0, 0, 130, 130}, art::GREEN);
                         }).png()));
 
@@ -155,18 +179,24 @@ std::vector<std::uint8_t> cinematicMovie(const LevelPlan& level, const Cinematic
     const int first = cinematic.balloonFrames.empty() ? end : cinematic.balloonFrames.front();
     Json instances = Json::array();
     instances.push_back({{"name", "background"}, {"type", "picture"}, {"texture", "texture_background"}});
-    instances.push_back({{"name", "heroine"},
-                         {"type", "picture"},
-                         {"texture", "texture_heroine"},
-                         {"keyframes", Json::array({keyframe(1, {{"x", -380}, {"y", 230}, {"tween", true}}),
-                                                    keyframe(std::max(2, std::min(first, 20)), {{"x", 80}})})}});
-    static const char* OWN[] = {"Hmm... what happened here?", "Look closer!", "A clue!", "Let's keep going.", "Done!"};
+    instances.push_back(
+        {{"name", "heroine"},
+         {"type", "picture"},
+         {"texture", "texture_heroine"},
+         {"keyframes", Json::array({keyframe(1, {{"x", -380}, {"y", 230}, {"tween", true}}),
+                                    keyframe(std::max(2, std::min(first, 20)), {{"x", 80}})})}});
+    static const char* OWN[] = {"Hmm... what happened here?", "Look closer!", "A clue!", "Let's keep going.",
+                                "Done!"};
     for (std::size_t i = 0; i < cinematic.balloonFrames.size(); ++i) {
         const int from = cinematic.balloonFrames[i];
         const int to = i + 1 < cinematic.balloonFrames.size() ? cinematic.balloonFrames[i + 1] - 1 : end - 1;
         const int x = 430 + int(i % 2) * 260, y = 80 + int(i % 3) * 40;
-        instances.push_back({{"name", "balloon" + std::to_string(i + 1)}, {"type", "picture"}, {"texture", "texture_balloon"},
-                             {"from", from}, {"to", std::max(from, to)}, {"keyframes", Json::array({keyframe(from, {{"x", x}, {"y", y}})})}});
+        instances.push_back({{"name", "balloon" + std::to_string(i + 1)},
+                             {"type", "picture"},
+                             {"texture", "texture_balloon"},
+                             {"from", from},
+                             {"to", std::max(from, to)},
+                             {"keyframes", Json::array({keyframe(from, {{"x", x}, {"y", y}})})}});
         instances.push_back({{"name", "bocadillo" + std::to_string(i + 1)},
                              {"type", "text"},
                              {"text", OWN[i % 5]},
@@ -180,12 +210,17 @@ std::vector<std::uint8_t> cinematicMovie(const LevelPlan& level, const Cinematic
                              {"to", std::max(from, to)},
                              {"keyframes", Json::array({keyframe(from, {{"x", x + 40}, {"y", y + 24}})})}});
     }
-    instances.push_back({{"name", "nextButton"}, {"symbol", "NextButton"}, {"button", true},
+    instances.push_back({{"name", "nextButton"},
+                         {"symbol", "NextButton"},
+                         {"button", true},
                          {"keyframes", Json::array({keyframe(1, {{"x", 1330}, {"y", 680}})})}});
-    Json library = {{"NextButton", {{"type", "clip"}, {"frames", 1},
-                                    {"instances", Json::array({{{"type", "picture"}, {"texture", "texture_next"}}})}}}};
+    Json library = {{"NextButton",
+                     {{"type", "clip"},
+                      {"frames", 1},
+                      {"instances", Json::array({{{"type", "picture"}, {"texture", "texture_next"}}})}}}};
     Json frames = Json::array();
-    for (int f : cinematic.balloonFrames) frames.push_back(f);
+    for (int f : cinematic.balloonFrames)
+        frames.push_back(f);
     w.setTimeline(name, {{"width", 1500},
                          {"height", 844},
                          {"fps", 25},
@@ -199,7 +234,8 @@ std::vector<std::uint8_t> cinematicMovie(const LevelPlan& level, const Cinematic
     return finish(w, name);
 }
 
-std::vector<std::uint8_t> levelMovie(const MoviePlan& plan, Output& out, std::vector<std::uint8_t>* screenshot) {
+std::vector<std::uint8_t> levelMovie(const MoviePlan& plan, Output& out,
+                                     std::vector<std::uint8_t>* screenshot) {
     MoviePackageWriter w;
     std::vector<std::string> classes = {plan.className};
     classes.insert(classes.end(), plan.alsoClasses.begin(), plan.alsoClasses.end());
@@ -260,7 +296,8 @@ std::vector<std::uint8_t> levelMovie(const MoviePlan& plan, Output& out, std::ve
         }
         frames.build();
         std::string lower = anim->name;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
         const auto png = frames.picture().png();
         const auto xml = frames.xml(lower + ".png");
         for (const auto& cls : classes) {
@@ -290,8 +327,10 @@ std::vector<std::uint8_t> gamePlaySoundsMovie() {
     for (const auto& name : gamePlaySoundNames()) {
         // Long loops as MP3, short effects as WAV: both play through the sound service.
         const auto samples = sound::effect(name);
-        if (name.rfind("loop_", 0) == 0) check(w.addConstant(G, "sound_" + name, "sound/" + name + ".mp3", sound::mp3(samples)));
-        else check(w.addConstant(G, "sound_" + name, "sound/" + name + ".wav", sound::wav(samples)));
+        if (name.rfind("loop_", 0) == 0)
+            check(w.addConstant(G, "sound_" + name, "sound/" + name + ".mp3", sound::mp3(samples)));
+        else
+            check(w.addConstant(G, "sound_" + name, "sound/" + name + ".wav", sound::wav(samples)));
     }
     return finish(w, G);
 }

@@ -13,10 +13,12 @@ namespace contentgen {
 [[nodiscard]] std::vector<std::uint8_t> loadingMovie();
 /// A story cinematic driven by the script "cinematic.v1": balloons `bocadillo1..n` shown from
 /// their frames, a `nextButton`, root property `textos`; scriptData {"balloonFrames", "endFrame"}.
-[[nodiscard]] std::vector<std::uint8_t> cinematicMovie(const LevelPlan& level, const CinematicPlan& cinematic);
+[[nodiscard]] std::vector<std::uint8_t> cinematicMovie(const LevelPlan& level,
+                                                       const CinematicPlan& cinematic);
 /// A level movie: one class per name (the plan's class and `alsoClasses`) with the level
 /// contract's constants. `screenshot` receives a small picture of the scene with its items.
-[[nodiscard]] std::vector<std::uint8_t> levelMovie(const MoviePlan& plan, Output& out, std::vector<std::uint8_t>* screenshot);
+[[nodiscard]] std::vector<std::uint8_t> levelMovie(const MoviePlan& plan, Output& out,
+                                                   std::vector<std::uint8_t>* screenshot);
 /// The game sounds movie: class "GamePlaySounds" with a `sound_<name>` constant per game sound.
 [[nodiscard]] std::vector<std::uint8_t> gamePlaySoundsMovie();
 

@@ -66,8 +66,10 @@ std::vector<MoviePlan> makeMovies() {
     // Every touchable item is of class 0; the first four are the first tutorial's targets.
     {
         MoviePlan m{"LevelData_MESA", "levels/00/01", "mesa", {}, {"LevelData_00_01"}};
-        for (int i = 0; i < 20; ++i) m.items.push_back(item(kinds[std::size_t(i)], i, 0, 84 + (i * 7) % 30));
-        for (int i = 0; i < 4; ++i) m.items[std::size_t(i)].type = "tutorial";
+        for (int i = 0; i < 20; ++i)
+            m.items.push_back(item(kinds[std::size_t(i)], i, 0, 84 + (i * 7) % 30));
+        for (int i = 0; i < 4; ++i)
+            m.items[std::size_t(i)].type = "tutorial";
         m.items[18].type = "notouch";
         m.items[18].difficulty.reset();
         m.items[19].type = "notouch";
@@ -83,7 +85,8 @@ std::vector<MoviePlan> makeMovies() {
     {
         MoviePlan m{"LevelData_AYTO", "levels/00/02", "ayto", {}, {"LevelData_00_02"}};
         const int classes[] = {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 4};
-        for (int i = 0; i < 18; ++i) m.items.push_back(item(kinds[std::size_t(i + 4)], i + 2, classes[i], 80 + (i * 11) % 34));
+        for (int i = 0; i < 18; ++i)
+            m.items.push_back(item(kinds[std::size_t(i + 4)], i + 2, classes[i], 80 + (i * 11) % 34));
         m.items.push_back(item("llave", 1, 1, 86, "special"));
         m.items.back().virtualGood = "BOOSTER_HINT_2";
         m.items.push_back(item("anillo", 2, 2, 80, "special")); // rewards the default card
@@ -110,14 +113,16 @@ std::vector<MoviePlan> makeMovies() {
     // Street: a time-attack hidden-object scene, four items of each class.
     {
         MoviePlan m{"LevelData_CALLE", "levels/00/03", "calle", {}, {}};
-        for (int i = 0; i < 20; ++i) m.items.push_back(item(kinds[std::size_t((i + 9) % 24)], i + 5, i / 4, 80 + (i * 5) % 30));
+        for (int i = 0; i < 20; ++i)
+            m.items.push_back(item(kinds[std::size_t((i + 9) % 24)], i + 5, i / 4, 80 + (i * 5) % 30));
         place(m.items, 0, 20, {30, 420, 1440, 400}, 31);
         movies.push_back(std::move(m));
     }
     // Garden: the puzzle scene (the mode uses the picture only; a few decorations).
     {
         MoviePlan m{"LevelData_VERT", "levels/01/01", "vert", {}, {}};
-        for (int i = 0; i < 3; ++i) m.items.push_back(item(kinds[std::size_t(i + 13)], i, std::nullopt, 90, "notouch"));
+        for (int i = 0; i < 3; ++i)
+            m.items.push_back(item(kinds[std::size_t(i + 13)], i, std::nullopt, 90, "notouch"));
         place(m.items, 0, 3, {100, 500, 1300, 300}, 41);
         movies.push_back(std::move(m));
     }
@@ -125,7 +130,8 @@ std::vector<MoviePlan> makeMovies() {
     {
         MoviePlan m{"LevelData_PLAZA", "levels/01/02", "plaza", {}, {}};
         const int classes[] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 3, 4};
-        for (int i = 0; i < 11; ++i) m.items.push_back(item(kinds[std::size_t(i * 2 + 1)], i + 7, classes[i], 90 + (i * 9) % 30));
+        for (int i = 0; i < 11; ++i)
+            m.items.push_back(item(kinds[std::size_t(i * 2 + 1)], i + 7, classes[i], 90 + (i * 9) % 30));
         m.items.push_back(item(kinds[4], 0, std::nullopt, 90, "notouch"));
         place(m.items, 0, m.items.size(), {40, 440, 1420, 380}, 51);
         movies.push_back(std::move(m));
@@ -137,7 +143,8 @@ Json steps(std::initializer_list<std::pair<long, std::vector<int>>> list) {
     Json out = Json::array();
     for (const auto& [points, counts] : list) {
         Json objects = Json::array();
-        for (int c = 0; c < 5; ++c) objects.push_back(c < int(counts.size()) ? counts[std::size_t(c)] : 0);
+        for (int c = 0; c < 5; ++c)
+            objects.push_back(c < int(counts.size()) ? counts[std::size_t(c)] : 0);
         out.push_back({{"points", points}, {"objects", objects}});
     }
     return out;
@@ -177,10 +184,13 @@ const std::vector<ChapterPlan>& chapterPlans() {
                                         {3500000, {4, 4, 4, 2, 1}}});
         std::vector<ChapterPlan> out;
         ChapterPlan c0{"00", "LAYOUT_TYPE_4_1", {}};
-        LevelPlan l1{"00_01", "ho", movie(movies, "LevelData_MESA"), {{"post_cinematic", {43, 73, 83, 90, 94}, 100}}};
+        LevelPlan l1{
+            "00_01", "ho", movie(movies, "LevelData_MESA"), {{"post_cinematic", {43, 73, 83, 90, 94}, 100}}};
         l1.rewards = {{"2", "BOOSTER_GLOW_1"}, {"5", "BOOSTER_COMBO_FIXED_3"}};
         l1.difficulty = steps({{0, {4}}, {6000, {8}}, {210000, {10}}, {2000000, {12}}, {3500000, {15}}});
-        LevelPlan l2{"00_02", "ho", movie(movies, "LevelData_AYTO"),
+        LevelPlan l2{"00_02",
+                     "ho",
+                     movie(movies, "LevelData_AYTO"),
                      {{"pre_cinematic", {29, 30, 56, 57}, 59}, {"post_cinematic", {26, 57}, 61}}};
         l2.minStars = 1;
         l2.rewards = {{"5", "BOOSTER_HINT_4"}};
@@ -225,29 +235,56 @@ const std::vector<ChapterPlan>& chapterPlans() {
 
 std::pair<std::string, std::string> objectLabels(const std::string& kind) {
     static const std::map<std::string, std::pair<std::string, std::string>> labels = {
-        {"llave", {"Key", "Llave"}},       {"taza", {"Cup", "Taza"}},          {"libro", {"Book", "Libro"}},
-        {"vela", {"Candle", "Vela"}},      {"reloj", {"Clock", "Reloj"}},       {"sombrero", {"Hat", "Sombrero"}},
-        {"gafas", {"Glasses", "Gafas"}},   {"botella", {"Bottle", "Botella"}},  {"manzana", {"Apple", "Manzana"}},
-        {"paraguas", {"Umbrella", "Paraguas"}}, {"tetera", {"Teapot", "Tetera"}}, {"campana", {"Bell", "Campana"}},
-        {"pez", {"Fish", "Pez"}},          {"hoja", {"Leaf", "Hoja"}},          {"corona", {"Crown", "Corona"}},
-        {"seta", {"Mushroom", "Seta"}},    {"jarron", {"Vase", "Jarrón"}},      {"pelota", {"Ball", "Pelota"}},
-        {"lapiz", {"Pencil", "Lápiz"}},    {"lampara", {"Lamp", "Lámpara"}},    {"bota", {"Boot", "Bota"}},
-        {"pluma", {"Feather", "Pluma"}},   {"anillo", {"Ring", "Anillo"}},      {"ancla", {"Anchor", "Ancla"}},
+        {"llave", {"Key", "Llave"}},       {"taza", {"Cup", "Taza"}},
+        {"libro", {"Book", "Libro"}},      {"vela", {"Candle", "Vela"}},
+        {"reloj", {"Clock", "Reloj"}},     {"sombrero", {"Hat", "Sombrero"}},
+        {"gafas", {"Glasses", "Gafas"}},   {"botella", {"Bottle", "Botella"}},
+        {"manzana", {"Apple", "Manzana"}}, {"paraguas", {"Umbrella", "Paraguas"}},
+        {"tetera", {"Teapot", "Tetera"}},  {"campana", {"Bell", "Campana"}},
+        {"pez", {"Fish", "Pez"}},          {"hoja", {"Leaf", "Hoja"}},
+        {"corona", {"Crown", "Corona"}},   {"seta", {"Mushroom", "Seta"}},
+        {"jarron", {"Vase", "Jarrón"}},    {"pelota", {"Ball", "Pelota"}},
+        {"lapiz", {"Pencil", "Lápiz"}},    {"lampara", {"Lamp", "Lámpara"}},
+        {"bota", {"Boot", "Bota"}},        {"pluma", {"Feather", "Pluma"}},
+        {"anillo", {"Ring", "Anillo"}},    {"ancla", {"Anchor", "Ancla"}},
     };
     auto it = labels.find(kind);
     return it == labels.end() ? std::pair{kind, kind} : it->second;
 }
 
 const std::vector<std::string>& gamePlaySoundNames() {
-    static const std::vector<std::string> names = {
-        "objectFoundSound",  "objectFoundSound2", "objectFoundSound3",    "objectFoundSound4",
-        "objectFoundSound5", "objectFoundSound6", "objectFoundSound7",    "objectFoundSound8",
-        "objectFoundSound9", "aplausos",          "vitores",              "magia",
-        "magia_estrellas",   "dados_largos",      "booster",              "2sg",
-        "objeto_malo",       "maquina_registradora", "puntuacion_final",  "loop_puntuacion_cash",
-        "cuenta_atras_time_attack", "fin_suma_puntos", "seleccion_escenas", "loop_bg_breakdown",
-        "popup",             "energyDown",        "slots_item_sound",     "slots_prize_animation",
-        "slots_prize",       "slots_stop_item",   "slots_yeah",           "slots_spin_mov"};
+    static const std::vector<std::string> names = {"objectFoundSound",
+                                                   "objectFoundSound2",
+                                                   "objectFoundSound3",
+                                                   "objectFoundSound4",
+                                                   "objectFoundSound5",
+                                                   "objectFoundSound6",
+                                                   "objectFoundSound7",
+                                                   "objectFoundSound8",
+                                                   "objectFoundSound9",
+                                                   "aplausos",
+                                                   "vitores",
+                                                   "magia",
+                                                   "magia_estrellas",
+                                                   "dados_largos",
+                                                   "booster",
+                                                   "2sg",
+                                                   "objeto_malo",
+                                                   "maquina_registradora",
+                                                   "puntuacion_final",
+                                                   "loop_puntuacion_cash",
+                                                   "cuenta_atras_time_attack",
+                                                   "fin_suma_puntos",
+                                                   "seleccion_escenas",
+                                                   "loop_bg_breakdown",
+                                                   "popup",
+                                                   "energyDown",
+                                                   "slots_item_sound",
+                                                   "slots_prize_animation",
+                                                   "slots_prize",
+                                                   "slots_stop_item",
+                                                   "slots_yeah",
+                                                   "slots_spin_mov"};
     return names;
 }
 

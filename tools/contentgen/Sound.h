@@ -24,7 +24,8 @@ struct Note {
 
 /// Mixes the notes into `seconds` of mono samples in -1..1 (each note with a short attack and an
 /// exponential release, so nothing clicks).
-[[nodiscard]] std::vector<float> render(const std::vector<Note>& notes, double seconds, int rate = SAMPLE_RATE);
+[[nodiscard]] std::vector<float> render(const std::vector<Note>& notes, double seconds,
+                                        int rate = SAMPLE_RATE);
 
 /// A sound effect by its game name ("objectFoundSound3", "aplausos", "magia", ...): a tone or a
 /// burst that fits what the name does. Unknown names give a neutral blip.

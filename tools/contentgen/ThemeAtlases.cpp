@@ -1,9 +1,9 @@
 // The user-interface atlases: the base theme atlas (embedded), the extra UI extension and the
 // gameplay extension. A region's picture is drawn from its name: the folder says what it is
 // (Buttons, Panels, Controls, icons, Cards), the rest picks colour and icon.
+#include "tools/contentgen/ThemeAtlases.h"
 #include "tools/contentgen/Art.h"
 #include "tools/contentgen/Generator.h"
-#include "tools/contentgen/ThemeAtlases.h"
 
 #include <cmath>
 
@@ -11,8 +11,12 @@ namespace contentgen {
 
 namespace {
 
-bool has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
-bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+bool has(const std::string& s, const char* part) {
+    return s.find(part) != std::string::npos;
+}
+bool startsWith(const std::string& s, const char* p) {
+    return s.rfind(p, 0) == 0;
+}
 
 std::pair<int, int> regionSize(const std::string& name) {
     if (has(name, "sc3_barra_sup")) return {400, 96};
@@ -67,7 +71,8 @@ Canvas uiRegion(const std::string& name) {
     if (has(name, "brillos")) {
         for (int i = 0; i < 8; ++i) {
             const double a = i * 3.14159265 / 4;
-            star(cr, w / 2 + std::cos(a) * w * 0.36, h / 2 + std::sin(a) * h * 0.36, w * 0.08, YELLOW.lighter(0.4), 1.5);
+            star(cr, w / 2 + std::cos(a) * w * 0.36, h / 2 + std::sin(a) * h * 0.36, w * 0.08,
+                 YELLOW.lighter(0.4), 1.5);
         }
     } else if (has(name, "boton_tiempo")) {
         icon(cr, "clock", all.inset(6), ORANGE);
@@ -118,15 +123,20 @@ Canvas uiRegion(const std::string& name) {
     } else if (has(name, "loading_card_thumb")) {
         panel(cr, all, PURPLE, 12, 4);
         icon(cr, "magnifier", all.inset(28), WHITE);
-    } else if (startsWith(name, "Buttons/") && !has(name, "close") && !has(name, "check") && !has(name, "radio") &&
-               !has(name, "add") && !has(name, "flecha") && !has(name, "sound") && !has(name, "fullscreen")) {
+    } else if (startsWith(name, "Buttons/") && !has(name, "close") && !has(name, "check") &&
+               !has(name, "radio") && !has(name, "add") && !has(name, "flecha") && !has(name, "sound") &&
+               !has(name, "fullscreen")) {
         button(cr, all.inset(2), colorFromName(name, GREEN));
         if (has(name, "send")) icon(cr, "lightning", {w * 0.08, h * 0.15, h * 0.7, h * 0.7}, YELLOW);
     } else if (startsWith(name, "Cards/") || startsWith(name, "Boosters_Selection/")) {
         const Color base = on ? ORANGE : GREY;
-        std::string what = has(name, "close") ? "close" : has(name, "next") ? "arrow_right"
-                         : has(name, "previous") ? "arrow_left" : has(name, "clue") ? "magnifier"
-                         : has(name, "time") ? "clock" : has(name, "x2") ? "x2" : "cards";
+        std::string what = has(name, "close")      ? "close"
+                           : has(name, "next")     ? "arrow_right"
+                           : has(name, "previous") ? "arrow_left"
+                           : has(name, "clue")     ? "magnifier"
+                           : has(name, "time")     ? "clock"
+                           : has(name, "x2")       ? "x2"
+                                                   : "cards";
         if (what == "cards" || what == "magnifier" || what == "clock" || what == "x2") {
             roundedRect(cr, all.inset(4), 16);
             shadeAndOutline(cr, base, 3);
@@ -142,52 +152,127 @@ Canvas uiRegion(const std::string& name) {
 }
 
 const std::vector<std::string>& baseUiRegions() {
-    static const std::vector<std::string> names = {
-        "Buttons/Big/sc3_btn_green", "Buttons/Big/sc3_btn_grey", "Buttons/Big/sc3_btn_bronce", "Buttons/Big/sc3_btn_dark",
-        "Buttons/Big/flecha_off_left", "Buttons/Big/flecha_off_right", "Buttons/Big/flecha_on_left",
-        "Buttons/Big/flecha_on_right", "Buttons/btn_add_green", "Buttons/checkbox_check", "Buttons/checkbox_uncheck",
-        "Buttons/closeButton", "Buttons/radio_selected", "Buttons/radio_unselected", "Controls/pager_off",
-        "Controls/pager_on", "Controls/sc3_progressBar_green", "Controls/sc3_progressBar_pink",
-        "Controls/sc3_progressBar_yellow", "Controls/sc3_progressBg", "Controls/sc3_scrollBg_blue",
-        "Controls/sc3_scrollHandler_green", "Controls/sc3_tab_off", "Controls/sc3_tab_on", "Panels/btn_close_red",
-        "Panels/sc3_header_blue", "Panels/sc3_header_golden", "Panels/sc3_header_purple", "Panels/sc3_header_red",
-        "Panels/sc3_header_turquesa", "Panels/sc9_bg_amarillo", "Panels/sc9_bg_blue", "Panels/sc9_bg_blue_remain",
-        "Panels/sc9_bg_golden", "Panels/sc9_bg_orange_remain", "Panels/sc9_bg_purple", "Panels/sc9_bg_red",
-        "Panels/sc9_bg_turquesa", "Panels/sc9_insidePhoto", "Panels/sc9_insidePhoto_green", "Panels/sc9_insidebg_grey",
-        "Panels/sc9_itemBg_blue", "Panels/sc9_itemBg_green", "icons/fb/nobody", "icons/star_off", "icons/star_on",
-        "icons/level_units", "icons/coins"};
+    static const std::vector<std::string> names = {"Buttons/Big/sc3_btn_green",
+                                                   "Buttons/Big/sc3_btn_grey",
+                                                   "Buttons/Big/sc3_btn_bronce",
+                                                   "Buttons/Big/sc3_btn_dark",
+                                                   "Buttons/Big/flecha_off_left",
+                                                   "Buttons/Big/flecha_off_right",
+                                                   "Buttons/Big/flecha_on_left",
+                                                   "Buttons/Big/flecha_on_right",
+                                                   "Buttons/btn_add_green",
+                                                   "Buttons/checkbox_check",
+                                                   "Buttons/checkbox_uncheck",
+                                                   "Buttons/closeButton",
+                                                   "Buttons/radio_selected",
+                                                   "Buttons/radio_unselected",
+                                                   "Controls/pager_off",
+                                                   "Controls/pager_on",
+                                                   "Controls/sc3_progressBar_green",
+                                                   "Controls/sc3_progressBar_pink",
+                                                   "Controls/sc3_progressBar_yellow",
+                                                   "Controls/sc3_progressBg",
+                                                   "Controls/sc3_scrollBg_blue",
+                                                   "Controls/sc3_scrollHandler_green",
+                                                   "Controls/sc3_tab_off",
+                                                   "Controls/sc3_tab_on",
+                                                   "Panels/btn_close_red",
+                                                   "Panels/sc3_header_blue",
+                                                   "Panels/sc3_header_golden",
+                                                   "Panels/sc3_header_purple",
+                                                   "Panels/sc3_header_red",
+                                                   "Panels/sc3_header_turquesa",
+                                                   "Panels/sc9_bg_amarillo",
+                                                   "Panels/sc9_bg_blue",
+                                                   "Panels/sc9_bg_blue_remain",
+                                                   "Panels/sc9_bg_golden",
+                                                   "Panels/sc9_bg_orange_remain",
+                                                   "Panels/sc9_bg_purple",
+                                                   "Panels/sc9_bg_red",
+                                                   "Panels/sc9_bg_turquesa",
+                                                   "Panels/sc9_insidePhoto",
+                                                   "Panels/sc9_insidePhoto_green",
+                                                   "Panels/sc9_insidebg_grey",
+                                                   "Panels/sc9_itemBg_blue",
+                                                   "Panels/sc9_itemBg_green",
+                                                   "icons/fb/nobody",
+                                                   "icons/star_off",
+                                                   "icons/star_on",
+                                                   "icons/level_units",
+                                                   "icons/coins"};
     return names;
 }
 
 const std::vector<std::string>& extraUiRegions() {
-    static const std::vector<std::string> names = {
-        "Boosters_Selection/Filters/clue", "Boosters_Selection/Filters/clue_on", "Boosters_Selection/Filters/time",
-        "Boosters_Selection/Filters/time_on", "Boosters_Selection/Filters/x2", "Boosters_Selection/Filters/x2_on",
-        "Cards/all_filter", "Cards/all_filter_on", "Cards/booster_filter", "Cards/booster_filter_on",
-        "Cards/close_button", "Cards/exclusive_filter", "Cards/exclusive_filter_on", "Cards/next_button",
-        "Cards/next_button_off", "Cards/previous_button", "Cards/previous_button_off", "Cards/special_filter",
-        "Cards/special_filter_on", "Cards/loading_card_thumb"};
+    static const std::vector<std::string> names = {"Boosters_Selection/Filters/clue",
+                                                   "Boosters_Selection/Filters/clue_on",
+                                                   "Boosters_Selection/Filters/time",
+                                                   "Boosters_Selection/Filters/time_on",
+                                                   "Boosters_Selection/Filters/x2",
+                                                   "Boosters_Selection/Filters/x2_on",
+                                                   "Cards/all_filter",
+                                                   "Cards/all_filter_on",
+                                                   "Cards/booster_filter",
+                                                   "Cards/booster_filter_on",
+                                                   "Cards/close_button",
+                                                   "Cards/exclusive_filter",
+                                                   "Cards/exclusive_filter_on",
+                                                   "Cards/next_button",
+                                                   "Cards/next_button_off",
+                                                   "Cards/previous_button",
+                                                   "Cards/previous_button_off",
+                                                   "Cards/special_filter",
+                                                   "Cards/special_filter_on",
+                                                   "Cards/loading_card_thumb"};
     return names;
 }
 
 const std::vector<std::string>& gameplayRegions() {
-    static const std::vector<std::string> names = {
-        "Panels/sc3_barra_sup", "Panels/sc3_barra_inf", "Controls/boton_tiempo", "Controls/brillos_boton_tiempo",
-        "icons/lupa_news", "icons/mujer_barra", "icons/balloon", "icons/telarana", "icons/telaranader",
-        "Panels/sc3_pastilla_superior", "Panels/sc3_pastilla_logros", "Panels/barra_dorada_inf", "icons/laurel_izq",
-        "icons/laurel_der", "Panels/sc3_challenge_panel", "Controls/sc3_boton_contador_inf", "Controls/pastilla_player",
-        "Controls/sc3_pastilla_azul", "icons/medal1", "icons/medal2", "icons/medal3", "Panels/fotos",
-        "Buttons/sc3_boton_send_azul", "Buttons/sc3_boton_send_verde", "icons/rayo_send", "Buttons/sc3_btn_bronce",
-        "Buttons/sound_button", "Buttons/fullscreen_button", "Panels/object_revealer", "Panels/papel_inf",
-        "Panels/papel_inf_halloween", "Controls/puzzle_piece", "Controls/progressbar_container", "Controls/progressbar",
-        "Panels/sc3_7diff_cliparea_left", "Panels/sc3_7diff_cliparea_right", "Panels/sc3_7diff_separator",
-        "icons/7diff_pointer"};
+    static const std::vector<std::string> names = {"Panels/sc3_barra_sup",
+                                                   "Panels/sc3_barra_inf",
+                                                   "Controls/boton_tiempo",
+                                                   "Controls/brillos_boton_tiempo",
+                                                   "icons/lupa_news",
+                                                   "icons/mujer_barra",
+                                                   "icons/balloon",
+                                                   "icons/telarana",
+                                                   "icons/telaranader",
+                                                   "Panels/sc3_pastilla_superior",
+                                                   "Panels/sc3_pastilla_logros",
+                                                   "Panels/barra_dorada_inf",
+                                                   "icons/laurel_izq",
+                                                   "icons/laurel_der",
+                                                   "Panels/sc3_challenge_panel",
+                                                   "Controls/sc3_boton_contador_inf",
+                                                   "Controls/pastilla_player",
+                                                   "Controls/sc3_pastilla_azul",
+                                                   "icons/medal1",
+                                                   "icons/medal2",
+                                                   "icons/medal3",
+                                                   "Panels/fotos",
+                                                   "Buttons/sc3_boton_send_azul",
+                                                   "Buttons/sc3_boton_send_verde",
+                                                   "icons/rayo_send",
+                                                   "Buttons/sc3_btn_bronce",
+                                                   "Buttons/sound_button",
+                                                   "Buttons/fullscreen_button",
+                                                   "Panels/object_revealer",
+                                                   "Panels/papel_inf",
+                                                   "Panels/papel_inf_halloween",
+                                                   "Controls/puzzle_piece",
+                                                   "Controls/progressbar_container",
+                                                   "Controls/progressbar",
+                                                   "Panels/sc3_7diff_cliparea_left",
+                                                   "Panels/sc3_7diff_cliparea_right",
+                                                   "Panels/sc3_7diff_separator",
+                                                   "icons/7diff_pointer"};
     return names;
 }
 
 AtlasBuilder uiAtlas(const std::vector<std::string>& names) {
     AtlasBuilder atlas;
-    for (const auto& n : names) atlas.add(n, uiRegion(n));
+    for (const auto& n : names)
+        atlas.add(n, uiRegion(n));
     atlas.build();
     return atlas;
 }

@@ -20,11 +20,16 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (arg == "--game") options.gameDir = value();
-        else if (arg == "--server") options.serverDir = value();
-        else if (arg == "--embedded") options.embeddedDir = value();
-        else if (arg == "--settings") options.settingsFile = value();
-        else if (arg == "--contact-sheet") options.contactSheet = value();
+        if (arg == "--game")
+            options.gameDir = value();
+        else if (arg == "--server")
+            options.serverDir = value();
+        else if (arg == "--embedded")
+            options.embeddedDir = value();
+        else if (arg == "--settings")
+            options.settingsFile = value();
+        else if (arg == "--contact-sheet")
+            options.contactSheet = value();
         else {
             std::cerr << "usage: contentgen --game DIR --server DIR --embedded DIR [--settings FILE] "
                          "[--contact-sheet FILE.png]\n";

@@ -45,30 +45,26 @@ namespace {
 constexpr const char* kTag = "localbackend";
 constexpr std::size_t kRequestLogLimit = 50000;
 
-std::int64_t systemNowMs()
-{
+std::int64_t systemNowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string readFile(const fs::path& path)
-{
+std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path.string());
+    if (!in) throw std::runtime_error("cannot read " + path.string());
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
 
-std::string contentType(const fs::path& path)
-{
+std::string contentType(const fs::path& path) {
     static const std::map<std::string, std::string> types = {
-        {".json", "application/json"}, {".png", "image/png"},        {".jpg", "image/jpeg"},
-        {".jpeg", "image/jpeg"},       {".gif", "image/gif"},        {".xml", "application/xml"},
-        {".txt", "text/plain"},        {".html", "text/html"},       {".js", "text/javascript"},
-        {".css", "text/css"},          {".ogg", "audio/ogg"},        {".mp3", "audio/mpeg"},
-        {".wav", "audio/wav"},         {".ttf", "font/ttf"},         {".zip", "application/zip"},
+        {".json", "application/json"}, {".png", "image/png"},  {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},       {".gif", "image/gif"},  {".xml", "application/xml"},
+        {".txt", "text/plain"},        {".html", "text/html"}, {".js", "text/javascript"},
+        {".css", "text/css"},          {".ogg", "audio/ogg"},  {".mp3", "audio/mpeg"},
+        {".wav", "audio/wav"},         {".ttf", "font/ttf"},   {".zip", "application/zip"},
         {".wasm", "application/wasm"},
     };
     const auto it = types.find(path.extension().string());
@@ -76,8 +72,7 @@ std::string contentType(const fs::path& path)
 }
 
 // Percent-decodes a URL path; nullopt for a malformed escape or a NUL byte.
-std::optional<std::string> percentDecode(const std::string& text)
-{
+std::optional<std::string> percentDecode(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '%') {
@@ -90,8 +85,7 @@ std::optional<std::string> percentDecode(const std::string& text)
         out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
         i += 2;
     }
-    if (out.find('\0') != std::string::npos)
-        return std::nullopt;
+    if (out.find('\0') != std::string::npos) return std::nullopt;
     return out;
 }
 
@@ -99,8 +93,7 @@ using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
 
 Response makeResponse(const Request& request, http::status status, std::string body,
-                      const std::string& type = "application/json")
-{
+                      const std::string& type = "application/json") {
     Response response{status, request.version()};
     response.set(http::field::server, "localbackend");
     response.set(http::field::content_type, type);
@@ -110,14 +103,11 @@ Response makeResponse(const Request& request, http::status status, std::string b
     return response;
 }
 
-bool isLoopback(const asio::ip::address& address)
-{
-    if (address.is_v4())
-        return (address.to_v4().to_uint() >> 24) == 127;
+bool isLoopback(const asio::ip::address& address) {
+    if (address.is_v4()) return (address.to_v4().to_uint() >> 24) == 127;
     if (address.is_v6())
         return address.to_v6().is_loopback() ||
-               (address.to_v6().is_v4_mapped() &&
-                (address.to_v6().to_v4().to_uint() >> 24) == 127);
+               (address.to_v6().is_v4_mapped() && (address.to_v6().to_v4().to_uint() >> 24) == 127);
     return false;
 }
 
@@ -183,37 +173,29 @@ public:
 
 class LocalBackend::Impl::WsSession : public std::enable_shared_from_this<WsSession> {
 public:
-    WsSession(Impl& server, tcp::socket socket)
-        : server_(server), ws_(std::move(socket), server.tls)
-    {
+    WsSession(Impl& server, tcp::socket socket) : server_(server), ws_(std::move(socket), server.tls) {
         logic_.sessionId = "s" + std::to_string(server.nextSession++) + "-" + randomHex(4);
     }
 
-    void start()
-    {
+    void start() {
         auto self = shared_from_this();
         beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(10));
         ws_.next_layer().async_handshake(ssl::stream_base::server,
                                          [self](const boost::system::error_code& ec) {
-                                             if (!ec)
-                                                 self->readUpgrade();
+                                             if (!ec) self->readUpgrade();
                                          });
     }
 
     const ServerLogic::Session& logicSession() const { return logic_; }
 
-    void sendText(std::string text)
-    {
-        if (closed_)
-            return;
+    void sendText(std::string text) {
+        if (closed_) return;
         outbox_.push_back(std::move(text));
         writeNext();
     }
 
-    void drop()
-    {
-        if (closed_)
-            return;
+    void drop() {
+        if (closed_) return;
         closed_ = true;
         boost::system::error_code ignored;
         beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
@@ -221,29 +203,23 @@ public:
     }
 
 private:
-    void readUpgrade()
-    {
+    void readUpgrade() {
         auto self = shared_from_this();
         http::async_read(ws_.next_layer(), buffer_, upgrade_,
                          [self](const boost::system::error_code& ec, std::size_t) {
-                             if (!ec)
-                                 self->onUpgrade();
+                             if (!ec) self->onUpgrade();
                          });
     }
 
-    void respondAndClose(http::status status, const std::string& text)
-    {
+    void respondAndClose(http::status status, const std::string& text) {
         auto response = std::make_shared<Response>(makeResponse(upgrade_, status, text, "text/plain"));
         response->keep_alive(false);
         auto self = shared_from_this();
         http::async_write(ws_.next_layer(), *response,
-                          [self, response](const boost::system::error_code&, std::size_t) {
-                              self->drop();
-                          });
+                          [self, response](const boost::system::error_code&, std::size_t) { self->drop(); });
     }
 
-    void onUpgrade()
-    {
+    void onUpgrade() {
         if (!websocket::is_upgrade(upgrade_))
             return respondAndClose(http::status::bad_request, "WebSocket only");
         if (std::string(upgrade_.target()) != "/ws/" + server_.settings.apiKey)
@@ -257,13 +233,11 @@ private:
         ws_.read_message_max(1024 * 1024);
         auto self = shared_from_this();
         ws_.async_accept(upgrade_, [self](const boost::system::error_code& ec) {
-            if (!ec)
-                self->onAccepted();
+            if (!ec) self->onAccepted();
         });
     }
 
-    void onAccepted()
-    {
+    void onAccepted() {
         server_.sessions.push_back(weak_from_this());
         Object hello{{"@class", ".AuthenticatedConnectResponse"}};
         if (server_.garbleHandshakes > 0) {
@@ -285,8 +259,7 @@ private:
         readNext();
     }
 
-    void readNext()
-    {
+    void readNext() {
         auto self = shared_from_this();
         ws_.async_read(readBuffer_, [self](const boost::system::error_code& ec, std::size_t) {
             if (ec) {
@@ -296,13 +269,11 @@ private:
             std::string text = beast::buffers_to_string(self->readBuffer_.data());
             self->readBuffer_.consume(self->readBuffer_.size());
             self->onMessage(text);
-            if (!self->closed_)
-                self->readNext();
+            if (!self->closed_) self->readNext();
         });
     }
 
-    void onMessage(const std::string& text)
-    {
+    void onMessage(const std::string& text) {
         Object request = Object::parse(text, nullptr, false);
         if (request.is_discarded()) {
             sendText(Object{{"@class", ".ErrorResponse"}, {"error", {{"request", "MALFORMED"}}}}.dump());
@@ -328,8 +299,7 @@ private:
             server_.push(push.playerId, push.message);
     }
 
-    void onHandshake(const Object& request)
-    {
+    void onHandshake(const Object& request) {
         // Only the proof of the application is accepted here; a wrong proof, or anything else,
         // ends the connection without an answer.
         const auto cls = request.is_object() ? stringField(request, "@class") : std::nullopt;
@@ -346,10 +316,8 @@ private:
         sendText(Object{{"@class", ".AuthenticatedConnectResponse"}, {"sessionId", logic_.sessionId}}.dump());
     }
 
-    void writeNext()
-    {
-        if (writing_ || outbox_.empty() || closed_)
-            return;
+    void writeNext() {
+        if (writing_ || outbox_.empty() || closed_) return;
         writing_ = true;
         auto self = shared_from_this();
         ws_.text(true);
@@ -383,57 +351,46 @@ private:
 class LocalBackend::Impl::HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     HttpSession(Impl& server, tcp::socket socket, HttpHandler handler)
-        : stream_(std::move(socket), server.tls), handler_(std::move(handler))
-    {
-    }
+        : stream_(std::move(socket), server.tls), handler_(std::move(handler)) {}
 
-    void start()
-    {
+    void start() {
         auto self = shared_from_this();
         beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(10));
         stream_.async_handshake(ssl::stream_base::server, [self](const boost::system::error_code& ec) {
-            if (!ec)
-                self->readNext();
+            if (!ec) self->readNext();
         });
     }
 
 private:
-    void readNext()
-    {
+    void readNext() {
         parser_.emplace();
         parser_->body_limit(4 * 1024 * 1024);
         beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(30));
         auto self = shared_from_this();
         http::async_read(stream_, buffer_, *parser_,
                          [self](const boost::system::error_code& ec, std::size_t) {
-                             if (ec)
-                                 return self->close();
+                             if (ec) return self->close();
                              self->respond(self->parser_->release());
                          });
     }
 
-    void respond(Request request)
-    {
+    void respond(Request request) {
         Response response;
         try {
             response = handler_(request);
         } catch (const std::exception& e) {
             platform::host::log::error(kTag, std::string("HTTP handler failed: ") + e.what());
-            response = makeResponse(request, http::status::internal_server_error,
-                                    R"({"error":"internal"})");
+            response = makeResponse(request, http::status::internal_server_error, R"({"error":"internal"})");
         }
         auto shared = std::make_shared<Response>(std::move(response));
         auto self = shared_from_this();
-        http::async_write(stream_, *shared,
-                          [self, shared](const boost::system::error_code& ec, std::size_t) {
-                              if (ec || !shared->keep_alive())
-                                  return self->close();
-                              self->readNext();
-                          });
+        http::async_write(stream_, *shared, [self, shared](const boost::system::error_code& ec, std::size_t) {
+            if (ec || !shared->keep_alive()) return self->close();
+            self->readNext();
+        });
     }
 
-    void close()
-    {
+    void close() {
         boost::system::error_code ignored;
         beast::get_lowest_layer(stream_).socket().shutdown(tcp::socket::shutdown_both, ignored);
         beast::get_lowest_layer(stream_).close();
@@ -447,37 +404,31 @@ private:
 
 // --- Server -----------------------------------------------------------------------------------
 
-LocalBackend::Impl::Impl(LocalBackendSettings s) : settings(std::move(s))
-{
+LocalBackend::Impl::Impl(LocalBackendSettings s) : settings(std::move(s)) {
     boost::system::error_code ec;
     const auto address = asio::ip::make_address(settings.bindAddress, ec);
     if (ec || !isLoopback(address))
         throw std::runtime_error("the local backend binds to loopback addresses only, not '" +
                                  settings.bindAddress + "'");
-    if (settings.apiKey.size() != 12)
-        throw std::runtime_error("the API key must have 12 characters");
-    if (settings.secret.size() != 32)
-        throw std::runtime_error("the secret must have 32 characters");
-    if (!settings.seed.is_object())
-        throw std::runtime_error("no seed data");
+    if (settings.apiKey.size() != 12) throw std::runtime_error("the API key must have 12 characters");
+    if (settings.secret.size() != 32) throw std::runtime_error("the secret must have 32 characters");
+    if (!settings.seed.is_object()) throw std::runtime_error("no seed data");
     try {
-        tls.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
-                        ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+        tls.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                        ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
         tls.use_certificate_chain_file(settings.certificateFile);
         tls.use_private_key_file(settings.privateKeyFile, ssl::context::pem);
     } catch (const boost::system::system_error& e) {
-        throw std::runtime_error("cannot load the server certificate or key (" +
-                                 settings.certificateFile + "): " + e.what());
+        throw std::runtime_error("cannot load the server certificate or key (" + settings.certificateFile +
+                                 "): " + e.what());
     }
     if (!settings.contentDir.empty() && !fs::is_directory(settings.contentDir))
         platform::host::log::warn(kTag, "content folder " + settings.contentDir + " does not exist yet");
     store = std::make_unique<Store>(settings.database);
 }
 
-void LocalBackend::Impl::bindAll()
-{
-    if (bound)
-        return;
+void LocalBackend::Impl::bindAll() {
+    if (bound) return;
     const auto address = asio::ip::make_address(settings.bindAddress);
     auto open = [&](std::optional<tcp::acceptor>& acceptor, std::uint16_t port) -> std::uint16_t {
         acceptor.emplace(io);
@@ -490,44 +441,39 @@ void LocalBackend::Impl::bindAll()
     };
     try {
         boundPorts.backend = open(backendAcceptor, settings.backendPort);
-        if (!settings.contentDir.empty())
-            boundPorts.content = open(contentAcceptor, settings.contentPort);
+        if (!settings.contentDir.empty()) boundPorts.content = open(contentAcceptor, settings.contentPort);
         boundPorts.analytics = open(analyticsAcceptor, settings.analyticsPort);
-        if (settings.control)
-            boundPorts.control = open(controlAcceptor, settings.controlPort);
+        if (settings.control) boundPorts.control = open(controlAcceptor, settings.controlPort);
     } catch (const boost::system::system_error& e) {
         throw std::runtime_error(std::string("cannot listen: ") + e.what());
     }
     const std::string origin = "https://" + settings.bindAddress + ":" + std::to_string(boundPorts.content);
     std::uint32_t seed = settings.randomSeed;
-    if (seed == 0)
-        seed = std::random_device{}();
+    if (seed == 0) seed = std::random_device{}();
     logic = std::make_unique<ServerLogic>(
         *store, settings.seed, [this] { return systemNowMs() + clockOffset.load(); }, origin, seed);
 
-    accept(*backendAcceptor, [this](tcp::socket socket) {
-        std::make_shared<WsSession>(*this, std::move(socket))->start();
-    });
+    accept(*backendAcceptor,
+           [this](tcp::socket socket) { std::make_shared<WsSession>(*this, std::move(socket))->start(); });
     if (contentAcceptor)
         accept(*contentAcceptor, [this](tcp::socket socket) {
-            std::make_shared<HttpSession>(*this, std::move(socket),
-                                          [this](const Request& r) { return serveContent(r); })
-                ->start();
+            std::make_shared<HttpSession>(*this, std::move(socket), [this](const Request& r) {
+                return serveContent(r);
+            })->start();
         });
     accept(*analyticsAcceptor, [this](tcp::socket socket) {
-        std::make_shared<HttpSession>(*this, std::move(socket),
-                                      [this](const Request& r) { return receiveAnalytics(r); })
-            ->start();
+        std::make_shared<HttpSession>(*this, std::move(socket), [this](const Request& r) {
+            return receiveAnalytics(r);
+        })->start();
     });
     if (controlAcceptor)
         accept(*controlAcceptor, [this](tcp::socket socket) {
             boost::system::error_code ec;
             const auto remote = socket.remote_endpoint(ec);
-            if (ec || !isLoopback(remote.address()))
-                return;
-            std::make_shared<HttpSession>(*this, std::move(socket),
-                                          [this](const Request& r) { return serveControl(r); })
-                ->start();
+            if (ec || !isLoopback(remote.address())) return;
+            std::make_shared<HttpSession>(*this, std::move(socket), [this](const Request& r) {
+                return serveControl(r);
+            })->start();
         });
     bound = true;
     platform::host::log::info(
@@ -537,37 +483,31 @@ void LocalBackend::Impl::bindAll()
                   (settings.control ? ", control " + std::to_string(boundPorts.control) : ""));
 }
 
-void LocalBackend::Impl::accept(tcp::acceptor& acceptor, std::function<void(tcp::socket)> onSocket)
-{
-    acceptor.async_accept([this, &acceptor, onSocket](const boost::system::error_code& ec, tcp::socket socket) {
-        if (ec == asio::error::operation_aborted)
-            return;
-        if (!ec)
-            onSocket(std::move(socket));
-        accept(acceptor, onSocket);
-    });
+void LocalBackend::Impl::accept(tcp::acceptor& acceptor, std::function<void(tcp::socket)> onSocket) {
+    acceptor.async_accept(
+        [this, &acceptor, onSocket](const boost::system::error_code& ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted) return;
+            if (!ec) onSocket(std::move(socket));
+            accept(acceptor, onSocket);
+        });
 }
 
-void LocalBackend::Impl::stopIo()
-{
+void LocalBackend::Impl::stopIo() {
     io.stop();
 }
 
 // Pages of the browser build (served from another origin) may read the content and post analytics,
 // as they may from the hosted services: the content is public and analytics batches are signed.
-Response allowingPages(Response response)
-{
+Response allowingPages(Response response) {
     response.set(http::field::access_control_allow_origin, "*");
     return response;
 }
 
-Response LocalBackend::Impl::serveContent(const Request& request) const
-{
+Response LocalBackend::Impl::serveContent(const Request& request) const {
     return allowingPages(serveContentFile(request));
 }
 
-Response LocalBackend::Impl::serveContentFile(const Request& request) const
-{
+Response LocalBackend::Impl::serveContentFile(const Request& request) const {
     if (request.method() != http::verb::get && request.method() != http::verb::head)
         return makeResponse(request, http::status::method_not_allowed, R"({"error":"method"})");
     std::string target(request.target());
@@ -580,21 +520,17 @@ Response LocalBackend::Impl::serveContentFile(const Request& request) const
     std::stringstream parts(decoded->substr(1));
     std::string part;
     while (std::getline(parts, part, '/')) {
-        if (part == "..")
-            return refused();
-        if (part.empty() || part == ".")
-            continue;
+        if (part == "..") return refused();
+        if (part.empty() || part == ".") continue;
         relative /= part;
     }
     std::error_code ec;
     const fs::path root = fs::canonical(settings.contentDir, ec);
-    if (ec)
-        return makeResponse(request, http::status::not_found, R"({"error":"no content"})");
+    if (ec) return makeResponse(request, http::status::not_found, R"({"error":"no content"})");
     const fs::path file = fs::weakly_canonical(root / relative, ec);
     // Symbolic links may not lead out of the folder either.
     const auto [rootEnd, fileIt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
-    if (ec || rootEnd != root.end())
-        return refused();
+    if (ec || rootEnd != root.end()) return refused();
     if (!fs::is_regular_file(file, ec))
         return makeResponse(request, http::status::not_found, R"({"error":"not found"})");
     Response response = makeResponse(request, http::status::ok, readFile(file), contentType(file));
@@ -606,8 +542,7 @@ Response LocalBackend::Impl::serveContentFile(const Request& request) const
     return response;
 }
 
-Response LocalBackend::Impl::receiveAnalytics(const Request& request)
-{
+Response LocalBackend::Impl::receiveAnalytics(const Request& request) {
     // A page's preflight for its signed POST.
     if (request.method() == http::verb::options) {
         Response response = allowingPages(makeResponse(request, http::status::no_content, ""));
@@ -619,8 +554,7 @@ Response LocalBackend::Impl::receiveAnalytics(const Request& request)
     return allowingPages(receiveAnalyticsBatch(request));
 }
 
-Response LocalBackend::Impl::receiveAnalyticsBatch(const Request& request)
-{
+Response LocalBackend::Impl::receiveAnalyticsBatch(const Request& request) {
     if (request.method() != http::verb::post)
         return makeResponse(request, http::status::method_not_allowed, R"({"error":"method"})");
     if (!settings.analyticsSecret.empty()) {
@@ -632,15 +566,15 @@ Response LocalBackend::Impl::receiveAnalyticsBatch(const Request& request)
             return makeResponse(request, http::status::unauthorized, R"({"error":"signature"})");
     }
     const Object batch = Object::parse(request.body(), nullptr, false);
-    if (batch.is_discarded() || !batch.is_object() || !batch.contains("events") || !batch["events"].is_array())
+    if (batch.is_discarded() || !batch.is_object() || !batch.contains("events") ||
+        !batch["events"].is_array())
         return makeResponse(request, http::status::bad_request, R"({"error":"malformed batch"})");
     store->addAnalyticsBatch(request.body(), systemNowMs() + clockOffset.load());
     return makeResponse(request, http::status::ok,
                         Object{{"status", "ok"}, {"received", batch["events"].size()}}.dump());
 }
 
-Response LocalBackend::Impl::serveControl(const Request& request)
-{
+Response LocalBackend::Impl::serveControl(const Request& request) {
     if (request.method() != http::verb::post || request.target() != "/control")
         return makeResponse(request, http::status::not_found, R"({"error":"POST /control"})");
     const Object command = Object::parse(request.body(), nullptr, false);
@@ -651,10 +585,8 @@ Response LocalBackend::Impl::serveControl(const Request& request)
                         result.dump());
 }
 
-void LocalBackend::Impl::logRequest(const ServerLogic::Session& session, const Object& request)
-{
-    if (!settings.control)
-        return; // the log exists for tests only
+void LocalBackend::Impl::logRequest(const ServerLogic::Session& session, const Object& request) {
+    if (!settings.control) return; // the log exists for tests only
     requestLog.push_back(Object{{"index", requestLogFirst + requestLog.size()},
                                 {"sessionId", session.sessionId},
                                 {"playerId", session.playerId ? Object(*session.playerId) : Object()},
@@ -665,8 +597,7 @@ void LocalBackend::Impl::logRequest(const ServerLogic::Session& session, const O
     }
 }
 
-void LocalBackend::Impl::push(const std::string& playerId, const Object& message)
-{
+void LocalBackend::Impl::push(const std::string& playerId, const Object& message) {
     const std::string text = message.dump();
     for (auto it = sessions.begin(); it != sessions.end();) {
         auto session = it->lock();
@@ -674,26 +605,21 @@ void LocalBackend::Impl::push(const std::string& playerId, const Object& message
             it = sessions.erase(it);
             continue;
         }
-        if (playerId.empty() || session->logicSession().playerId == playerId)
-            session->sendText(text);
+        if (playerId.empty() || session->logicSession().playerId == playerId) session->sendText(text);
         ++it;
     }
 }
 
-std::chrono::milliseconds LocalBackend::Impl::replyDelayFor(const Object& request) const
-{
-    if (replyDelay.count() <= 0)
-        return std::chrono::milliseconds(0);
+std::chrono::milliseconds LocalBackend::Impl::replyDelayFor(const Object& request) const {
+    if (replyDelay.count() <= 0) return std::chrono::milliseconds(0);
     if (replyDelayMatch.empty() || stringField(request, "@class") == replyDelayMatch ||
         stringField(request, "eventKey") == replyDelayMatch)
         return replyDelay;
     return std::chrono::milliseconds(0);
 }
 
-Object LocalBackend::Impl::control(const Object& command)
-{
-    if (!settings.control)
-        throw std::logic_error("the control interface is off in these settings");
+Object LocalBackend::Impl::control(const Object& command) {
+    if (!settings.control) throw std::logic_error("the control interface is off in these settings");
     if (!bound || std::this_thread::get_id() == ioThread || !thread.joinable())
         return controlOnIoThread(command);
     std::promise<Object> promise;
@@ -702,8 +628,7 @@ Object LocalBackend::Impl::control(const Object& command)
     return future.get();
 }
 
-Object LocalBackend::Impl::controlOnIoThread(const Object& command)
-{
+Object LocalBackend::Impl::controlOnIoThread(const Object& command) {
     const std::string name = stringField(command, "command").value_or("");
     auto count = [&](const char* key) { return int(numberField(command, key).value_or(1)); };
     try {
@@ -732,8 +657,7 @@ Object LocalBackend::Impl::controlOnIoThread(const Object& command)
             push(stringField(command, "playerId").value_or(""), *message);
         } else if (name == "sendRaw") {
             const auto text = stringField(command, "text");
-            if (!text)
-                return Object{{"error", "sendRaw needs a text"}};
+            if (!text) return Object{{"error", "sendRaw needs a text"}};
             const std::string playerId = stringField(command, "playerId").value_or("");
             for (auto& weak : sessions)
                 if (auto session = weak.lock())
@@ -746,8 +670,7 @@ Object LocalBackend::Impl::controlOnIoThread(const Object& command)
             const auto since = std::uint64_t(std::max(0.0, numberField(command, "since").value_or(0)));
             Object entries = Object::array();
             for (const auto& entry : requestLog)
-                if (entry["index"].get<std::uint64_t>() >= since)
-                    entries.push_back(entry);
+                if (entry["index"].get<std::uint64_t>() >= since) entries.push_back(entry);
             return Object{{"entries", entries}, {"next", requestLogFirst + requestLog.size()}};
         } else if (name == "clearRequestLog") {
             requestLogFirst += requestLog.size();
@@ -762,8 +685,7 @@ Object LocalBackend::Impl::controlOnIoThread(const Object& command)
                 return Object{{"error", "unknown player"}};
         } else if (name == "account") {
             Object account = logic->accountDetails(stringField(command, "playerId").value_or(""));
-            if (account.is_null())
-                return Object{{"error", "unknown player"}};
+            if (account.is_null()) return Object{{"error", "unknown player"}};
             return account;
         } else if (name == "analyticsBatches") {
             Object list = Object::array();
@@ -791,17 +713,15 @@ Object LocalBackend::Impl::controlOnIoThread(const Object& command)
 // --- Public face ------------------------------------------------------------------------------
 
 LocalBackend::LocalBackend(LocalBackendSettings settings)
-    : impl_(std::make_unique<Impl>(std::move(settings)))
-{
+    : impl_(std::make_unique<Impl>(std::move(settings))) {}
+
+LocalBackend::~LocalBackend() {
+    stop();
 }
 
-LocalBackend::~LocalBackend() { stop(); }
-
-void LocalBackend::start()
-{
+void LocalBackend::start() {
     std::lock_guard lock(impl_->lifecycle);
-    if (impl_->thread.joinable())
-        return;
+    if (impl_->thread.joinable()) return;
     impl_->bindAll();
     impl_->io.restart();
     impl_->thread = std::thread([impl = impl_.get()] {
@@ -811,8 +731,7 @@ void LocalBackend::start()
     impl_->ioThread = impl_->thread.get_id();
 }
 
-void LocalBackend::run()
-{
+void LocalBackend::run() {
     impl_->bindAll();
     impl_->ioThread = std::this_thread::get_id();
     asio::signal_set signals(impl_->io, SIGINT, SIGTERM);
@@ -825,36 +744,35 @@ void LocalBackend::run()
     impl_->io.run();
 }
 
-void LocalBackend::stop()
-{
+void LocalBackend::stop() {
     std::lock_guard lock(impl_->lifecycle);
     impl_->stopIo();
-    if (impl_->thread.joinable())
-        impl_->thread.join();
+    if (impl_->thread.joinable()) impl_->thread.join();
 }
 
-LocalBackend::Ports LocalBackend::ports() const { return impl_->boundPorts; }
+LocalBackend::Ports LocalBackend::ports() const {
+    return impl_->boundPorts;
+}
 
-Object LocalBackend::control(const Object& command) { return impl_->control(command); }
+Object LocalBackend::control(const Object& command) {
+    return impl_->control(command);
+}
 
 // --- Settings ---------------------------------------------------------------------------------
 
-LocalBackendSettings loadSettings(const std::string& path)
-{
+LocalBackendSettings loadSettings(const std::string& path) {
     const Object json = Object::parse(readFile(path), nullptr, false);
     if (json.is_discarded() || !json.is_object())
         throw std::runtime_error("settings file " + path + " is not a JSON object");
     const fs::path base = fs::absolute(path).parent_path();
     auto text = [&](const char* key, bool required) -> std::string {
         auto value = stringField(json, key);
-        if (!value && required)
-            throw std::runtime_error(std::string("settings: missing text '") + key + "'");
+        if (!value && required) throw std::runtime_error(std::string("settings: missing text '") + key + "'");
         return value.value_or("");
     };
     auto pathOf = [&](const char* key, bool required) -> std::string {
         std::string value = text(key, required);
-        if (value.empty() || value == ":memory:")
-            return value;
+        if (value.empty() || value == ":memory:") return value;
         return fs::path(value).is_absolute() ? value : (base / value).lexically_normal().string();
     };
     auto port = [&](const char* key) -> std::uint16_t {
@@ -876,8 +794,7 @@ LocalBackendSettings loadSettings(const std::string& path)
     s.secret = text("secret", true);
     s.analyticsSecret = text("analyticsSecret", false);
     s.database = pathOf("database", false);
-    if (s.database.empty())
-        s.database = ":memory:";
+    if (s.database.empty()) s.database = ":memory:";
     s.control = json.value("control", false);
     s.randomSeed = json.value("randomSeed", 0u);
     const std::string seedFile = pathOf("seedFile", true);

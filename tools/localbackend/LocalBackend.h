@@ -32,8 +32,8 @@ struct LocalBackendSettings {
     std::string secret;          // 32 characters; the connect handshake's HMAC key
     std::string analyticsSecret; // signs analytics batches; empty: signatures not checked
     std::string database = ":memory:";
-    Object seed;                 // the seed document (seed.json)
-    bool control = false;        // the test control interface
+    Object seed;                  // the seed document (seed.json)
+    bool control = false;         // the test control interface
     std::uint32_t randomSeed = 0; // 0: seeded from the system
 };
 

@@ -21,14 +21,11 @@ struct Refusal {
     Object scriptData = nullptr;
 };
 
-[[noreturn]] void refuse(const std::string& field, const std::string& reason,
-                         Object scriptData = nullptr)
-{
+[[noreturn]] void refuse(const std::string& field, const std::string& reason, Object scriptData = nullptr) {
     throw Refusal{Object{{field, reason}}, std::move(scriptData)};
 }
 
-std::string responseClass(const std::string& requestClass)
-{
+std::string responseClass(const std::string& requestClass) {
     static const std::string suffix = "Request";
     if (requestClass.size() > suffix.size() &&
         requestClass.compare(requestClass.size() - suffix.size(), suffix.size(), suffix) == 0)
@@ -36,20 +33,16 @@ std::string responseClass(const std::string& requestClass)
     return ".ErrorResponse";
 }
 
-std::string requireToken(const Object& request, const char* key, std::size_t maxLength = 64)
-{
+std::string requireToken(const Object& request, const char* key, std::size_t maxLength = 64) {
     auto value = tokenField(request, key, maxLength);
-    if (!value)
-        refuse(key, "INVALID");
+    if (!value) refuse(key, "INVALID");
     return *value;
 }
 
-std::int64_t requireInteger(const Object& request, const char* key, std::int64_t low,
-                            std::int64_t high, std::optional<std::int64_t> fallback = std::nullopt)
-{
+std::int64_t requireInteger(const Object& request, const char* key, std::int64_t low, std::int64_t high,
+                            std::optional<std::int64_t> fallback = std::nullopt) {
     const auto it = request.find(key);
-    if ((it == request.end() || it->is_null()) && fallback)
-        return *fallback;
+    if ((it == request.end() || it->is_null()) && fallback) return *fallback;
     auto value = numberField(request, key);
     if (!value || std::floor(*value) != *value || *value < double(low) || *value > double(high))
         refuse(key, "INVALID");
@@ -57,18 +50,15 @@ std::int64_t requireInteger(const Object& request, const char* key, std::int64_t
 }
 
 // The object at `key`, or an empty object when it is absent or not an object.
-const Object& member(const Object& o, const char* key)
-{
+const Object& member(const Object& o, const char* key) {
     static const Object none = Object::object();
-    if (!o.is_object())
-        return none;
+    if (!o.is_object()) return none;
     const auto it = o.find(key);
     return it == o.end() || !it->is_object() ? none : *it;
 }
 
 // Experience level: level L begins at 15 * L * (L + 1) points.
-int experienceLevel(std::int64_t experience)
-{
+int experienceLevel(std::int64_t experience) {
     int level = 0;
     while (15LL * (level + 1) * (level + 2) <= experience)
         ++level;
@@ -93,16 +83,13 @@ struct ServerLogic::Context {
 ServerLogic::ServerLogic(Store& store, Object seed, std::function<std::int64_t()> clock,
                          std::string contentOrigin, std::uint32_t randomSeed)
     : store_(store), seed_(std::move(seed)), clock_(std::move(clock)),
-      contentOrigin_(std::move(contentOrigin)), random_(randomSeed)
-{
-    if (!seed_.is_object())
-        throw std::runtime_error("seed data is not a JSON object");
+      contentOrigin_(std::move(contentOrigin)), random_(randomSeed) {
+    if (!seed_.is_object()) throw std::runtime_error("seed data is not a JSON object");
     rules_ = seed_.value("rules", Object::object());
     promotions_ = seed_.value("promotions", Object::array());
     for (const auto& entry : seed_.value("catalogue", Object::array())) {
         auto code = tokenField(entry, "shortCode");
-        if (!code)
-            throw std::runtime_error("seed catalogue entry without a valid shortCode");
+        if (!code) throw std::runtime_error("seed catalogue entry without a valid shortCode");
         catalogue_[*code] = entry;
     }
     for (const auto& user : seed_.value("socialUsers", Object::array())) {
@@ -113,16 +100,16 @@ ServerLogic::ServerLogic(Store& store, Object seed, std::function<std::int64_t()
         socialToken_[*token] = *id;
         socialName_[*id] = user.value("name", *id);
         for (const auto& f : user.value("friends", Object::array())) {
-            if (!f.is_string())
-                continue;
+            if (!f.is_string()) continue;
             socialFriends_[*id].insert(f.get<std::string>());
             socialFriends_[f.get<std::string>()].insert(*id);
         }
     }
     // A seed without one of the rules' numbers is refused now rather than at the first request.
-    for (const char* name : {"maxEnergy", "energyRegenSeconds", "energyCost", "experiencePerPoints", "maxScore",
-                             "maxCoinsPerLevel", "challengeHours", "challengeWaitMinutes", "energyAskHours",
-                             "giftEnergy", "levelUpFreeSpins", "videoRewardEnergy", "videoRewardsPerDay"})
+    for (const char* name :
+         {"maxEnergy", "energyRegenSeconds", "energyCost", "experiencePerPoints", "maxScore",
+          "maxCoinsPerLevel", "challengeHours", "challengeWaitMinutes", "energyAskHours", "giftEnergy",
+          "levelUpFreeSpins", "videoRewardEnergy", "videoRewardsPerDay"})
         rule(name);
     const Object levelTable = seed_.value("levels", Object::object());
     for (const auto& [id, level] : levelTable.items())
@@ -178,54 +165,43 @@ ServerLogic::ServerLogic(Store& store, Object seed, std::function<std::int64_t()
 // ---------------------------------------------------------------------------------------------
 // Dispatch
 
-ServerLogic::Result ServerLogic::handle(Session& session, const Object& request)
-{
+ServerLogic::Result ServerLogic::handle(Session& session, const Object& request) {
     Result result;
     Object reply = Object::object();
     std::string requestClass;
-    if (request.is_object())
-        requestClass = stringField(request, "@class").value_or("");
+    if (request.is_object()) requestClass = stringField(request, "@class").value_or("");
     reply["@class"] = responseClass(requestClass);
     if (request.is_object()) {
         const auto id = request.find("requestId");
-        if (id != request.end() && (id->is_string() || id->is_number()))
-            reply["requestId"] = *id;
+        if (id != request.end() && (id->is_string() || id->is_number())) reply["requestId"] = *id;
     }
     try {
-        if (!request.is_object())
-            refuse("request", "MALFORMED");
-        if (requestClass.empty())
-            refuse("@class", "MISSING");
+        if (!request.is_object()) refuse("request", "MALFORMED");
+        if (requestClass.empty()) refuse("@class", "MISSING");
         const auto handler = standard_.find(requestClass);
-        if (handler == standard_.end())
-            refuse("@class", "UNKNOWN");
-        const bool isLogin = requestClass == ".DeviceAuthenticationRequest" ||
-                             requestClass == ".FacebookConnectRequest";
+        if (handler == standard_.end()) refuse("@class", "UNKNOWN");
+        const bool isLogin =
+            requestClass == ".DeviceAuthenticationRequest" || requestClass == ".FacebookConnectRequest";
         Database::Transaction transaction(store_.database());
         Context c{session, request, clock_(), std::nullopt, false, std::nullopt, {}};
         if (!isLogin) {
-            if (!session.playerId)
-                refuse("authentication", "NOT_AUTHENTICATED");
+            if (!session.playerId) refuse("authentication", "NOT_AUTHENTICATED");
             c.me = store_.player(*session.playerId);
-            if (!c.me)
-                refuse("authentication", "UNKNOWN_PLAYER");
+            if (!c.me) refuse("authentication", "UNKNOWN_PLAYER");
             const auto before = c.me->currency[0];
             regenerateEnergy(*c.me, c.now);
             c.dirty = before != c.me->currency[0];
         }
         Object body = (this->*handler->second)(c);
-        if (c.dirty && c.me)
-            store_.savePlayer(*c.me);
+        if (c.dirty && c.me) store_.savePlayer(*c.me);
         transaction.commit();
-        if (c.bindTo)
-            session.playerId = c.bindTo;
+        if (c.bindTo) session.playerId = c.bindTo;
         for (auto& [key, value] : body.items())
             reply[key] = value;
         result.pushes = std::move(c.pushes);
     } catch (const Refusal& refusal) {
         reply["error"] = refusal.error;
-        if (!refusal.scriptData.is_null())
-            reply["scriptData"] = refusal.scriptData;
+        if (!refusal.scriptData.is_null()) reply["scriptData"] = refusal.scriptData;
     } catch (const std::exception& e) {
         platform::host::log::error(kTag, std::string("request failed: ") + e.what());
         reply["error"] = Object{{"server", "INTERNAL"}};
@@ -234,43 +210,36 @@ ServerLogic::Result ServerLogic::handle(Session& session, const Object& request)
     return result;
 }
 
-Object ServerLogic::logEvent(Context& c)
-{
+Object ServerLogic::logEvent(Context& c) {
     const auto key = tokenField(c.request, "eventKey");
-    if (!key)
-        refuse("eventKey", "MISSING");
+    if (!key) refuse("eventKey", "MISSING");
     const auto handler = events_.find(*key);
-    if (handler == events_.end())
-        refuse("eventKey", "UNKNOWN");
+    if (handler == events_.end()) refuse("eventKey", "UNKNOWN");
     return (this->*handler->second)(c);
 }
 
-std::optional<std::string> ServerLogic::playerForToken(const std::string& token)
-{
+std::optional<std::string> ServerLogic::playerForToken(const std::string& token) {
     return store_.playerIdByToken(token);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Seed data and helpers
 
-std::int64_t ServerLogic::rule(const char* name) const
-{
+std::int64_t ServerLogic::rule(const char* name) const {
     const auto it = rules_.find(name);
     if (it == rules_.end() || !it->is_number())
         throw std::runtime_error(std::string("seed rule missing: ") + name);
     return it->get<std::int64_t>();
 }
 
-void ServerLogic::seedPlayers()
-{
+void ServerLogic::seedPlayers() {
     const Object start = seed_.value("newPlayer", Object::object());
     Database::Transaction transaction(store_.database());
     const std::int64_t now = clock_();
     for (const auto& entry : seed_.value("players", Object::array())) {
         Player p;
         auto id = tokenField(entry, "id");
-        if (!id)
-            throw std::runtime_error("seed player without a valid id");
+        if (!id) throw std::runtime_error("seed player without a valid id");
         p.id = *id;
         p.socialId = tokenField(entry, "fbId");
         p.deviceId = tokenField(entry, "deviceId");
@@ -280,8 +249,7 @@ void ServerLogic::seedPlayers()
             p.currency[std::size_t(i)] = entry.value(key, start.value(key, std::int64_t(0)));
         }
         p.energyUpdatedAt = now;
-        if (!store_.insertPlayer(p))
-            continue; // kept from an earlier run
+        if (!store_.insertPlayer(p)) continue; // kept from an earlier run
         const Object seededGoods = entry.value("virtualGoods", Object::object());
         for (const auto& [code, count] : seededGoods.items())
             store_.addGood(p.id, code, count.get<std::int64_t>());
@@ -295,8 +263,7 @@ void ServerLogic::seedPlayers()
     transaction.commit();
 }
 
-void ServerLogic::regenerateEnergy(Player& p, std::int64_t now) const
-{
+void ServerLogic::regenerateEnergy(Player& p, std::int64_t now) const {
     const std::int64_t every = rule("energyRegenSeconds") * 1000;
     const std::int64_t max = rule("maxEnergy");
     if (every <= 0 || p.currency[0] >= max) {
@@ -304,86 +271,68 @@ void ServerLogic::regenerateEnergy(Player& p, std::int64_t now) const
         return;
     }
     const std::int64_t gained = (now - p.energyUpdatedAt) / every;
-    if (gained <= 0)
-        return;
+    if (gained <= 0) return;
     p.currency[0] = std::min(max, p.currency[0] + gained);
     p.energyUpdatedAt = p.currency[0] >= max ? now : p.energyUpdatedAt + gained * every;
 }
 
-void ServerLogic::addCurrency(Player& p, int currency, std::int64_t amount)
-{
-    if (currency < 1 || currency > 5)
-        throw std::runtime_error("bad currency number");
+void ServerLogic::addCurrency(Player& p, int currency, std::int64_t amount) {
+    if (currency < 1 || currency > 5) throw std::runtime_error("bad currency number");
     auto& balance = p.currency[std::size_t(currency - 1)];
     balance = std::max<std::int64_t>(0, balance + amount);
 }
 
-int ServerLogic::randomIndex(std::size_t size)
-{
+int ServerLogic::randomIndex(std::size_t size) {
     return int(std::uniform_int_distribution<std::size_t>(0, size - 1)(random_));
 }
 
-const Object* ServerLogic::good(const std::string& code) const
-{
+const Object* ServerLogic::good(const std::string& code) const {
     const auto it = catalogue_.find(code);
     return it == catalogue_.end() ? nullptr : &it->second;
 }
 
-bool ServerLogic::hasTag(const Object& entry, const std::string& tag) const
-{
+bool ServerLogic::hasTag(const Object& entry, const std::string& tag) const {
     const std::string tags = entry.value("tags", "");
     std::size_t start = 0;
     while (start <= tags.size()) {
         const auto comma = tags.find(',', start);
         const auto piece = tags.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (piece == tag)
-            return true;
-        if (comma == std::string::npos)
-            break;
+        if (piece == tag) return true;
+        if (comma == std::string::npos) break;
         start = comma + 1;
     }
     return false;
 }
 
-std::vector<std::string> ServerLogic::friendsOf(const Player& p) const
-{
+std::vector<std::string> ServerLogic::friendsOf(const Player& p) const {
     std::vector<std::string> ids;
-    if (!p.socialId)
-        return ids;
+    if (!p.socialId) return ids;
     const auto it = socialFriends_.find(*p.socialId);
-    if (it == socialFriends_.end())
-        return ids;
+    if (it == socialFriends_.end()) return ids;
     for (const auto& fbId : it->second)
-        if (auto id = store_.playerIdBySocial(fbId))
-            ids.push_back(*id);
+        if (auto id = store_.playerIdBySocial(fbId)) ids.push_back(*id);
     return ids;
 }
 
-std::string ServerLogic::absoluteUrl(const std::string& address) const
-{
+std::string ServerLogic::absoluteUrl(const std::string& address) const {
     if (address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0 || address.rfind("../", 0) == 0)
         return address;
     return contentOrigin_ + "/" + (address.rfind('/', 0) == 0 ? address.substr(1) : address);
 }
 
-Object ServerLogic::activePromotions() const
-{
+Object ServerLogic::activePromotions() const {
     Object list = Object::array();
     const std::string now = isoTime(clock_());
     for (const auto& promo : promotions_) {
-        if (!promo.is_object())
-            continue;
-        if (auto from = stringField(promo, "from"); from && now < *from)
-            continue;
-        if (auto until = stringField(promo, "until"); until && now >= *until)
-            continue;
+        if (!promo.is_object()) continue;
+        if (auto from = stringField(promo, "from"); from && now < *from) continue;
+        if (auto until = stringField(promo, "until"); until && now >= *until) continue;
         Object copy = promo;
         copy.erase("from");
         copy.erase("until");
         if (copy.contains("urls") && copy["urls"].is_object())
             for (auto& [locale, url] : copy["urls"].items())
-                if (url.is_string())
-                    url = absoluteUrl(url.get<std::string>());
+                if (url.is_string()) url = absoluteUrl(url.get<std::string>());
         list.push_back(std::move(copy));
     }
     return list;
@@ -391,34 +340,28 @@ Object ServerLogic::activePromotions() const
 
 // The lowest energy-discount factor among the active promotions; factors outside [0, 1) are
 // clamped (negative) or ignored (1 and above), as the client computes the cost it shows.
-double ServerLogic::energyFactor() const
-{
+double ServerLogic::energyFactor() const {
     double factor = 1.0;
     for (const auto& promo : activePromotions()) {
-        if (promo.value("type", "") != "energy")
-            continue;
+        if (promo.value("type", "") != "energy") continue;
         const Object data = promo.value("data", Object::object());
         auto discount = numberField(data, "discount");
-        if (!discount || *discount >= 1.0)
-            continue;
+        if (!discount || *discount >= 1.0) continue;
         factor = std::min(factor, std::max(0.0, *discount));
     }
     return factor;
 }
 
-Object ServerLogic::playerRef(const std::string& playerId)
-{
+Object ServerLogic::playerRef(const std::string& playerId) {
     auto p = store_.player(playerId);
     Object ref{{"id", playerId}, {"name", p ? p->displayName : playerId}};
     Object external = Object::object();
-    if (p && p->socialId)
-        external["FB"] = *p->socialId;
+    if (p && p->socialId) external["FB"] = *p->socialId;
     ref["externalIds"] = external;
     return ref;
 }
 
-Object ServerLogic::challengeJson(const Challenge& ch)
-{
+Object ServerLogic::challengeJson(const Challenge& ch) {
     Object challengeData = Object::object();
     challengeData["reward"] = {{"currency", ch.rewardCurrency}, {"amount", ch.rewardAmount}};
     challengeData["challengerScore"] = ch.challengerScore.value_or(0.0);
@@ -437,12 +380,10 @@ Object ServerLogic::challengeJson(const Challenge& ch)
                   {"scriptData", challengeData}};
 }
 
-Object ServerLogic::leaderboardEntry(const LeaderboardRow& row, int rank)
-{
+Object ServerLogic::leaderboardEntry(const LeaderboardRow& row, int rank) {
     auto p = store_.player(row.playerId);
     Object external = Object::object();
-    if (p && p->socialId)
-        external["FB"] = *p->socialId;
+    if (p && p->socialId) external["FB"] = *p->socialId;
     return Object{{"userId", row.playerId},
                   {"userName", p ? p->displayName : row.playerId},
                   {"rank", rank},
@@ -451,8 +392,7 @@ Object ServerLogic::leaderboardEntry(const LeaderboardRow& row, int rank)
                   {"externalIds", external}};
 }
 
-Object ServerLogic::accountJson(const Player& p)
-{
+Object ServerLogic::accountJson(const Player& p) {
     Object goods = Object::object();
     for (const auto& [code, count] : store_.goods(p.id))
         goods[code] = count;
@@ -470,42 +410,35 @@ Object ServerLogic::accountJson(const Player& p)
     Object scriptData{{"gameState", gameState},
                       {"energysent", p.energySent.dump()},
                       {"challengeResults", p.challengeResults.dump()}};
-    if (p.lastChallengeTime)
-        scriptData["lastChallengeTime"] = *p.lastChallengeTime;
+    if (p.lastChallengeTime) scriptData["lastChallengeTime"] = *p.lastChallengeTime;
     scriptData["segments"] = p.segments;
     Object account{{"userId", p.id}, {"displayName", p.displayName}};
     for (int i = 0; i < 5; ++i)
         account["currency" + std::to_string(i + 1)] = p.currency[std::size_t(i)];
     account["virtualGoods"] = goods;
     account["location"] = p.location;
-    if (p.socialId)
-        account["externalIds"] = Object{{"FB", *p.socialId}};
+    if (p.socialId) account["externalIds"] = Object{{"FB", *p.socialId}};
     account["scriptData"] = scriptData;
     return account;
 }
 
-Object ServerLogic::accountDetails(const std::string& playerId)
-{
+Object ServerLogic::accountDetails(const std::string& playerId) {
     auto p = store_.player(playerId);
     return p ? accountJson(*p) : Object();
 }
 
-void ServerLogic::setPromotions(Object promotions)
-{
+void ServerLogic::setPromotions(Object promotions) {
     promotions_ = promotions.is_array() ? std::move(promotions) : Object::array();
 }
 
-bool ServerLogic::setAccount(const std::string& playerId, const Object& fields)
-{
+bool ServerLogic::setAccount(const std::string& playerId, const Object& fields) {
     Database::Transaction transaction(store_.database());
     auto p = store_.player(playerId);
-    if (!p || !fields.is_object())
-        return false;
+    if (!p || !fields.is_object()) return false;
     for (int i = 0; i < 5; ++i)
         if (auto value = numberField(fields, ("currency" + std::to_string(i + 1)).c_str()))
             p->currency[std::size_t(i)] = std::int64_t(*value);
-    if (fields.contains("segments") && fields["segments"].is_object())
-        p->segments = fields["segments"];
+    if (fields.contains("segments") && fields["segments"].is_object()) p->segments = fields["segments"];
     if (fields.contains("virtualGoods") && fields["virtualGoods"].is_object())
         for (const auto& [code, count] : fields["virtualGoods"].items())
             if (count.is_number_integer())
@@ -519,8 +452,7 @@ bool ServerLogic::setAccount(const std::string& playerId, const Object& fields)
 // ---------------------------------------------------------------------------------------------
 // Login and account
 
-Object ServerLogic::login(Context& c, const std::string& playerId, bool created)
-{
+Object ServerLogic::login(Context& c, const std::string& playerId, bool created) {
     const std::string token = randomHex(16);
     store_.addToken(token, playerId, c.now);
     c.bindTo = playerId;
@@ -531,13 +463,10 @@ Object ServerLogic::login(Context& c, const std::string& playerId, bool created)
                   {"newPlayer", created}};
 }
 
-Object ServerLogic::deviceAuthentication(Context& c)
-{
+Object ServerLogic::deviceAuthentication(Context& c) {
     const auto deviceId = stringField(c.request, "deviceId");
-    if (!deviceId || deviceId->empty() || deviceId->size() > 128)
-        refuse("deviceId", "INVALID");
-    if (auto existing = store_.playerIdByDevice(*deviceId))
-        return login(c, *existing, false);
+    if (!deviceId || deviceId->empty() || deviceId->size() > 128) refuse("deviceId", "INVALID");
+    if (auto existing = store_.playerIdByDevice(*deviceId)) return login(c, *existing, false);
     const Object start = seed_.value("newPlayer", Object::object());
     Player p;
     p.id = randomHex(12);
@@ -553,15 +482,12 @@ Object ServerLogic::deviceAuthentication(Context& c)
     return login(c, p.id, true);
 }
 
-Object ServerLogic::socialConnect(Context& c)
-{
+Object ServerLogic::socialConnect(Context& c) {
     const auto token = stringField(c.request, "accessToken");
     const auto social = token ? socialToken_.find(*token) : socialToken_.end();
-    if (social == socialToken_.end())
-        refuse("accessToken", "NOTAUTHORIZED");
+    if (social == socialToken_.end()) refuse("accessToken", "NOTAUTHORIZED");
     const std::string& fbId = social->second;
-    if (auto existing = store_.playerIdBySocial(fbId))
-        return login(c, *existing, false);
+    if (auto existing = store_.playerIdBySocial(fbId)) return login(c, *existing, false);
     const Object start = seed_.value("newPlayer", Object::object());
     Player p;
     p.id = randomHex(12);
@@ -577,22 +503,20 @@ Object ServerLogic::socialConnect(Context& c)
     return login(c, p.id, true);
 }
 
-Object ServerLogic::accountDetailsRequest(Context& c) { return accountJson(c.player()); }
+Object ServerLogic::accountDetailsRequest(Context& c) {
+    return accountJson(c.player());
+}
 
-Object ServerLogic::gameVariables(Context&)
-{
+Object ServerLogic::gameVariables(Context&) {
     return Object{{"scriptData", {{"variables", seed_.value("variables", Object::object())}}}};
 }
 
-Object ServerLogic::extraUserData(Context& c)
-{
+Object ServerLogic::extraUserData(Context& c) {
     const auto it = c.request.find("USER_DATA");
-    if (it == c.request.end() || !it->is_object())
-        refuse("USER_DATA", "INVALID");
+    if (it == c.request.end() || !it->is_object()) refuse("USER_DATA", "INVALID");
     auto text = [&](const char* key, std::string& field) {
         if (auto value = stringField(*it, key)) {
-            if (value->size() > 256)
-                refuse("USER_DATA", "INVALID");
+            if (value->size() > 256) refuse("USER_DATA", "INVALID");
             field = *value;
         }
     };
@@ -603,25 +527,22 @@ Object ServerLogic::extraUserData(Context& c)
     return Object{{"scriptData", Object::object()}};
 }
 
-Object ServerLogic::analytics(Context& c)
-{
+Object ServerLogic::analytics(Context& c) {
     const auto key = stringField(c.request, "key");
-    if (!key || (*key != "inittime" && *key != "leveltime" && *key != "challenges"))
-        refuse("key", "INVALID");
+    if (!key || (*key != "inittime" && *key != "leveltime" && *key != "challenges")) refuse("key", "INVALID");
     return Object::object();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Catalogue, goods and currencies
 
-Object ServerLogic::listVirtualGoods(Context&)
-{
+Object ServerLogic::listVirtualGoods(Context&) {
     // Only the public fields: the pack contents and credit amounts stay on the server.
     Object list = Object::array();
     for (const auto& entry : seed_.value("catalogue", Object::array())) {
         Object item = Object::object();
-        for (const char* key : {"shortCode", "name", "description", "tags", "currency1Cost",
-                                "currency2Cost", "currency4Cost"})
+        for (const char* key :
+             {"shortCode", "name", "description", "tags", "currency1Cost", "currency2Cost", "currency4Cost"})
             item[key] = entry.contains(key) ? entry[key] : Object(0);
         list.push_back(std::move(item));
     }
@@ -629,35 +550,30 @@ Object ServerLogic::listVirtualGoods(Context&)
                   {"scriptData", {{"translations", seed_.value("translations", Object::array())}}}};
 }
 
-Object ServerLogic::listGameFriends(Context& c)
-{
+Object ServerLogic::listGameFriends(Context& c) {
     Object friends = Object::array();
     for (const auto& id : friendsOf(c.player())) {
         Object ref = playerRef(id);
-        friends.push_back(Object{{"id", id}, {"displayName", ref["name"]}, {"externalIds", ref["externalIds"]}});
+        friends.push_back(
+            Object{{"id", id}, {"displayName", ref["name"]}, {"externalIds", ref["externalIds"]}});
     }
     return Object{{"friends", friends}};
 }
 
-Object ServerLogic::buyVirtualGoods(Context& c)
-{
+Object ServerLogic::buyVirtualGoods(Context& c) {
     const std::int64_t type = requireInteger(c.request, "currencyType", 2, 4);
-    if (type != 2 && type != 4)
-        refuse("currencyType", "INVALID");
+    if (type != 2 && type != 4) refuse("currencyType", "INVALID");
     const std::int64_t quantity = requireInteger(c.request, "quantity", 1, 10, 1);
     const std::string code = requireToken(c.request, "shortCode");
     const Object* entry = good(code);
-    if (!entry)
-        refuse("shortCode", "UNKNOWN");
+    if (!entry) refuse("shortCode", "UNKNOWN");
     const double cost = entry->value(type == 4 ? "currency4Cost" : "currency2Cost", 0.0);
-    if (cost <= 0)
-        refuse("currencyType", "NOT_FOR_SALE");
+    if (cost <= 0) refuse("currencyType", "NOT_FOR_SALE");
     // The greatest "virtualMoney" discount that names the good (or all goods) lowers the price,
     // as the shop shows it.
     double discount = 0;
     for (const auto& promo : activePromotions()) {
-        if (promo.value("type", "") != "virtualMoney")
-            continue;
+        if (promo.value("type", "") != "virtualMoney") continue;
         const Object data = promo.value("data", Object::object());
         bool applies = data.value("allItems", false);
         for (const auto& item : data.value("items", Object::array()))
@@ -667,8 +583,7 @@ Object ServerLogic::buyVirtualGoods(Context& c)
     }
     const std::int64_t price = std::int64_t(std::llround(cost - cost * discount)) * quantity;
     auto& balance = c.player().currency[std::size_t(type - 1)];
-    if (balance < price)
-        refuse("currency" + std::to_string(type), "INSUFFICIENT_FUNDS");
+    if (balance < price) refuse("currency" + std::to_string(type), "INSUFFICIENT_FUNDS");
     balance -= price;
     c.changed();
     Object bought = Object::array();
@@ -687,33 +602,30 @@ Object ServerLogic::buyVirtualGoods(Context& c)
                   {"currency" + std::to_string(type), balance}};
 }
 
-Object ServerLogic::consumeVirtualGood(Context& c)
-{
+Object ServerLogic::consumeVirtualGood(Context& c) {
     const std::int64_t quantity = requireInteger(c.request, "quantity", 1, 100, 1);
     const std::string code = requireToken(c.request, "shortCode");
-    if (store_.goodCount(c.player().id, code) < quantity)
-        refuse("shortCode", "NOT_OWNED");
+    if (store_.goodCount(c.player().id, code) < quantity) refuse("shortCode", "NOT_OWNED");
     store_.addGood(c.player().id, code, -quantity);
     return Object{{"shortCode", code}, {"quantity", quantity}};
 }
 
-Object ServerLogic::consumeEnergy(Context& c)
-{
+Object ServerLogic::consumeEnergy(Context& c) {
     const auto cost = std::int64_t(std::llround(double(rule("energyCost")) * energyFactor()));
     auto& energy = c.player().currency[0];
-    if (energy < cost)
-        refuse("energy", "INSUFFICIENT", Object{{"error", "INSUFFICIENT"}});
+    if (energy < cost) refuse("energy", "INSUFFICIENT", Object{{"error", "INSUFFICIENT"}});
     // Spending from full starts the regeneration clock.
-    if (energy >= rule("maxEnergy"))
-        c.player().energyUpdatedAt = c.now;
+    if (energy >= rule("maxEnergy")) c.player().energyUpdatedAt = c.now;
     energy -= cost;
     c.changed();
     return Object{{"scriptData", {{"result", {{"amount", -cost}, {"energy", energy}}}}}};
 }
 
-const Object& ServerLogic::ownedGood(Context& c, const char* field, const std::string& code, const char* tag) {
+const Object& ServerLogic::ownedGood(Context& c, const char* field, const std::string& code,
+                                     const char* tag) {
     const Object* entry = good(code);
-    if (!entry || !hasTag(*entry, tag)) refuse(field, "INVALID", Object{{"item", code}, {"error", "INVALID"}});
+    if (!entry || !hasTag(*entry, tag))
+        refuse(field, "INVALID", Object{{"item", code}, {"error", "INVALID"}});
     if (store_.goodCount(c.player().id, code) < 1)
         refuse(field, "NOT_OWNED", Object{{"item", code}, {"error", "NOT_OWNED"}});
     return *entry;
@@ -729,24 +641,24 @@ Object ServerLogic::redeemOwnedGood(Context& c, const char* tag, const char* amo
     return Object{{"scriptData", {{"item", code}, {"amount", amount}}}};
 }
 
-Object ServerLogic::addEnergy(Context& c) { return redeemOwnedGood(c, "energy", "currency1Cost", 1); }
+Object ServerLogic::addEnergy(Context& c) {
+    return redeemOwnedGood(c, "energy", "currency1Cost", 1);
+}
 
-Object ServerLogic::addCredits(Context& c) { return redeemOwnedGood(c, "creditsPack", "credits", 5); }
+Object ServerLogic::addCredits(Context& c) {
+    return redeemOwnedGood(c, "creditsPack", "credits", 5);
+}
 
-Object ServerLogic::useCardPack(Context& c)
-{
+Object ServerLogic::useCardPack(Context& c) {
     const std::string code = requireToken(c.request, "CPACK");
     const Object* entry = &ownedGood(c, "CPACK", code, "cardpack");
     std::vector<std::string> pool;
     for (const auto& card : entry->value("pool", Object::array()))
-        if (card.is_string() && good(card.get<std::string>()))
-            pool.push_back(card.get<std::string>());
+        if (card.is_string() && good(card.get<std::string>())) pool.push_back(card.get<std::string>());
     if (pool.empty())
         for (const auto& [other, item] : catalogue_)
-            if (hasTag(item, "card") && !hasTag(item, "booster"))
-                pool.push_back(other);
-    if (pool.empty())
-        refuse("CPACK", "EMPTY", Object{{"item", code}, {"error", "EMPTY"}});
+            if (hasTag(item, "card") && !hasTag(item, "booster")) pool.push_back(other);
+    if (pool.empty()) refuse("CPACK", "EMPTY", Object{{"item", code}, {"error", "EMPTY"}});
     store_.addGood(c.player().id, code, -1);
     Object cards = Object::array();
     for (std::int64_t i = 0; i < entry->value("cardCount", std::int64_t(5)); ++i) {
@@ -754,18 +666,16 @@ Object ServerLogic::useCardPack(Context& c)
         store_.addGood(c.player().id, card, 1);
         cards.push_back(Object{{"shortCode", card}});
     }
-    return Object{{"scriptData",
-                   {{"item", code}, {"packName", entry->value("packName", "basic")}, {"cards", cards}}}};
+    return Object{
+        {"scriptData", {{"item", code}, {"packName", entry->value("packName", "basic")}, {"cards", cards}}}};
 }
 
 // ---------------------------------------------------------------------------------------------
 // Progress, scores and leaderboards
 
-Object ServerLogic::addScore(Context& c)
-{
+Object ServerLogic::addScore(Context& c) {
     const std::string level = requireToken(c.request, "LEVEL");
-    if (!levels_.count(level))
-        refuse("LEVEL", "UNKNOWN");
+    if (!levels_.count(level)) refuse("LEVEL", "UNKNOWN");
     auto score = numberField(c.request, "SCORE");
     if (!score || *score < 0 || *score > double(rule("maxScore")) || std::floor(*score) != *score)
         refuse("SCORE", "INVALID");
@@ -781,15 +691,13 @@ Object ServerLogic::addScore(Context& c)
         me.currency[3] += std::min<std::int64_t>(std::int64_t(*coins), rule("maxCoinsPerLevel"));
     int stars = 0;
     for (const auto& threshold : rules_.value("starThresholds", Object::array()))
-        if (threshold.is_number() && total >= threshold.get<double>())
-            ++stars;
+        if (threshold.is_number() && total >= threshold.get<double>()) ++stars;
     const Object rewards = member(member(member(seed_, "levels"), level.c_str()), "rewards");
     Object granted = Object::array();
     if (extra.is_object() && extra.contains("vGoods") && extra["vGoods"].is_array()) {
         for (const auto& claim : extra["vGoods"]) {
             auto code = tokenField(claim, "VirtualGoodShortCode");
-            if (!code)
-                continue;
+            if (!code) continue;
             bool due = false;
             for (const auto& [starKey, reward] : rewards.items())
                 due = due || (reward.is_string() && reward.get<std::string>() == *code &&
@@ -805,32 +713,27 @@ Object ServerLogic::addScore(Context& c)
         picture = "../global/ui/img/anon.gif";
     store_.setLeaderboardScore(level, me.id, total, picture, c.now);
     c.changed();
-    return Object{{"scriptData",
-                   {{"score", *score}, {"experience", me.currency[2]}, {"level", level},
-                    {"grantedGoods", granted}}}};
+    return Object{
+        {"scriptData",
+         {{"score", *score}, {"experience", me.currency[2]}, {"level", level}, {"grantedGoods", granted}}}};
 }
 
-Object ServerLogic::finishTutorial(Context& c)
-{
+Object ServerLogic::finishTutorial(Context& c) {
     store_.setGameState(c.player().id, "tutorials", requireToken(c.request, "TUTORIAL_ID"), 1);
     return Object{{"scriptData", Object::object()}};
 }
 
-Object ServerLogic::sharedLevel(Context& c)
-{
+Object ServerLogic::sharedLevel(Context& c) {
     store_.setGameState(c.player().id, "sharedLevels", requireToken(c.request, "LEVEL_ID"), 1);
     return Object{{"scriptData", Object::object()}};
 }
 
-Object ServerLogic::specialObjectFound(Context& c)
-{
-    store_.setGameState(c.player().id, "specialObjectsFound",
-                        requireToken(c.request, "SPECIAL_OBJ", 128), 1);
+Object ServerLogic::specialObjectFound(Context& c) {
+    store_.setGameState(c.player().id, "specialObjectsFound", requireToken(c.request, "SPECIAL_OBJ", 128), 1);
     return Object{{"scriptData", Object::object()}};
 }
 
-Object ServerLogic::leaderboardData(Context& c)
-{
+Object ServerLogic::leaderboardData(Context& c) {
     const std::string level = requireToken(c.request, "leaderboardShortCode");
     const std::int64_t count = requireInteger(c.request, "entryCount", 1, 100, 10);
     const std::int64_t offset = requireInteger(c.request, "offset", 0, 100000, 0);
@@ -840,8 +743,7 @@ Object ServerLogic::leaderboardData(Context& c)
     Player& me = c.player();
     std::set<std::string> members;
     if (social) {
-        if (!me.socialId)
-            refuse("currentUser", "NOTSOCIAL");
+        if (!me.socialId) refuse("currentUser", "NOTSOCIAL");
         members.insert(me.id);
         for (const auto& id : friendsOf(me))
             members.insert(id);
@@ -849,13 +751,10 @@ Object ServerLogic::leaderboardData(Context& c)
     Object data = Object::array();
     int rank = 0;
     for (const auto& row : store_.leaderboard(level)) {
-        if (social && !members.count(row.playerId))
-            continue;
+        if (social && !members.count(row.playerId)) continue;
         ++rank;
-        if (rank <= offset)
-            continue;
-        if (std::int64_t(data.size()) >= count)
-            break;
+        if (rank <= offset) continue;
+        if (std::int64_t(data.size()) >= count) break;
         data.push_back(leaderboardEntry(row, rank));
     }
     return Object{{"leaderboardShortCode", level},
@@ -863,25 +762,21 @@ Object ServerLogic::leaderboardData(Context& c)
                   {"scriptData", {{"blockedFriends", Object::object()}}}};
 }
 
-Object ServerLogic::aroundMeLeaderboard(Context& c)
-{
+Object ServerLogic::aroundMeLeaderboard(Context& c) {
     const std::string level = requireToken(c.request, "leaderboardShortCode");
     const std::int64_t count = requireInteger(c.request, "count", 1, 50, 10);
     Player& me = c.player();
     // Only the player's own position may be asked for.
     if (c.request.contains("friendIds") && !c.request["friendIds"].is_null()) {
         const auto& ids = c.request["friendIds"];
-        if (!ids.is_array())
-            refuse("friendIds", "INVALID");
+        if (!ids.is_array()) refuse("friendIds", "INVALID");
         for (const auto& id : ids)
-            if (!id.is_string() || id.get<std::string>() != me.id)
-                refuse("friendIds", "NOT_ALLOWED");
+            if (!id.is_string() || id.get<std::string>() != me.id) refuse("friendIds", "NOT_ALLOWED");
     }
     const auto rows = store_.leaderboard(level);
     std::int64_t mine = -1;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].playerId == me.id)
-            mine = std::int64_t(i);
+        if (rows[i].playerId == me.id) mine = std::int64_t(i);
     Object data = Object::array();
     if (mine >= 0) {
         const std::int64_t first = std::max<std::int64_t>(0, mine - count / 2);
@@ -895,21 +790,18 @@ Object ServerLogic::aroundMeLeaderboard(Context& c)
 // ---------------------------------------------------------------------------------------------
 // Challenges
 
-Object ServerLogic::listChallenges(Context& c)
-{
+Object ServerLogic::listChallenges(Context& c) {
     const std::string state = requireToken(c.request, "state");
     const std::int64_t count = requireInteger(c.request, "entryCount", 1, 100, 10);
     const std::int64_t offset = requireInteger(c.request, "offset", 0, 100000, 0);
     if (auto kind = stringField(c.request, "shortCode"); kind && *kind != kChallengeKind)
         refuse("shortCode", "UNKNOWN");
-    if (state != "RUNNING" && state != "RECEIVED" && state != "ISSUED")
-        refuse("state", "INVALID");
+    if (state != "RUNNING" && state != "RECEIVED" && state != "ISSUED") refuse("state", "INVALID");
     const std::string& me = c.player().id;
     Object list = Object::array();
     std::int64_t skipped = 0;
     for (const auto& ch : store_.challengesOf(me)) {
-        if (ch.endMs <= c.now)
-            continue;
+        if (ch.endMs <= c.now) continue;
         bool listed = false;
         if (state == "RECEIVED")
             listed = ch.state == "ISSUED" && ch.challengedId == me;
@@ -917,29 +809,22 @@ Object ServerLogic::listChallenges(Context& c)
             listed = ch.state == "ISSUED" && ch.challengerId == me;
         else // RUNNING: issued ones waiting for the opponent, and accepted ones
             listed = (ch.state == "ISSUED" && ch.challengerId == me) || ch.state == "RUNNING";
-        if (!listed)
-            continue;
-        if (skipped++ < offset)
-            continue;
-        if (std::int64_t(list.size()) >= count)
-            break;
+        if (!listed) continue;
+        if (skipped++ < offset) continue;
+        if (std::int64_t(list.size()) >= count) break;
         list.push_back(challengeJson(ch));
     }
     return Object{{"challengeInstances", list}};
 }
 
-Object ServerLogic::challengeUser(Context& c)
-{
+Object ServerLogic::challengeUser(Context& c) {
     const std::string opponent = requireToken(c.request, "PLAYER");
     Player& me = c.player();
-    if (opponent == me.id || !store_.player(opponent))
-        refuse("PLAYER", "INVALID");
+    if (opponent == me.id || !store_.player(opponent)) refuse("PLAYER", "INVALID");
     const std::int64_t wait = rule("challengeWaitMinutes") * 60 * 1000;
-    if (me.lastChallengeTime && c.now - me.lastChallengeMs < wait)
-        refuse("PLAYER", "TOO_SOON");
+    if (me.lastChallengeTime && c.now - me.lastChallengeMs < wait) refuse("PLAYER", "TOO_SOON");
     const Object levels = seed_.value("challengeLevels", Object::array());
-    if (!levels.is_array() || levels.empty())
-        refuse("PLAYER", "NO_LEVELS");
+    if (!levels.is_array() || levels.empty()) refuse("PLAYER", "NO_LEVELS");
     const Object reward = member(member(member(seed_, "variables"), "challenges"), "reward");
     Challenge ch;
     ch.id = randomHex(12);
@@ -963,14 +848,11 @@ Object ServerLogic::challengeUser(Context& c)
                     {"level", {{"id", ch.levelId}}}}}};
 }
 
-Object ServerLogic::acceptChallenge(Context& c)
-{
+Object ServerLogic::acceptChallenge(Context& c) {
     const std::string id = requireToken(c.request, "challengeInstanceId");
     auto ch = store_.challenge(id);
-    if (!ch || ch->challengedId != c.player().id)
-        refuse("challengeInstanceId", "INVALID");
-    if (ch->state != "ISSUED" || ch->endMs <= c.now)
-        refuse("challengeInstanceId", "NOT_ACCEPTABLE");
+    if (!ch || ch->challengedId != c.player().id) refuse("challengeInstanceId", "INVALID");
+    if (ch->state != "ISSUED" || ch->endMs <= c.now) refuse("challengeInstanceId", "NOT_ACCEPTABLE");
     ch->state = "RUNNING";
     store_.saveChallenge(*ch);
     const Object json = challengeJson(*ch);
@@ -978,27 +860,21 @@ Object ServerLogic::acceptChallenge(Context& c)
                   {"scriptData", {{"challengeData", json}, {"level", {{"id", ch->levelId}}}}}};
 }
 
-Object ServerLogic::declineChallenge(Context& c)
-{
+Object ServerLogic::declineChallenge(Context& c) {
     const std::string id = requireToken(c.request, "challengeInstanceId");
     auto ch = store_.challenge(id);
-    if (!ch || ch->challengedId != c.player().id)
-        refuse("challengeInstanceId", "INVALID");
-    if (ch->state != "ISSUED")
-        refuse("challengeInstanceId", "NOT_DECLINABLE");
+    if (!ch || ch->challengedId != c.player().id) refuse("challengeInstanceId", "INVALID");
+    if (ch->state != "ISSUED") refuse("challengeInstanceId", "NOT_DECLINABLE");
     ch->state = "DECLINED";
     store_.saveChallenge(*ch);
     return Object{{"challengeInstanceId", ch->id}};
 }
 
-Object ServerLogic::takeTurn(Context& c)
-{
-    if (stringField(c.request, "eventKey").value_or("") != "TAKETURN")
-        refuse("eventKey", "UNKNOWN");
+Object ServerLogic::takeTurn(Context& c) {
+    if (stringField(c.request, "eventKey").value_or("") != "TAKETURN") refuse("eventKey", "UNKNOWN");
     const std::string id = requireToken(c.request, "challengeInstanceId");
     auto score = numberField(c.request, "SCORE");
-    if (!score || *score < 0 || *score > double(rule("maxScore")))
-        refuse("SCORE", "INVALID");
+    if (!score || *score < 0 || *score > double(rule("maxScore"))) refuse("SCORE", "INVALID");
     auto ch = store_.challenge(id);
     Player& me = c.player();
     if (!ch || (ch->challengerId != me.id && ch->challengedId != me.id))
@@ -1006,11 +882,9 @@ Object ServerLogic::takeTurn(Context& c)
     if (ch->endMs <= c.now || (ch->state != "ISSUED" && ch->state != "RUNNING"))
         refuse("challengeInstanceId", "NOT_RUNNING");
     const bool challenger = ch->challengerId == me.id;
-    if (!challenger && ch->state != "RUNNING")
-        refuse("challengeInstanceId", "NOT_ACCEPTED");
+    if (!challenger && ch->state != "RUNNING") refuse("challengeInstanceId", "NOT_ACCEPTED");
     auto& mine = challenger ? ch->challengerScore : ch->challengedScore;
-    if (mine)
-        refuse("challengeInstanceId", "ALREADY_PLAYED");
+    if (mine) refuse("challengeInstanceId", "ALREADY_PLAYED");
     mine = *score;
     if (ch->challengerScore && ch->challengedScore) {
         ch->state = "COMPLETE";
@@ -1021,17 +895,14 @@ Object ServerLogic::takeTurn(Context& c)
         Player* winner = winnerId == me.id ? &me : nullptr;
         Player* loser = loserId == me.id ? &me : nullptr;
         std::optional<Player> other = store_.player(winner ? loserId : winnerId);
-        if (!other)
-            refuse("challengeInstanceId", "INVALID");
+        if (!other) refuse("challengeInstanceId", "INVALID");
         (winner ? loser : winner) = &*other;
         addCurrency(*winner, ch->rewardCurrency == 1 ? 1 : 4, ch->rewardAmount);
         auto& won = winner->challengeResults[loserId];
-        if (!won.is_object())
-            won = Object{{"win", 0}, {"loose", 0}};
+        if (!won.is_object()) won = Object{{"win", 0}, {"loose", 0}};
         won["win"] = won.value("win", 0) + 1;
         auto& lost = loser->challengeResults[winnerId];
-        if (!lost.is_object())
-            lost = Object{{"win", 0}, {"loose", 0}};
+        if (!lost.is_object()) lost = Object{{"win", 0}, {"loose", 0}};
         lost["loose"] = lost.value("loose", 0) + 1;
         store_.savePlayer(*other);
         const Object json = challengeJson(*ch);
@@ -1043,15 +914,12 @@ Object ServerLogic::takeTurn(Context& c)
     return Object{{"challengeInstanceId", ch->id}, {"scriptData", {{"state", ch->state}}}};
 }
 
-Object ServerLogic::randomUser(Context& c)
-{
+Object ServerLogic::randomUser(Context& c) {
     std::vector<Player> candidates;
     for (const auto& id : store_.playerIds())
         if (id != c.player().id)
-            if (auto p = store_.player(id); p && p->socialId)
-                candidates.push_back(*p);
-    if (candidates.empty())
-        refuse("user", "NONE");
+            if (auto p = store_.player(id); p && p->socialId) candidates.push_back(*p);
+    if (candidates.empty()) refuse("user", "NONE");
     const Player& p = candidates[std::size_t(randomIndex(candidates.size()))];
     return Object{{"scriptData", {{"user", {{"id", p.id}, {"name", p.displayName}, {"fbId", *p.socialId}}}}}};
 }
@@ -1059,16 +927,15 @@ Object ServerLogic::randomUser(Context& c)
 // ---------------------------------------------------------------------------------------------
 // Promotions, energy messages, scoops
 
-Object ServerLogic::playerPromos(Context&) { return Object{{"scriptData", {{"data", activePromotions()}}}}; }
+Object ServerLogic::playerPromos(Context&) {
+    return Object{{"scriptData", {{"data", activePromotions()}}}};
+}
 
-Object ServerLogic::rewardPromo(Context& c)
-{
+Object ServerLogic::rewardPromo(Context& c) {
     const std::string code = requireToken(c.request, "promo_code");
     const Object codes = seed_.value("promoCodes", Object::object());
-    if (!codes.contains(code))
-        refuse("promo_code", "UNKNOWN");
-    if (!store_.usePromoCode(c.player().id, code))
-        refuse("promo_code", "ALREADY_USED");
+    if (!codes.contains(code)) refuse("promo_code", "UNKNOWN");
+    if (!store_.usePromoCode(c.player().id, code)) refuse("promo_code", "ALREADY_USED");
     for (const auto& [currency, amount] : codes[code].items())
         if (currency.rfind("currency", 0) == 0 && amount.is_number_integer())
             addCurrency(c.player(), std::atoi(currency.c_str() + 8), amount.get<std::int64_t>());
@@ -1076,14 +943,11 @@ Object ServerLogic::rewardPromo(Context& c)
     return Object{{"scriptData", {{"reward", codes[code]}}}};
 }
 
-Object ServerLogic::askEnergy(Context& c)
-{
+Object ServerLogic::askEnergy(Context& c) {
     const auto ids = stringField(c.request, "FRIENDS_ID");
-    if (!ids || ids->size() > 4096)
-        refuse("FRIENDS_ID", "INVALID");
+    if (!ids || ids->size() > 4096) refuse("FRIENDS_ID", "INVALID");
     Player& me = c.player();
-    if (!me.socialId)
-        refuse("FRIENDS_ID", "NOTSOCIAL");
+    if (!me.socialId) refuse("FRIENDS_ID", "NOTSOCIAL");
     const auto& friends = socialFriends_[*me.socialId];
     const std::int64_t block = rule("energyAskHours") * kHourMs;
     std::size_t start = 0;
@@ -1093,8 +957,7 @@ Object ServerLogic::askEnergy(Context& c)
         start = comma == std::string::npos ? ids->size() + 1 : comma + 1;
         id.erase(0, id.find_first_not_of(' '));
         id.erase(id.find_last_not_of(' ') + 1);
-        if (!isToken(id) || !friends.count(id))
-            continue;
+        if (!isToken(id) || !friends.count(id)) continue;
         // A friend asked less than the blocking time ago is not asked again.
         if (auto last = stringField(me.energySent, id.c_str()); last && *last > isoTime(c.now - block))
             continue;
@@ -1106,24 +969,21 @@ Object ServerLogic::askEnergy(Context& c)
     return Object{{"scriptData", {{"energysent", me.energySent.dump()}}}};
 }
 
-Object ServerLogic::energyMessages(Context& c)
-{
+Object ServerLogic::energyMessages(Context& c) {
     Object list = Object::array();
     for (const auto& m : store_.messagesTo(c.player().id)) {
         auto from = store_.player(m.fromPlayer);
         Object external = Object::object();
-        if (from && from->socialId)
-            external["FB"] = *from->socialId;
-        list.push_back(Object{{"messageId", m.id},
-                              {"data", {{"who", from ? from->displayName : ""},
-                                        {"text", m.text},
-                                        {"whoExternalIDs", external}}}});
+        if (from && from->socialId) external["FB"] = *from->socialId;
+        list.push_back(Object{
+            {"messageId", m.id},
+            {"data",
+             {{"who", from ? from->displayName : ""}, {"text", m.text}, {"whoExternalIDs", external}}}});
     }
     return Object{{"scriptData", {{"messages", list}}}};
 }
 
-Object ServerLogic::giveEnergy(Context& c)
-{
+Object ServerLogic::giveEnergy(Context& c) {
     const auto it = c.request.find("MESSAGE_ID");
     if (it == c.request.end() || !it->is_object() || !it->contains("ids") || !(*it)["ids"].is_array())
         refuse("MESSAGE_ID", "INVALID");
@@ -1132,8 +992,7 @@ Object ServerLogic::giveEnergy(Context& c)
     for (const auto& id : (*it)["ids"]) {
         auto m = id.is_string() ? store_.message(id.get<std::string>()) : std::nullopt;
         // Every id must be a message to this player; otherwise nothing at all is done.
-        if (!m || m->toPlayer != me.id)
-            refuse("MESSAGE_ID", "NOT_ALLOWED");
+        if (!m || m->toPlayer != me.id) refuse("MESSAGE_ID", "NOT_ALLOWED");
         store_.deleteMessage(m->id);
         if (m->kind == "gift") {
             addCurrency(me, 1, rule("giftEnergy"));
@@ -1141,25 +1000,21 @@ Object ServerLogic::giveEnergy(Context& c)
         } else if (auto asker = store_.player(m->fromPlayer)) {
             // Accepting a request for energy sends the asker a gift to accept in turn.
             store_.insertMessage({randomHex(12), asker->id, me.id, "gift", "MSG_ENERGY_GIFT", c.now});
-            if (asker->socialId)
-                askers.push_back(*asker->socialId);
+            if (asker->socialId) askers.push_back(*asker->socialId);
         }
     }
     return Object{{"scriptData", {{"askEnergyFriendsFBIds", askers}}}};
 }
 
-Object ServerLogic::dismissMessage(Context& c)
-{
+Object ServerLogic::dismissMessage(Context& c) {
     const std::string id = requireToken(c.request, "messageId");
     auto m = store_.message(id);
-    if (!m || m->toPlayer != c.player().id)
-        refuse("messageId", "INVALID");
+    if (!m || m->toPlayer != c.player().id) refuse("messageId", "INVALID");
     store_.deleteMessage(id);
     return Object::object();
 }
 
-Object ServerLogic::retrieveScoops(Context& c)
-{
+Object ServerLogic::retrieveScoops(Context& c) {
     Object list = Object::array();
     int total = 0;
     int completed = 0;
@@ -1174,22 +1029,17 @@ Object ServerLogic::retrieveScoops(Context& c)
     return Object{{"scriptData", {{"scoops", list}, {"totalScoops", total}, {"completedScoops", completed}}}};
 }
 
-Object ServerLogic::rewardScoop(Context& c)
-{
+Object ServerLogic::rewardScoop(Context& c) {
     const auto id = tokenField(c.request, "SCOOP_ID");
     const Object refusedData{{"error", true}};
-    if (!id)
-        refuse("SCOOP_ID", "INVALID", refusedData);
+    if (!id) refuse("SCOOP_ID", "INVALID", refusedData);
     const Object* scoop = nullptr;
     const Object scoops = seed_.value("scoops", Object::array());
     for (const auto& s : scoops)
-        if (s["_id"].value("$oid", "") == *id)
-            scoop = &s;
-    if (!scoop)
-        refuse("SCOOP_ID", "UNKNOWN", refusedData);
+        if (s["_id"].value("$oid", "") == *id) scoop = &s;
+    if (!scoop) refuse("SCOOP_ID", "UNKNOWN", refusedData);
     Player& me = c.player();
-    if (store_.scoopCompleted(me.id, *id))
-        refuse("SCOOP_ID", "ALREADY_COMPLETED", refusedData);
+    if (store_.scoopCompleted(me.id, *id)) refuse("SCOOP_ID", "ALREADY_COMPLETED", refusedData);
     for (const auto& card : scoop->value("cards", Object::array()))
         if (store_.goodCount(me.id, card.value("code", "")) < card.value("quantity", std::int64_t(1)))
             refuse("SCOOP_ID", "CARDS_MISSING", refusedData);
@@ -1205,12 +1055,10 @@ Object ServerLogic::rewardScoop(Context& c)
 // ---------------------------------------------------------------------------------------------
 // Rewards: level up, videos, daily bonus, slot machine
 
-Object ServerLogic::levelUp(Context& c)
-{
+Object ServerLogic::levelUp(Context& c) {
     Player& me = c.player();
     const int level = experienceLevel(me.currency[2]);
-    if (level <= me.levelRewarded)
-        refuse("LEVEL", "NOT_REACHED");
+    if (level <= me.levelRewarded) refuse("LEVEL", "NOT_REACHED");
     const std::int64_t spins = rule("levelUpFreeSpins") * (level - me.levelRewarded);
     me.levelRewarded = level;
     addCurrency(me, 5, spins);
@@ -1223,28 +1071,24 @@ Object ServerLogic::levelUp(Context& c)
     return Object{{"scriptData", {{"level", level}, {"freeSpins", spins}}}};
 }
 
-Object ServerLogic::videoReward(Context& c)
-{
+Object ServerLogic::videoReward(Context& c) {
     Player& me = c.player();
     const std::string today = utcDay(c.now);
     if (me.videoDay != today) {
         me.videoDay = today;
         me.videoCount = 0;
     }
-    if (me.videoCount >= rule("videoRewardsPerDay"))
-        refuse("VIDEO_REWARD", "DAILY_LIMIT");
+    if (me.videoCount >= rule("videoRewardsPerDay")) refuse("VIDEO_REWARD", "DAILY_LIMIT");
     ++me.videoCount;
     addCurrency(me, 1, rule("videoRewardEnergy"));
     c.changed();
     return Object{{"scriptData", {{"amount", rule("videoRewardEnergy")}}}};
 }
 
-Object ServerLogic::dailyBonus(Context& c)
-{
+Object ServerLogic::dailyBonus(Context& c) {
     Player& me = c.player();
     const Object days = rules_.value("daysCredits", Object::array());
-    if (!days.is_array() || days.empty())
-        refuse("dailyBonus", "UNAVAILABLE");
+    if (!days.is_array() || days.empty()) refuse("dailyBonus", "UNAVAILABLE");
     const std::string today = utcDay(c.now);
     const std::string yesterday = utcDay(c.now - 24 * kHourMs);
     bool rewarded = false;
@@ -1263,24 +1107,20 @@ Object ServerLogic::dailyBonus(Context& c)
                     {"daysInARow", std::max(0, me.dailyInARow)}}}};
 }
 
-Object ServerLogic::lastTimeRewarded(Context& c)
-{
+Object ServerLogic::lastTimeRewarded(Context& c) {
     const Player& me = c.player();
     const bool today = me.dailyLastDay == utcDay(c.now);
     Object data{{"timeToNextReward", today ? msToNextUtcDay(c.now) : 0}};
-    if (me.dailyLastDay)
-        data["lastTimeRewarded"] = *me.dailyLastDay;
+    if (me.dailyLastDay) data["lastTimeRewarded"] = *me.dailyLastDay;
     return Object{{"scriptData", data}};
 }
 
-Object ServerLogic::slotsSpin(Context& c)
-{
+Object ServerLogic::slotsSpin(Context& c) {
     // FROM_DAILY is the client's claim; it is checked for form only and grants nothing: every
     // spin costs one credit.
     requireInteger(c.request, "FROM_DAILY", 0, 1, 0);
     Player& me = c.player();
-    if (me.currency[4] < 1)
-        refuse("currency5", "INSUFFICIENT_FUNDS");
+    if (me.currency[4] < 1) refuse("currency5", "INSUFFICIENT_FUNDS");
     me.currency[4] -= 1;
     const Object prizes = member(seed_, "slots").value("prizes", Object::array());
     std::int64_t totalWeight = 0;
@@ -1301,21 +1141,31 @@ Object ServerLogic::slotsSpin(Context& c)
     const int index = chosen.value("itemIndex", 0);
     const std::int64_t quantity = chosen.value("quantity", std::int64_t(0));
     switch (category) {
-    case 1: addCurrency(me, 4, quantity); break;
-    case 2: addCurrency(me, 1, quantity); break;
-    case 4: addCurrency(me, 2, quantity); break;
+    case 1:
+        addCurrency(me, 4, quantity);
+        break;
+    case 2:
+        addCurrency(me, 1, quantity);
+        break;
+    case 4:
+        addCurrency(me, 2, quantity);
+        break;
     case 3: {
         const Object cards = member(seed_, "slots").value("cards", Object::array());
         if (std::size_t(index) < cards.size() && cards[std::size_t(index)].is_string())
             store_.addGood(me.id, cards[std::size_t(index)].get<std::string>(), quantity);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     c.changed();
     return Object{{"scriptData",
-                   {{"response", {{"category", category}, {"itemIndex", index},
-                                  {"quantity", quantity}, {"curCredits", me.currency[4]}}}}}};
+                   {{"response",
+                     {{"category", category},
+                      {"itemIndex", index},
+                      {"quantity", quantity},
+                      {"curCredits", me.currency[4]}}}}}};
 }
 
 } // namespace localbackend

@@ -37,8 +37,8 @@ public:
 
     // `seed` is the seed document (see seed.json); malformed seed data throws std::runtime_error.
     // `contentOrigin` ("https://127.0.0.1:port") prefixes relative picture addresses in replies.
-    ServerLogic(Store& store, Object seed, std::function<std::int64_t()> clock,
-                std::string contentOrigin, std::uint32_t randomSeed);
+    ServerLogic(Store& store, Object seed, std::function<std::int64_t()> clock, std::string contentOrigin,
+                std::uint32_t randomSeed);
 
     // Answers one request. Never throws: malformed or refused requests get an "error" reply.
     Result handle(Session& session, const Object& request);
@@ -130,7 +130,7 @@ private:
     std::mt19937 random_;
     std::map<std::string, Handler> standard_;
     std::map<std::string, Handler> events_;
-    std::map<std::string, Object> catalogue_;       // short code -> entry
+    std::map<std::string, Object> catalogue_;        // short code -> entry
     std::map<std::string, std::string> socialToken_; // access token -> social id
     std::map<std::string, std::string> socialName_;  // social id -> name
     std::map<std::string, std::set<std::string>> socialFriends_;

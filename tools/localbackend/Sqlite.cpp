@@ -5,76 +5,72 @@
 namespace localbackend {
 
 namespace {
-void check(sqlite3* db, int rc, const char* what)
-{
+void check(sqlite3* db, int rc, const char* what) {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
         throw SqliteError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
 }
 } // namespace
 
-Statement::~Statement() { sqlite3_finalize(statement_); }
+Statement::~Statement() {
+    sqlite3_finalize(statement_);
+}
 
-Statement& Statement::bind(int index, std::int64_t value)
-{
+Statement& Statement::bind(int index, std::int64_t value) {
     check(sqlite3_db_handle(statement_), sqlite3_bind_int64(statement_, index, value), "bind");
     return *this;
 }
 
-Statement& Statement::bind(int index, double value)
-{
+Statement& Statement::bind(int index, double value) {
     check(sqlite3_db_handle(statement_), sqlite3_bind_double(statement_, index, value), "bind");
     return *this;
 }
 
-Statement& Statement::bind(int index, std::string_view value)
-{
+Statement& Statement::bind(int index, std::string_view value) {
     check(sqlite3_db_handle(statement_),
-          sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT,
-                              SQLITE_UTF8),
+          sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8),
           "bind");
     return *this;
 }
 
-Statement& Statement::bindNull(int index)
-{
+Statement& Statement::bindNull(int index) {
     check(sqlite3_db_handle(statement_), sqlite3_bind_null(statement_, index), "bind");
     return *this;
 }
 
-bool Statement::step()
-{
+bool Statement::step() {
     const int rc = sqlite3_step(statement_);
     check(sqlite3_db_handle(statement_), rc, "step");
     return rc == SQLITE_ROW;
 }
 
-void Statement::run()
-{
+void Statement::run() {
     while (step()) {
     }
 }
 
-void Statement::reset()
-{
+void Statement::reset() {
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
 }
 
-std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
-double Statement::real(int column) const { return sqlite3_column_double(statement_, column); }
-bool Statement::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+std::int64_t Statement::integer(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
+double Statement::real(int column) const {
+    return sqlite3_column_double(statement_, column);
+}
+bool Statement::isNull(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
 
-std::string Statement::text(int column) const
-{
+std::string Statement::text(int column) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     return data ? std::string(data, std::size_t(sqlite3_column_bytes(statement_, column))) : std::string();
 }
 
-Database::Database(const std::string& path)
-{
+Database::Database(const std::string& path) {
     const int rc = sqlite3_open_v2(path.c_str(), &db_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
@@ -87,14 +83,12 @@ Database::Database(const std::string& path)
     }
 }
 
-Database::~Database()
-{
+Database::~Database() {
     statements_.clear();
     sqlite3_close(db_);
 }
 
-void Database::execute(const std::string& sql)
-{
+void Database::execute(const std::string& sql) {
     char* error = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";
@@ -103,13 +97,12 @@ void Database::execute(const std::string& sql)
     }
 }
 
-Statement& Database::prepare(const std::string& sql)
-{
+Statement& Database::prepare(const std::string& sql) {
     auto it = statements_.find(sql);
     if (it == statements_.end()) {
         sqlite3_stmt* raw = nullptr;
-        check(db_, sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &raw, nullptr),
+        check(db_,
+              sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &raw, nullptr),
               "prepare");
         it = statements_.emplace(sql, std::make_unique<Statement>(raw)).first;
     }
@@ -117,12 +110,15 @@ Statement& Database::prepare(const std::string& sql)
     return *it->second;
 }
 
-int Database::changes() const { return sqlite3_changes(db_); }
+int Database::changes() const {
+    return sqlite3_changes(db_);
+}
 
-Database::Transaction::Transaction(Database& db) : db_(db) { db_.execute("BEGIN IMMEDIATE"); }
+Database::Transaction::Transaction(Database& db) : db_(db) {
+    db_.execute("BEGIN IMMEDIATE");
+}
 
-Database::Transaction::~Transaction()
-{
+Database::Transaction::~Transaction() {
     if (!done_) {
         try {
             db_.execute("ROLLBACK");
@@ -131,8 +127,7 @@ Database::Transaction::~Transaction()
     }
 }
 
-void Database::Transaction::commit()
-{
+void Database::Transaction::commit() {
     db_.execute("COMMIT");
     done_ = true;
 }

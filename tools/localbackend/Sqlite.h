@@ -35,8 +35,7 @@ public:
     Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
     Statement& bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
     Statement& bindNull(int index);
-    Statement& bind(int index, const std::optional<std::string>& value)
-    {
+    Statement& bind(int index, const std::optional<std::string>& value) {
         return value ? bind(index, *value) : bindNull(index);
     }
 

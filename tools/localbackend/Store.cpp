@@ -58,22 +58,18 @@ const char* const kPlayerColumns =
     "last_challenge_ms, email, gender, locale, daily_last_day, daily_in_a_row, level_rewarded, "
     "video_day, video_count";
 
-std::optional<std::string> optionalText(const Statement& s, int column)
-{
-    if (s.isNull(column))
-        return std::nullopt;
+std::optional<std::string> optionalText(const Statement& s, int column) {
+    if (s.isNull(column)) return std::nullopt;
     return s.text(column);
 }
 
-Object parseStored(const std::string& text)
-{
+Object parseStored(const std::string& text) {
     Object value = Object::parse(text, nullptr, false);
     return value.is_object() ? value : Object::object();
 }
 
 // Binds every column of kPlayerColumns, in order, from 1.
-void bindPlayer(Statement& s, const Player& p)
-{
+void bindPlayer(Statement& s, const Player& p) {
     s.bind(1, p.id).bind(2, p.deviceId).bind(3, p.socialId).bind(4, p.displayName);
     for (int i = 0; i < 5; ++i)
         s.bind(5 + i, p.currency[std::size_t(i)]);
@@ -94,8 +90,7 @@ void bindPlayer(Statement& s, const Player& p)
         .bind(24, p.videoCount);
 }
 
-Challenge readChallenge(const Statement& s)
-{
+Challenge readChallenge(const Statement& s) {
     Challenge c;
     c.id = s.text(0);
     c.challengerId = s.text(1);
@@ -104,10 +99,8 @@ Challenge readChallenge(const Statement& s)
     c.levelId = s.text(4);
     c.createdMs = s.integer(5);
     c.endMs = s.integer(6);
-    if (!s.isNull(7))
-        c.challengerScore = s.real(7);
-    if (!s.isNull(8))
-        c.challengedScore = s.real(8);
+    if (!s.isNull(7)) c.challengerScore = s.real(7);
+    if (!s.isNull(8)) c.challengedScore = s.real(8);
     c.rewardCurrency = int(s.integer(9));
     c.rewardAmount = s.integer(10);
     return c;
@@ -117,8 +110,7 @@ const char* const kChallengeColumns =
     "id, challenger_id, challenged_id, state, level_id, created_at, end_ms, challenger_score, "
     "challenged_score, reward_currency, reward_amount";
 
-void bindChallenge(Statement& s, const Challenge& c)
-{
+void bindChallenge(Statement& s, const Challenge& c) {
     s.bind(1, c.id).bind(2, c.challengerId).bind(3, c.challengedId).bind(4, c.state).bind(5, c.levelId);
     s.bind(6, c.createdMs).bind(7, c.endMs);
     if (c.challengerScore)
@@ -132,21 +124,20 @@ void bindChallenge(Statement& s, const Challenge& c)
     s.bind(10, c.rewardCurrency).bind(11, c.rewardAmount);
 }
 
-EnergyMessage readMessage(const Statement& s)
-{
+EnergyMessage readMessage(const Statement& s) {
     return EnergyMessage{s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.integer(5)};
 }
 
 } // namespace
 
-Store::Store(const std::string& path) : db_(path) { db_.execute(kSchema); }
+Store::Store(const std::string& path) : db_(path) {
+    db_.execute(kSchema);
+}
 
-std::optional<Player> Store::player(const std::string& id)
-{
+std::optional<Player> Store::player(const std::string& id) {
     auto& s = db_.prepare(std::string("SELECT ") + kPlayerColumns + " FROM players WHERE id = ?1");
     s.bind(1, id);
-    if (!s.step())
-        return std::nullopt;
+    if (!s.step()) return std::nullopt;
     Player p;
     p.id = s.text(0);
     p.deviceId = optionalText(s, 1);
@@ -173,30 +164,25 @@ std::optional<Player> Store::player(const std::string& id)
     return p;
 }
 
-std::optional<std::string> Store::playerIdByDevice(const std::string& deviceId)
-{
+std::optional<std::string> Store::playerIdByDevice(const std::string& deviceId) {
     auto& s = db_.prepare("SELECT id FROM players WHERE device_id = ?1");
     s.bind(1, deviceId);
-    if (!s.step())
-        return std::nullopt;
+    if (!s.step()) return std::nullopt;
     auto id = s.text(0);
     s.reset();
     return id;
 }
 
-std::optional<std::string> Store::playerIdBySocial(const std::string& socialId)
-{
+std::optional<std::string> Store::playerIdBySocial(const std::string& socialId) {
     auto& s = db_.prepare("SELECT id FROM players WHERE social_id = ?1");
     s.bind(1, socialId);
-    if (!s.step())
-        return std::nullopt;
+    if (!s.step()) return std::nullopt;
     auto id = s.text(0);
     s.reset();
     return id;
 }
 
-bool Store::insertPlayer(const Player& p)
-{
+bool Store::insertPlayer(const Player& p) {
     auto& s = db_.prepare(std::string("INSERT OR IGNORE INTO players(") + kPlayerColumns +
                           ") VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,"
                           "?19,?20,?21,?22,?23,?24)");
@@ -205,8 +191,7 @@ bool Store::insertPlayer(const Player& p)
     return db_.changes() == 1;
 }
 
-void Store::savePlayer(const Player& p)
-{
+void Store::savePlayer(const Player& p) {
     auto& s = db_.prepare(
         "UPDATE players SET device_id=?2, social_id=?3, display_name=?4, currency1=?5, currency2=?6, "
         "currency3=?7, currency4=?8, currency5=?9, energy_updated_at=?10, location=?11, segments=?12, "
@@ -217,8 +202,7 @@ void Store::savePlayer(const Player& p)
     s.run();
 }
 
-std::vector<std::string> Store::playerIds()
-{
+std::vector<std::string> Store::playerIds() {
     auto& s = db_.prepare("SELECT id FROM players ORDER BY id");
     std::vector<std::string> ids;
     while (s.step())
@@ -226,8 +210,7 @@ std::vector<std::string> Store::playerIds()
     return ids;
 }
 
-void Store::addToken(const std::string& token, const std::string& playerId, std::int64_t nowMs)
-{
+void Store::addToken(const std::string& token, const std::string& playerId, std::int64_t nowMs) {
     db_.prepare("INSERT INTO auth_tokens(token, player_id, created_at) VALUES(?1, ?2, ?3)")
         .bind(1, token)
         .bind(2, playerId)
@@ -235,21 +218,18 @@ void Store::addToken(const std::string& token, const std::string& playerId, std:
         .run();
 }
 
-std::optional<std::string> Store::playerIdByToken(const std::string& token)
-{
+std::optional<std::string> Store::playerIdByToken(const std::string& token) {
     auto& s = db_.prepare("SELECT player_id FROM auth_tokens WHERE token = ?1");
     s.bind(1, token);
-    if (!s.step())
-        return std::nullopt;
+    if (!s.step()) return std::nullopt;
     auto id = s.text(0);
     s.reset();
     return id;
 }
 
-std::map<std::string, std::int64_t> Store::goods(const std::string& playerId)
-{
-    auto& s = db_.prepare(
-        "SELECT short_code, count FROM goods WHERE player_id = ?1 AND count > 0 ORDER BY rowid");
+std::map<std::string, std::int64_t> Store::goods(const std::string& playerId) {
+    auto& s =
+        db_.prepare("SELECT short_code, count FROM goods WHERE player_id = ?1 AND count > 0 ORDER BY rowid");
     s.bind(1, playerId);
     std::map<std::string, std::int64_t> owned;
     while (s.step())
@@ -257,8 +237,7 @@ std::map<std::string, std::int64_t> Store::goods(const std::string& playerId)
     return owned;
 }
 
-std::int64_t Store::goodCount(const std::string& playerId, const std::string& code)
-{
+std::int64_t Store::goodCount(const std::string& playerId, const std::string& code) {
     auto& s = db_.prepare("SELECT count FROM goods WHERE player_id = ?1 AND short_code = ?2");
     s.bind(1, playerId).bind(2, code);
     const std::int64_t count = s.step() ? s.integer(0) : 0;
@@ -266,8 +245,7 @@ std::int64_t Store::goodCount(const std::string& playerId, const std::string& co
     return count;
 }
 
-void Store::addGood(const std::string& playerId, const std::string& code, std::int64_t delta)
-{
+void Store::addGood(const std::string& playerId, const std::string& code, std::int64_t delta) {
     db_.prepare("INSERT INTO goods(player_id, short_code, count) VALUES(?1, ?2, MAX(?3, 0)) "
                 "ON CONFLICT(player_id, short_code) DO UPDATE SET count = MAX(count + ?3, 0)")
         .bind(1, playerId)
@@ -276,8 +254,7 @@ void Store::addGood(const std::string& playerId, const std::string& code, std::i
         .run();
 }
 
-std::map<std::string, double> Store::gameState(const std::string& playerId, const std::string& kind)
-{
+std::map<std::string, double> Store::gameState(const std::string& playerId, const std::string& kind) {
     auto& s = db_.prepare("SELECT key, value FROM game_state WHERE player_id = ?1 AND kind = ?2");
     s.bind(1, playerId).bind(2, kind);
     std::map<std::string, double> values;
@@ -286,9 +263,8 @@ std::map<std::string, double> Store::gameState(const std::string& playerId, cons
     return values;
 }
 
-void Store::setGameState(const std::string& playerId, const std::string& kind,
-                         const std::string& key, double value)
-{
+void Store::setGameState(const std::string& playerId, const std::string& kind, const std::string& key,
+                         double value) {
     db_.prepare("INSERT INTO game_state(player_id, kind, key, value) VALUES(?1, ?2, ?3, ?4) "
                 "ON CONFLICT(player_id, kind, key) DO UPDATE SET value = ?4")
         .bind(1, playerId)
@@ -298,8 +274,7 @@ void Store::setGameState(const std::string& playerId, const std::string& kind,
         .run();
 }
 
-double Store::levelScore(const std::string& playerId, const std::string& levelId)
-{
+double Store::levelScore(const std::string& playerId, const std::string& levelId) {
     auto& s = db_.prepare(
         "SELECT value FROM game_state WHERE player_id = ?1 AND kind = 'levelsScore' AND key = ?2");
     s.bind(1, playerId).bind(2, levelId);
@@ -309,8 +284,7 @@ double Store::levelScore(const std::string& playerId, const std::string& levelId
 }
 
 bool Store::markLevelReward(const std::string& playerId, const std::string& levelId,
-                            const std::string& code)
-{
+                            const std::string& code) {
     db_.prepare("INSERT OR IGNORE INTO level_rewards(player_id, level_id, short_code) VALUES(?1,?2,?3)")
         .bind(1, playerId)
         .bind(2, levelId)
@@ -319,9 +293,8 @@ bool Store::markLevelReward(const std::string& playerId, const std::string& leve
     return db_.changes() == 1;
 }
 
-void Store::setLeaderboardScore(const std::string& levelId, const std::string& playerId,
-                                double score, const std::string& picture, std::int64_t nowMs)
-{
+void Store::setLeaderboardScore(const std::string& levelId, const std::string& playerId, double score,
+                                const std::string& picture, std::int64_t nowMs) {
     db_.prepare("INSERT INTO leaderboard(level_id, player_id, score, picture, updated_at) "
                 "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(level_id, player_id) DO UPDATE SET "
                 "score = ?3, picture = ?4, updated_at = ?5")
@@ -333,8 +306,7 @@ void Store::setLeaderboardScore(const std::string& levelId, const std::string& p
         .run();
 }
 
-std::vector<LeaderboardRow> Store::leaderboard(const std::string& levelId)
-{
+std::vector<LeaderboardRow> Store::leaderboard(const std::string& levelId) {
     auto& s = db_.prepare("SELECT player_id, score, picture FROM leaderboard WHERE level_id = ?1 "
                           "ORDER BY score DESC, updated_at ASC, player_id ASC");
     s.bind(1, levelId);
@@ -344,16 +316,14 @@ std::vector<LeaderboardRow> Store::leaderboard(const std::string& levelId)
     return rows;
 }
 
-void Store::insertChallenge(const Challenge& c)
-{
+void Store::insertChallenge(const Challenge& c) {
     auto& s = db_.prepare(std::string("INSERT INTO challenges(") + kChallengeColumns +
                           ") VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11)");
     bindChallenge(s, c);
     s.run();
 }
 
-void Store::saveChallenge(const Challenge& c)
-{
+void Store::saveChallenge(const Challenge& c) {
     auto& s = db_.prepare("UPDATE challenges SET challenger_id=?2, challenged_id=?3, state=?4, "
                           "level_id=?5, created_at=?6, end_ms=?7, challenger_score=?8, "
                           "challenged_score=?9, reward_currency=?10, reward_amount=?11 WHERE id=?1");
@@ -361,19 +331,16 @@ void Store::saveChallenge(const Challenge& c)
     s.run();
 }
 
-std::optional<Challenge> Store::challenge(const std::string& id)
-{
+std::optional<Challenge> Store::challenge(const std::string& id) {
     auto& s = db_.prepare(std::string("SELECT ") + kChallengeColumns + " FROM challenges WHERE id = ?1");
     s.bind(1, id);
-    if (!s.step())
-        return std::nullopt;
+    if (!s.step()) return std::nullopt;
     auto c = readChallenge(s);
     s.reset();
     return c;
 }
 
-std::vector<Challenge> Store::challengesOf(const std::string& playerId)
-{
+std::vector<Challenge> Store::challengesOf(const std::string& playerId) {
     auto& s = db_.prepare(std::string("SELECT ") + kChallengeColumns +
                           " FROM challenges WHERE challenger_id = ?1 OR challenged_id = ?1 "
                           "ORDER BY created_at, id");
@@ -384,8 +351,7 @@ std::vector<Challenge> Store::challengesOf(const std::string& playerId)
     return list;
 }
 
-void Store::insertMessage(const EnergyMessage& m)
-{
+void Store::insertMessage(const EnergyMessage& m) {
     db_.prepare("INSERT INTO energy_messages(id, to_player, from_player, kind, text, created_at) "
                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
         .bind(1, m.id)
@@ -397,20 +363,17 @@ void Store::insertMessage(const EnergyMessage& m)
         .run();
 }
 
-std::optional<EnergyMessage> Store::message(const std::string& id)
-{
+std::optional<EnergyMessage> Store::message(const std::string& id) {
     auto& s = db_.prepare("SELECT id, to_player, from_player, kind, text, created_at "
                           "FROM energy_messages WHERE id = ?1");
     s.bind(1, id);
-    if (!s.step())
-        return std::nullopt;
+    if (!s.step()) return std::nullopt;
     auto m = readMessage(s);
     s.reset();
     return m;
 }
 
-std::vector<EnergyMessage> Store::messagesTo(const std::string& playerId)
-{
+std::vector<EnergyMessage> Store::messagesTo(const std::string& playerId) {
     auto& s = db_.prepare("SELECT id, to_player, from_player, kind, text, created_at "
                           "FROM energy_messages WHERE to_player = ?1 ORDER BY created_at, id");
     s.bind(1, playerId);
@@ -420,13 +383,11 @@ std::vector<EnergyMessage> Store::messagesTo(const std::string& playerId)
     return list;
 }
 
-void Store::deleteMessage(const std::string& id)
-{
+void Store::deleteMessage(const std::string& id) {
     db_.prepare("DELETE FROM energy_messages WHERE id = ?1").bind(1, id).run();
 }
 
-bool Store::scoopCompleted(const std::string& playerId, const std::string& scoopId)
-{
+bool Store::scoopCompleted(const std::string& playerId, const std::string& scoopId) {
     auto& s = db_.prepare("SELECT 1 FROM scoops_completed WHERE player_id = ?1 AND scoop_id = ?2");
     s.bind(1, playerId).bind(2, scoopId);
     const bool done = s.step();
@@ -434,8 +395,7 @@ bool Store::scoopCompleted(const std::string& playerId, const std::string& scoop
     return done;
 }
 
-void Store::completeScoop(const std::string& playerId, const std::string& scoopId, std::int64_t nowMs)
-{
+void Store::completeScoop(const std::string& playerId, const std::string& scoopId, std::int64_t nowMs) {
     db_.prepare("INSERT OR IGNORE INTO scoops_completed(player_id, scoop_id, completed_at) "
                 "VALUES(?1, ?2, ?3)")
         .bind(1, playerId)
@@ -444,8 +404,7 @@ void Store::completeScoop(const std::string& playerId, const std::string& scoopI
         .run();
 }
 
-bool Store::usePromoCode(const std::string& playerId, const std::string& code)
-{
+bool Store::usePromoCode(const std::string& playerId, const std::string& code) {
     db_.prepare("INSERT OR IGNORE INTO promo_used(player_id, code) VALUES(?1, ?2)")
         .bind(1, playerId)
         .bind(2, code)
@@ -453,13 +412,11 @@ bool Store::usePromoCode(const std::string& playerId, const std::string& code)
     return db_.changes() == 1;
 }
 
-void Store::addAnalyticsBatch(const std::string& body, std::int64_t nowMs)
-{
+void Store::addAnalyticsBatch(const std::string& body, std::int64_t nowMs) {
     db_.prepare("INSERT INTO analytics(received_at, body) VALUES(?1, ?2)").bind(1, nowMs).bind(2, body).run();
 }
 
-std::vector<std::string> Store::analyticsBatches()
-{
+std::vector<std::string> Store::analyticsBatches() {
     auto& s = db_.prepare("SELECT body FROM analytics ORDER BY id");
     std::vector<std::string> list;
     while (s.step())

@@ -23,7 +23,7 @@ struct Player {
     std::optional<std::string> socialId;
     std::string displayName;
     std::array<std::int64_t, 5> currency{}; // currency1 (energy) .. currency5 (credits)
-    std::int64_t energyUpdatedAt = 0;        // ms; energy regeneration is counted from here
+    std::int64_t energyUpdatedAt = 0;       // ms; energy regeneration is counted from here
     Object location = Object::object();
     Object segments = Object::object();
     Object energySent = Object::object();       // social id -> ISO time
@@ -99,8 +99,7 @@ public:
     [[nodiscard]] double levelScore(const std::string& playerId, const std::string& levelId);
 
     // A level's reward goods granted once each.
-    bool markLevelReward(const std::string& playerId, const std::string& levelId,
-                         const std::string& code);
+    bool markLevelReward(const std::string& playerId, const std::string& levelId, const std::string& code);
 
     // Leaderboards, one per level id.
     void setLeaderboardScore(const std::string& levelId, const std::string& playerId, double score,

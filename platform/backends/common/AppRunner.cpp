@@ -17,8 +17,10 @@ AppRunner::AppRunner(host::Host& host, AppRunnerOptions options)
         installedFonts_ = true;
     }
     stage_->setColor(options.stageColor);
-    stage_->setViewport({0, 0, double(std::max(host.viewWidth(), 1)), double(std::max(host.viewHeight(), 1))});
-    overlay_->setViewport({0, 0, double(std::max(host.viewWidth(), 1)), double(std::max(host.viewHeight(), 1))});
+    stage_->setViewport(
+        {0, 0, double(std::max(host.viewWidth(), 1)), double(std::max(host.viewHeight(), 1))});
+    overlay_->setViewport(
+        {0, 0, double(std::max(host.viewWidth(), 1)), double(std::max(host.viewHeight(), 1))});
 }
 
 AppRunner::~AppRunner() {
@@ -33,7 +35,8 @@ AppRunner::~AppRunner() {
         display::TextField::setDefaultFontEngine(nullptr);
 }
 
-void AppRunner::addFrameHook(const events::Trackable& owner, const std::string& tag, std::function<void()> hook) {
+void AppRunner::addFrameHook(const events::Trackable& owner, const std::string& tag,
+                             std::function<void()> hook) {
     for (auto& h : hooks_) {
         if (h.owner == &owner && h.tag == tag && !h.alive.expired()) {
             h.fn = std::move(hook);
@@ -60,21 +63,36 @@ void AppRunner::applyInput() {
     for (const auto& e : host_.takePointerEvents()) {
         if (e.id == 0) {
             switch (e.kind) {
-            case Kind::Down: touches_.mouseDown(e.x, e.y); break;
+            case Kind::Down:
+                touches_.mouseDown(e.x, e.y);
+                break;
             case Kind::Move:
-            case Kind::Hover: touches_.mouseMove(e.x, e.y); break;
+            case Kind::Hover:
+                touches_.mouseMove(e.x, e.y);
+                break;
             case Kind::Up:
-            case Kind::Cancel: touches_.mouseUp(e.x, e.y); break;
-            case Kind::Leave: touches_.mouseLeave(); break;
+            case Kind::Cancel:
+                touches_.mouseUp(e.x, e.y);
+                break;
+            case Kind::Leave:
+                touches_.mouseLeave();
+                break;
             }
         } else {
             switch (e.kind) {
-            case Kind::Down: touches_.touchBegan(e.id, e.x, e.y); break;
-            case Kind::Move: touches_.touchMoved(e.id, e.x, e.y); break;
+            case Kind::Down:
+                touches_.touchBegan(e.id, e.x, e.y);
+                break;
+            case Kind::Move:
+                touches_.touchMoved(e.id, e.x, e.y);
+                break;
             case Kind::Up:
-            case Kind::Cancel: touches_.touchEnded(e.id, e.x, e.y); break;
+            case Kind::Cancel:
+                touches_.touchEnded(e.id, e.x, e.y);
+                break;
             case Kind::Hover:
-            case Kind::Leave: break; // fingers do not hover
+            case Kind::Leave:
+                break; // fingers do not hover
             }
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The frame loop shared by every backend (native window, headless, browser): it owns the stage, the overlay layer, the juggler, the
-// touch processor and the renderer, and runs one frame at a time in a fixed order:
+// The frame loop shared by every backend (native window, headless, browser): it owns the stage, the overlay
+// layer, the juggler, the touch processor and the renderer, and runs one frame at a time in a fixed order:
 //
 //   1. pump the host: input, network and load completions, audio, reachability
 //   2. hand the input to the touch processor (touch events are dispatched here) and apply a

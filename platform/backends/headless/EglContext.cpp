@@ -40,7 +40,8 @@ std::unique_ptr<EglContext> EglContext::create(int width, int height, std::strin
     if (hasExtension(clientExt, "EGL_MESA_platform_surfaceless")) {
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay) display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (getPlatformDisplay)
+            display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     }
     EGLint major = 0, minor = 0;
     if (display != EGL_NO_DISPLAY && eglInitialize(display, &major, &minor)) {
@@ -58,9 +59,18 @@ std::unique_ptr<EglContext> EglContext::create(int width, int height, std::strin
         fail(error, "eglBindAPI(EGL_OPENGL_ES_API) failed");
         return nullptr;
     }
-    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                    EGL_SURFACE_TYPE, ctx->surfaceless_ ? 0 : EGL_PBUFFER_BIT,
-                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE,
+                                    EGL_OPENGL_ES2_BIT,
+                                    EGL_SURFACE_TYPE,
+                                    ctx->surfaceless_ ? 0 : EGL_PBUFFER_BIT,
+                                    EGL_RED_SIZE,
+                                    8,
+                                    EGL_GREEN_SIZE,
+                                    8,
+                                    EGL_BLUE_SIZE,
+                                    8,
+                                    EGL_ALPHA_SIZE,
+                                    8,
                                     EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
@@ -93,7 +103,8 @@ std::unique_ptr<EglContext> EglContext::create(int width, int height, std::strin
         fail(error, "eglMakeCurrent failed");
         return nullptr;
     }
-    if (const GLubyte* name = glGetString(GL_RENDERER)) ctx->rendererName_ = reinterpret_cast<const char*>(name);
+    if (const GLubyte* name = glGetString(GL_RENDERER))
+        ctx->rendererName_ = reinterpret_cast<const char*>(name);
     if (!ctx->createFramebuffer(error)) return nullptr;
     return ctx;
 }

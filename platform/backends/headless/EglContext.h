@@ -21,7 +21,8 @@ class EglContext {
 public:
     /// Makes the context, makes it current and binds its framebuffer. Null (with the reason in
     /// `*error` and on stderr) when EGL or GLES2 is unavailable.
-    [[nodiscard]] static std::unique_ptr<EglContext> create(int width, int height, std::string* error = nullptr);
+    [[nodiscard]] static std::unique_ptr<EglContext> create(int width, int height,
+                                                            std::string* error = nullptr);
 
     ~EglContext();
     EglContext(const EglContext&) = delete;

@@ -87,7 +87,8 @@ void HeadlessApp::step(int frames) {
 
 void HeadlessApp::advance(double ms) {
     const std::int64_t target = host_->manualClock().monotonicMs() + std::int64_t(std::ceil(ms));
-    while (host_->manualClock().monotonicMs() < target) step(1);
+    while (host_->manualClock().monotonicMs() < target)
+        step(1);
 }
 
 DisplayObject* HeadlessApp::find(std::string_view path) const {
@@ -132,9 +133,10 @@ bool HeadlessApp::tap(std::string_view path) {
     if (hit == runner_->overlay().get()) hit = nullptr;
     if (!hit) hit = runner_->stage()->hitTest(runner_->stage()->nativeToStage(native));
     if (!isSelfOrAncestor(object, hit)) {
-        QM_LOG_WARN(kTag, "tap: '" << path << "' is covered or not touchable at its centre ("
-                                   << (hit ? (hit->name().empty() ? "an unnamed object" : hit->name()) : "nothing")
-                                   << " is hit there)");
+        QM_LOG_WARN(kTag,
+                    "tap: '" << path << "' is covered or not touchable at its centre ("
+                             << (hit ? (hit->name().empty() ? "an unnamed object" : hit->name()) : "nothing")
+                             << " is hit there)");
         return false;
     }
     tapAt(native.x, native.y);

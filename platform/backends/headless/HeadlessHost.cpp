@@ -23,7 +23,8 @@ struct HeadlessHost::SocketIo {
 HeadlessHost::HeadlessHost(HeadlessHostOptions options) {
     if (options.dataFolder.empty()) {
         std::random_device rd;
-        tempFolder_ = fs::temp_directory_path() / ("qm-headless-" + std::to_string(rd()) + std::to_string(rd()));
+        tempFolder_ =
+            fs::temp_directory_path() / ("qm-headless-" + std::to_string(rd()) + std::to_string(rd()));
         dataFolder_ = tempFolder_;
     } else {
         dataFolder_ = options.dataFolder;
@@ -89,6 +90,8 @@ std::shared_ptr<host::WebSocket> HeadlessHost::makeWebSocket() {
     return std::make_shared<native::BeastWebSocket>(socketIo_->io);
 }
 
-bool HeadlessHost::waitForLoads(std::chrono::milliseconds limit) { return curlLoader_->waitUntilReady(limit); }
+bool HeadlessHost::waitForLoads(std::chrono::milliseconds limit) {
+    return curlLoader_->waitUntilReady(limit);
+}
 
 } // namespace platform::backends::headless

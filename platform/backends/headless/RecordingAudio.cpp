@@ -10,9 +10,13 @@ namespace platform::backends::headless {
 
 namespace {
 constexpr const char* kTag = "audio";
-double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
+double clamp01(double v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
+}
 
-std::uint32_t le32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint32_t le32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+}
 
 // The length of a PCM WAV file in ms, 0 when the header does not tell; -1 when the bytes are no
 // sound file at all.
@@ -27,7 +31,8 @@ double probe(std::span<const std::uint8_t> b) {
         while (pos + 8 <= b.size()) {
             const std::uint32_t size = le32(&b[pos + 4]);
             if (std::memcmp(&b[pos], "fmt ", 4) == 0 && pos + 20 <= b.size()) byteRate = le32(&b[pos + 16]);
-            if (std::memcmp(&b[pos], "data", 4) == 0) return byteRate ? double(size) * 1000.0 / byteRate : 0.0;
+            if (std::memcmp(&b[pos], "data", 4) == 0)
+                return byteRate ? double(size) * 1000.0 / byteRate : 0.0;
             pos += 8 + size + (size & 1);
         }
         return 0;
@@ -40,7 +45,8 @@ double probe(std::span<const std::uint8_t> b) {
 
 class RecordingAudio::RecordedSound final : public host::Sound {
 public:
-    RecordedSound(std::string name, double lengthMs, bool stream) : lengthMs_(lengthMs), name_(std::move(name)), stream_(stream) {}
+    RecordedSound(std::string name, double lengthMs, bool stream)
+        : lengthMs_(lengthMs), name_(std::move(name)), stream_(stream) {}
     [[nodiscard]] const std::string& name() const override { return name_; }
     [[nodiscard]] double lengthMs() const override { return lengthMs_; }
     [[nodiscard]] bool isStream() const override { return stream_; }
@@ -56,9 +62,10 @@ private:
 
 class RecordingAudio::Channel final : public host::SoundChannel {
 public:
-    Channel(RecordingAudio& audio, std::shared_ptr<RecordedSound> sound, double volume, double startMs, int loops, std::int64_t now)
-        : audio_(&audio), alive_(audio.alive_), sound_(std::move(sound)), volume_(clamp01(volume)), startMs_(startMs),
-          loops_(loops), startedAt_(now) {}
+    Channel(RecordingAudio& audio, std::shared_ptr<RecordedSound> sound, double volume, double startMs,
+            int loops, std::int64_t now)
+        : audio_(&audio), alive_(audio.alive_), sound_(std::move(sound)), volume_(clamp01(volume)),
+          startMs_(startMs), loops_(loops), startedAt_(now) {}
     [[nodiscard]] double volume() const override { return volume_; }
     void setVolume(double v) override { volume_ = clamp01(v); }
     void stop() override {
@@ -87,14 +94,17 @@ public:
     bool playing_ = true;
 };
 
-RecordingAudio::RecordingAudio(host::UrlLoader& loader, const host::Clock& clock) : loader_(loader), clock_(clock) {}
+RecordingAudio::RecordingAudio(host::UrlLoader& loader, const host::Clock& clock)
+    : loader_(loader), clock_(clock) {}
 
 RecordingAudio::~RecordingAudio() {
-    for (auto& c : active_) c->playing_ = false;
+    for (auto& c : active_)
+        c->playing_ = false;
     alive_.reset();
 }
 
-std::shared_ptr<host::Sound> RecordingAudio::soundFromBytes(std::span<const std::uint8_t> bytes, std::string_view name) {
+std::shared_ptr<host::Sound> RecordingAudio::soundFromBytes(std::span<const std::uint8_t> bytes,
+                                                            std::string_view name) {
     const double length = probe(bytes);
     if (length < 0) {
         QM_LOG_ERROR(kTag, "cannot decode sound " << name << ": not a WAV, OGG or MP3 file");
@@ -115,7 +125,8 @@ std::shared_ptr<host::Sound> RecordingAudio::stream(const std::string& url) {
         const double length = r.ok() ? probe(r.body) : -1;
         if (length < 0) {
             s->failed = true;
-            QM_LOG_ERROR(kTag, "cannot stream " << s->name() << ": " << (r.ok() ? "not a sound file" : r.errorText));
+            QM_LOG_ERROR(kTag, "cannot stream " << s->name() << ": "
+                                                << (r.ok() ? "not a sound file" : r.errorText));
         } else {
             s->loaded = true;
             s->lengthMs_ = length;
@@ -133,8 +144,8 @@ std::shared_ptr<host::Sound> RecordingAudio::stream(const std::string& url) {
     return sound;
 }
 
-std::shared_ptr<host::SoundChannel> RecordingAudio::play(const std::shared_ptr<host::Sound>& sound, double startMs,
-                                                         int loops, double volume) {
+std::shared_ptr<host::SoundChannel> RecordingAudio::play(const std::shared_ptr<host::Sound>& sound,
+                                                         double startMs, int loops, double volume) {
     auto recorded = std::dynamic_pointer_cast<RecordedSound>(sound);
     if (!recorded) return nullptr;
     if (!std::isfinite(startMs) || startMs < 0) startMs = 0;
@@ -153,16 +164,20 @@ std::shared_ptr<host::SoundChannel> RecordingAudio::play(const std::shared_ptr<h
     return channel;
 }
 
-void RecordingAudio::setGlobalVolume(double volume) { globalVolume_ = clamp01(volume); }
+void RecordingAudio::setGlobalVolume(double volume) {
+    globalVolume_ = clamp01(volume);
+}
 
 void RecordingAudio::stopAll() {
     auto all = active_;
-    for (auto& c : all) c->stop();
+    for (auto& c : all)
+        c->stop();
 }
 
 std::vector<std::string> RecordingAudio::playing() const {
     std::vector<std::string> names;
-    for (const auto& c : active_) names.push_back(c->sound_->name());
+    for (const auto& c : active_)
+        names.push_back(c->sound_->name());
     return names;
 }
 
@@ -204,7 +219,8 @@ void RecordingAudio::pump() {
         }
     }
     auto done = std::exchange(completed_, {});
-    for (auto& c : done) c->dispatchEventWith(host::SoundChannel::SOUND_COMPLETE);
+    for (auto& c : done)
+        c->dispatchEventWith(host::SoundChannel::SOUND_COMPLETE);
 }
 
 } // namespace platform::backends::headless

@@ -30,7 +30,9 @@ public:
         if (it == results_.end()) return std::nullopt;
         return it->second;
     }
-    void addCallback(const std::string& name, Callback callback) override { callbacks_[name] = std::move(callback); }
+    void addCallback(const std::string& name, Callback callback) override {
+        callbacks_[name] = std::move(callback);
+    }
 
     // -- for tests --------------------------------------------------------------------------
     void setResult(const std::string& name, Object result) { results_[name] = std::move(result); }

@@ -86,7 +86,9 @@ bool hasScheme(std::string_view url) {
     return i >= 2 && i < url.size() && url[i] == ':';
 }
 
-std::string_view withoutQuery(std::string_view path) { return path.substr(0, path.find_first_of("?#")); }
+std::string_view withoutQuery(std::string_view path) {
+    return path.substr(0, path.find_first_of("?#"));
+}
 
 } // namespace
 
@@ -160,8 +162,8 @@ struct CurlUrlLoader::Shared {
     std::vector<Result> outbox;
     std::size_t inFlight = 0; // jobs given to the worker whose result is not yet in the outbox
     bool stop = false;
-    CURLM* multi = nullptr;   // made before the worker starts; curl_multi_wakeup is thread-safe
-    std::string caPem;        // extra CAs, read once at construction
+    CURLM* multi = nullptr; // made before the worker starts; curl_multi_wakeup is thread-safe
+    std::string caPem;      // extra CAs, read once at construction
 
     void post(Result result) {
         std::lock_guard lock(mutex);
@@ -197,7 +199,8 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
         t->tooLarge = true;
         return 0; // aborts the transfer with CURLE_WRITE_ERROR
     }
-    t->body.insert(t->body.end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + n);
+    t->body.insert(t->body.end(), reinterpret_cast<std::uint8_t*>(data),
+                   reinterpret_cast<std::uint8_t*>(data) + n);
     return n;
 }
 
@@ -290,7 +293,8 @@ std::unique_ptr<Transfer> makeTransfer(Shared::Job job, const CurlUrlLoaderOptio
     curl_easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-    for (const auto& [name, value] : req.headers) t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+    for (const auto& [name, value] : req.headers)
+        t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
     if (t->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
     if (req.method == "POST") {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(req.body.size()));
@@ -328,8 +332,10 @@ UrlResponse finishTransfer(Transfer& t, CURLcode code) {
         return r;
     }
     r.error = isSecurityError(code) ? LoadError::Security : LoadError::Io;
-    if (t.tooLarge) r.errorText = "reply too large";
-    else r.errorText = t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code));
+    if (t.tooLarge)
+        r.errorText = "reply too large";
+    else
+        r.errorText = t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code));
     return r;
 }
 
@@ -405,17 +411,20 @@ void runWorker(std::shared_ptr<Shared> shared, CurlUrlLoaderOptions options) {
         }
         curl_multi_poll(multi, nullptr, 0, active.empty() ? 1000 : 100, nullptr);
     }
-    for (auto& t : active) freeTransfer(multi, *t);
+    for (auto& t : active)
+        freeTransfer(multi, *t);
 }
 
 } // namespace
 
-CurlUrlLoader::CurlUrlLoader(CurlUrlLoaderOptions options) : options_(std::move(options)), shared_(std::make_shared<Shared>()) {
+CurlUrlLoader::CurlUrlLoader(CurlUrlLoaderOptions options)
+    : options_(std::move(options)), shared_(std::make_shared<Shared>()) {
     initCurlOnce();
     if (!options_.caFile.empty()) {
         auto pem = host::files::readText(options_.caFile);
         if (!pem || pem->find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
-            QM_LOG_ERROR(kTag, "CA file " << options_.caFile << " is unreadable or holds no certificate; ignored");
+            QM_LOG_ERROR(kTag,
+                         "CA file " << options_.caFile << " is unreadable or holds no certificate; ignored");
         } else {
             shared_->caPem = std::move(*pem);
         }
@@ -439,12 +448,13 @@ host::LoadHandle CurlUrlLoader::load(host::UrlRequest request, Completion done) 
     return start(std::move(request), {}, false, std::move(done));
 }
 
-host::LoadHandle CurlUrlLoader::load(host::UrlRequest request, std::weak_ptr<const void> owner, Completion done) {
+host::LoadHandle CurlUrlLoader::load(host::UrlRequest request, std::weak_ptr<const void> owner,
+                                     Completion done) {
     return start(std::move(request), std::move(owner), true, std::move(done));
 }
 
-host::LoadHandle CurlUrlLoader::start(host::UrlRequest request, std::weak_ptr<const void> owner, bool hasOwner,
-                                      Completion done) {
+host::LoadHandle CurlUrlLoader::start(host::UrlRequest request, std::weak_ptr<const void> owner,
+                                      bool hasOwner, Completion done) {
     auto state = std::make_shared<host::LoadHandle::State>();
     const std::uint64_t id = nextId_++;
     waiting_.emplace(id, Waiting{std::move(done), std::move(owner), hasOwner, state});
@@ -473,9 +483,10 @@ void CurlUrlLoader::pump() {
         if (w.hasOwner && w.owner.expired()) continue;
         const auto& r = result.response;
         if (!r.ok()) {
-            QM_LOG_WARN(kTag, "load of " << forLog(r.url) << " failed (" << host::loadErrorName(r.error)
-                                         << (r.status ? ", status " + std::to_string(r.status) : std::string())
-                                         << "): " << r.errorText);
+            QM_LOG_WARN(kTag, "load of "
+                                  << forLog(r.url) << " failed (" << host::loadErrorName(r.error)
+                                  << (r.status ? ", status " + std::to_string(r.status) : std::string())
+                                  << "): " << r.errorText);
         }
         if (w.done) w.done(std::move(result.response));
     }

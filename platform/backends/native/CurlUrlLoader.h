@@ -47,7 +47,8 @@ public:
 
     using host::UrlLoader::load;
     host::LoadHandle load(host::UrlRequest request, Completion done) override;
-    host::LoadHandle load(host::UrlRequest request, std::weak_ptr<const void> owner, Completion done) override;
+    host::LoadHandle load(host::UrlRequest request, std::weak_ptr<const void> owner,
+                          Completion done) override;
     void pump() override;
     [[nodiscard]] std::size_t pendingCount() const override;
 
@@ -68,7 +69,8 @@ private:
         std::shared_ptr<host::LoadHandle::State> state;
     };
 
-    host::LoadHandle start(host::UrlRequest request, std::weak_ptr<const void> owner, bool hasOwner, Completion done);
+    host::LoadHandle start(host::UrlRequest request, std::weak_ptr<const void> owner, bool hasOwner,
+                           Completion done);
 
     CurlUrlLoaderOptions options_;
     std::shared_ptr<Shared> shared_;

@@ -15,7 +15,8 @@ bool InterfaceReachability::anyInterfaceUp(bool countLoopback) {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {
         static bool reported = false;
-        if (!reported) host::log::warn("reachability", "cannot list the network interfaces; assuming no network");
+        if (!reported)
+            host::log::warn("reachability", "cannot list the network interfaces; assuming no network");
         reported = true;
         return false;
     }
@@ -33,7 +34,9 @@ bool InterfaceReachability::anyInterfaceUp(bool countLoopback) {
     return up;
 }
 
-bool InterfaceReachability::isConnected() { return anyInterfaceUp(countLoopback_); }
+bool InterfaceReachability::isConnected() {
+    return anyInterfaceUp(countLoopback_);
+}
 
 void InterfaceReachability::poll() {
     const bool now = anyInterfaceUp(countLoopback_);

@@ -32,7 +32,8 @@ fs::path defaultDataFolder() {
         return p;
     }
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "quillmark";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/quillmark";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local/share/quillmark";
     return fs::temp_directory_path() / "quillmark";
 }
 
@@ -114,7 +115,8 @@ bool NativeHost::open(std::string* error) {
     appFolder_ = options_.appFolder.empty() ? executableFolder() : options_.appFolder;
     std::error_code ec;
     fs::create_directories(dataFolder_, ec);
-    if (ec) QM_LOG_WARN(kTag, "cannot create the data folder " << dataFolder_.string() << ": " << ec.message());
+    if (ec)
+        QM_LOG_WARN(kTag, "cannot create the data folder " << dataFolder_.string() << ": " << ec.message());
 
     clock_ = std::make_unique<host::SystemClock>();
     random_ = std::make_unique<host::SeededRandom>();
@@ -137,7 +139,8 @@ bool NativeHost::open(std::string* error) {
 
     refreshViewSize();
     refreshDevice();
-    QM_LOG_INFO(kTag, "window " << viewWidth() << "x" << viewHeight() << ", data in " << dataFolder_.string());
+    QM_LOG_INFO(kTag,
+                "window " << viewWidth() << "x" << viewHeight() << ", data in " << dataFolder_.string());
     return true;
 }
 
@@ -202,20 +205,31 @@ void NativeHost::pumpInput() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: requestQuit(); break;
+        case SDL_QUIT:
+            requestQuit();
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: refreshViewSize(); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                refreshViewSize();
+                break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
-            case SDL_WINDOWEVENT_RESTORED: lifecycle_.setActive(true); break;
+            case SDL_WINDOWEVENT_RESTORED:
+                lifecycle_.setActive(true);
+                break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
             case SDL_WINDOWEVENT_MINIMIZED:
                 if (lifecycle_.isActive()) storage_->flushAll();
                 lifecycle_.setActive(false);
                 break;
-            case SDL_WINDOWEVENT_LEAVE: pointer(Kind::Leave, 0, 0, 0); break;
-            case SDL_WINDOWEVENT_DISPLAY_CHANGED: refreshDevice(); break;
-            default: break;
+            case SDL_WINDOWEVENT_LEAVE:
+                pointer(Kind::Leave, 0, 0, 0);
+                break;
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                refreshDevice();
+                break;
+            default:
+                break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -228,31 +242,38 @@ void NativeHost::pumpInput() {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)
-                pointer((e.motion.state & SDL_BUTTON_LMASK) ? Kind::Move : Kind::Hover, 0, e.motion.x * pointScale_,
-                        e.motion.y * pointScale_);
+                pointer((e.motion.state & SDL_BUTTON_LMASK) ? Kind::Move : Kind::Hover, 0,
+                        e.motion.x * pointScale_, e.motion.y * pointScale_);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             const double x = e.tfinger.x * viewWidth(), y = e.tfinger.y * viewHeight();
             const int id = fingerId(e.tfinger.fingerId);
-            const Kind kind = e.type == SDL_FINGERDOWN ? Kind::Down : e.type == SDL_FINGERUP ? Kind::Up : Kind::Move;
+            const Kind kind = e.type == SDL_FINGERDOWN ? Kind::Down
+                              : e.type == SDL_FINGERUP ? Kind::Up
+                                                       : Kind::Move;
             pointer(kind, id, x, y);
             if (kind == Kind::Up) fingers_[std::size_t(id - 1)] = -1;
             break;
         }
         case SDL_KEYDOWN: {
             const auto mods = SDL_GetModState();
-            if (e.key.keysym.sym == SDLK_F11) setFullScreen(!device_.fullScreen);
-            else if (e.key.keysym.sym == SDLK_q && (mods & KMOD_CTRL)) requestQuit();
+            if (e.key.keysym.sym == SDLK_F11)
+                setFullScreen(!device_.fullScreen);
+            else if (e.key.keysym.sym == SDLK_q && (mods & KMOD_CTRL))
+                requestQuit();
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 }
 
-void NativeHost::present() { SDL_GL_SwapWindow(window_); }
+void NativeHost::present() {
+    SDL_GL_SwapWindow(window_);
+}
 
 void NativeHost::run(backends::AppRunner& runner, const std::function<bool()>& afterFrame) {
     using steady = std::chrono::steady_clock;
@@ -265,7 +286,8 @@ void NativeHost::run(backends::AppRunner& runner, const std::function<bool()>& a
         runner.frame(seconds);
         if (afterFrame && !afterFrame()) break;
         present();
-        const auto period = std::chrono::duration_cast<steady::duration>(std::chrono::duration<double>(1.0 / frameRate()));
+        const auto period =
+            std::chrono::duration_cast<steady::duration>(std::chrono::duration<double>(1.0 / frameRate()));
         next += period;
         const auto after = steady::now();
         if (next < after - period) next = after; // fell behind by more than a frame: start afresh

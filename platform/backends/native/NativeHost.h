@@ -41,7 +41,8 @@ struct NativeHostOptions {
 class NativeHost final : public host::Host {
 public:
     // Opens the window and makes its GL context current. Null (reason in *error) on failure.
-    [[nodiscard]] static std::unique_ptr<NativeHost> create(const NativeHostOptions& options, std::string* error = nullptr);
+    [[nodiscard]] static std::unique_ptr<NativeHost> create(const NativeHostOptions& options,
+                                                            std::string* error = nullptr);
     ~NativeHost() override;
 
     [[nodiscard]] SDL_Window* window() const { return window_; }
@@ -74,7 +75,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     bool sdlStarted_ = false;
-    double pointScale_ = 1; // drawable pixels per window point
+    double pointScale_ = 1;          // drawable pixels per window point
     std::vector<long long> fingers_; // SDL finger ids; index + 1 is our pointer id
     struct SocketIo;
     std::shared_ptr<SocketIo> socketIo_;

@@ -19,7 +19,8 @@ void flushNothing(png_structp) {}
 
 std::optional<std::vector<std::uint8_t>> encodePng(const host::Bitmap& bitmap) {
     if (!bitmap.isValid()) {
-        QM_LOG_ERROR("png", "cannot encode an invalid bitmap (" << bitmap.width << "x" << bitmap.height << ")");
+        QM_LOG_ERROR("png",
+                     "cannot encode an invalid bitmap (" << bitmap.width << "x" << bitmap.height << ")");
         return std::nullopt;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

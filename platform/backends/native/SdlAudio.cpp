@@ -13,15 +13,22 @@ namespace platform::backends::native {
 namespace {
 constexpr const char* kTag = "audio";
 
-double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
-int mixVolume(double v) { return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME)); }
+double clamp01(double v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
+}
+int mixVolume(double v) {
+    return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME));
+}
 // The count of repetitions SDL_mixer adds after the first play.
-int extraLoops(int loops) { return loops < 0 ? -1 : std::max(loops, 1) - 1; }
+int extraLoops(int loops) {
+    return loops < 0 ? -1 : std::max(loops, 1) - 1;
+}
 } // namespace
 
 class SdlAudio::ChunkSound final : public host::Sound {
 public:
-    ChunkSound(std::string name, Mix_Chunk* chunk, double lengthMs) : name_(std::move(name)), chunk_(chunk), lengthMs_(lengthMs) {}
+    ChunkSound(std::string name, Mix_Chunk* chunk, double lengthMs)
+        : name_(std::move(name)), chunk_(chunk), lengthMs_(lengthMs) {}
     ~ChunkSound() override { Mix_FreeChunk(chunk_); }
     [[nodiscard]] const std::string& name() const override { return name_; }
     [[nodiscard]] double lengthMs() const override { return lengthMs_; }
@@ -57,8 +64,8 @@ private:
 class SdlAudio::Channel final : public host::SoundChannel {
 public:
     Channel(SdlAudio& audio, std::shared_ptr<host::Sound> sound, double volume, double startMs, int loops)
-        : audio_(&audio), alive_(audio.alive_), sound_(std::move(sound)), volume_(clamp01(volume)), startMs_(startMs),
-          loops_(loops) {}
+        : audio_(&audio), alive_(audio.alive_), sound_(std::move(sound)), volume_(clamp01(volume)),
+          startMs_(startMs), loops_(loops) {}
     ~Channel() override {
         if (offsetChunk_) Mix_FreeChunk(offsetChunk_);
     }
@@ -81,9 +88,9 @@ public:
     double volume_;
     double startMs_;
     int loops_;
-    int mixChannel_ = -1;        // effects: the mixer channel; -1 for music
+    int mixChannel_ = -1; // effects: the mixer channel; -1 for music
     bool playing_ = true;
-    bool started_ = false;       // music: Mix_PlayMusic ran
+    bool started_ = false;             // music: Mix_PlayMusic ran
     Mix_Chunk* offsetChunk_ = nullptr; // an effect started after its beginning plays this view of the data
 };
 
@@ -131,7 +138,8 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::shared_ptr<host::Sound> SdlAudio::soundFromBytes(std::span<const std::uint8_t> bytes, std::string_view name) {
+std::shared_ptr<host::Sound> SdlAudio::soundFromBytes(std::span<const std::uint8_t> bytes,
+                                                      std::string_view name) {
     if (!open_) {
         QM_LOG_ERROR(kTag, "cannot decode sound " << name << ": no audio mixer");
         return nullptr;
@@ -187,8 +195,8 @@ void SdlAudio::onStreamLoaded(const std::shared_ptr<StreamSound>& sound, host::U
     if (music_ && music_->sound_ == sound && music_->playing_ && !music_->started_) startStream(music_);
 }
 
-std::shared_ptr<host::SoundChannel> SdlAudio::play(const std::shared_ptr<host::Sound>& sound, double startMs, int loops,
-                                                   double volume) {
+std::shared_ptr<host::SoundChannel> SdlAudio::play(const std::shared_ptr<host::Sound>& sound, double startMs,
+                                                   int loops, double volume) {
     if (!sound || !open_) return nullptr;
     if (!std::isfinite(startMs) || startMs < 0) startMs = 0;
     if (sound->isStream()) {
@@ -257,8 +265,10 @@ void SdlAudio::startStream(const std::shared_ptr<Channel>& channel) {
 
 void SdlAudio::applyVolume(Channel& channel) {
     const int v = mixVolume(channel.volume_ * globalVolume_);
-    if (channel.mixChannel_ >= 0) Mix_Volume(channel.mixChannel_, v);
-    else if (music_.get() == &channel) Mix_VolumeMusic(v);
+    if (channel.mixChannel_ >= 0)
+        Mix_Volume(channel.mixChannel_, v);
+    else if (music_.get() == &channel)
+        Mix_VolumeMusic(v);
 }
 
 void SdlAudio::stopChannel(Channel& channel) {
@@ -304,7 +314,8 @@ void SdlAudio::pump() {
         music_.reset();
     }
     auto done = std::exchange(completed_, {});
-    for (auto& channel : done) channel->dispatchEventWith(host::SoundChannel::SOUND_COMPLETE);
+    for (auto& channel : done)
+        channel->dispatchEventWith(host::SoundChannel::SOUND_COMPLETE);
 }
 
 } // namespace platform::backends::native

@@ -61,8 +61,8 @@ private:
     int frequency_ = 44100;
     int frameBytes_ = 4; // bytes per sample frame of the opened device format
     double globalVolume_ = 1;
-    std::vector<std::shared_ptr<Channel>> effects_; // by mixer channel; null when free
-    std::shared_ptr<Channel> music_;                // the streamed sound playing or waiting
+    std::vector<std::shared_ptr<Channel>> effects_;   // by mixer channel; null when free
+    std::shared_ptr<Channel> music_;                  // the streamed sound playing or waiting
     std::vector<std::shared_ptr<Channel>> completed_; // to announce at the next pump
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

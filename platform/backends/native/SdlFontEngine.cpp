@@ -5,14 +5,15 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-
 namespace platform::backends::native {
 
 namespace {
 constexpr const char* kTag = "fonts";
 
 // SDL_ttf wants NUL-terminated text; runs arrive as views.
-std::string terminated(std::string_view utf8) { return std::string(utf8); }
+std::string terminated(std::string_view utf8) {
+    return std::string(utf8);
+}
 } // namespace
 
 SdlFontEngine::SdlFontEngine() {
@@ -29,7 +30,8 @@ SdlFontEngine::~SdlFontEngine() {
 }
 
 void SdlFontEngine::closeAll() {
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [key, f] : fonts_)
+        TTF_CloseFont(f);
     fonts_.clear();
 }
 
@@ -58,7 +60,8 @@ bool SdlFontEngine::doMetrics(const std::string& path, int size, bool bold, host
     return true;
 }
 
-bool SdlFontEngine::doMeasure(const std::string& path, int size, bool bold, std::string_view utf8, int& width) {
+bool SdlFontEngine::doMeasure(const std::string& path, int size, bool bold, std::string_view utf8,
+                              int& width) {
     TTF_Font* f = font(path, size, bold);
     if (!f) return false;
     int w = 0, h = 0;
@@ -93,10 +96,11 @@ bool SdlFontEngine::doRasterize(const std::string& path, int size, bool bold, st
     out.height = argb->h;
     out.alpha.resize(std::size_t(out.width) * std::size_t(out.height));
     for (int y = 0; y < out.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
-                                                                 std::size_t(y) * std::size_t(argb->pitch));
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(argb->pixels) + std::size_t(y) * std::size_t(argb->pitch));
         std::uint8_t* dst = out.alpha.data() + std::size_t(y) * std::size_t(out.width);
-        for (int x = 0; x < out.width; ++x) dst[x] = std::uint8_t(row[x] >> 24);
+        for (int x = 0; x < out.width; ++x)
+            dst[x] = std::uint8_t(row[x] >> 24);
     }
     if (SDL_MUSTLOCK(argb)) SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);

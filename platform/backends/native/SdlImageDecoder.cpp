@@ -16,7 +16,8 @@ SdlImageDecoder::SdlImageDecoder() {
     std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 }
 
-std::optional<host::Bitmap> SdlImageDecoder::decode(std::span<const std::uint8_t> bytes, std::string_view what) {
+std::optional<host::Bitmap> SdlImageDecoder::decode(std::span<const std::uint8_t> bytes,
+                                                    std::string_view what) {
     auto fail = [&](std::string_view why) -> std::optional<host::Bitmap> {
         QM_LOG_ERROR("images", "cannot decode " << what << ": " << why);
         return std::nullopt;
@@ -46,7 +47,9 @@ std::optional<host::Bitmap> SdlImageDecoder::decode(std::span<const std::uint8_t
     out.pixels.resize(row * std::size_t(out.height));
     SDL_LockSurface(rgba);
     for (int y = 0; y < out.height; ++y)
-        std::memcpy(out.pixels.data() + row * std::size_t(y), static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch), row);
+        std::memcpy(
+            out.pixels.data() + row * std::size_t(y),
+            static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch), row);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return out;

@@ -38,11 +38,17 @@ namespace {
 int nextId = 1;
 } // namespace
 
-BrowserReachability::BrowserReachability() : id_(nextId++), lastSeen_(qm_reach_online() != 0) { qm_reach_listen(id_); }
+BrowserReachability::BrowserReachability() : id_(nextId++), lastSeen_(qm_reach_online() != 0) {
+    qm_reach_listen(id_);
+}
 
-BrowserReachability::~BrowserReachability() { qm_reach_unlisten(id_); }
+BrowserReachability::~BrowserReachability() {
+    qm_reach_unlisten(id_);
+}
 
-bool BrowserReachability::isConnected() { return qm_reach_online() != 0; }
+bool BrowserReachability::isConnected() {
+    return qm_reach_online() != 0;
+}
 
 void BrowserReachability::poll() {
     auto see = [this](bool connected) {
@@ -50,7 +56,8 @@ void BrowserReachability::poll() {
         lastSeen_ = connected;
         dispatchEventWith(CHANGE, false, connected);
     };
-    for (int answer = qm_reach_next(id_); answer >= 0; answer = qm_reach_next(id_)) see(answer != 0);
+    for (int answer = qm_reach_next(id_); answer >= 0; answer = qm_reach_next(id_))
+        see(answer != 0);
 }
 
 } // namespace platform::backends::web

@@ -16,9 +16,9 @@ enum Kind { kOpen = 1, kMessage = 2, kError = 3, kClose = 4, kBinary = 5 };
 // Opens a browser socket; its events queue up in Module.qmSockets.all[id].events. 0 when the
 // browser refused the address at once.
 EM_JS(int, qm_ws_open, (const char* url, double maxBytes), {
-    var S = Module.qmSockets || (Module.qmSockets = {next: 1, all: {}});
+    var S = Module.qmSockets || (Module.qmSockets = {next : 1, all : {}});
     var id = S.next++;
-    var e = {events: [], ws: null};
+    var e = {events : [], ws : null};
     try {
         e.ws = new WebSocket(UTF8ToString(url));
     } catch (err) {
@@ -27,28 +27,35 @@ EM_JS(int, qm_ws_open, (const char* url, double maxBytes), {
     S.all[id] = e;
     var ws = e.ws;
     ws.binaryType = "arraybuffer";
-    ws.onopen = function() { e.events.push({k: 1}); };
+    ws.onopen = function() {
+        e.events.push({k : 1});
+    };
     ws.onmessage = function(m) {
-        if (typeof m.data !== "string") {
-            e.events.push({k: 5, code: m.data.byteLength | 0});
+        if (typeof m.data != = "string") {
+            e.events.push({k : 5, code : m.data.byteLength | 0});
             return;
         }
         var n = lengthBytesUTF8(m.data);
         if (n > maxBytes) {
             // The limit ends the connection here, so that nothing after this message is queued.
             ws.onopen = ws.onmessage = ws.onerror = ws.onclose = null;
-            try { ws.close(); } catch (ignored) {}
+            try {
+                ws.close();
+            } catch (ignored) {
+            }
             var why = "a message of " + n + " bytes exceeds the limit of " + maxBytes + " bytes";
-            e.events.push({k: 3, text: why});
-            e.events.push({k: 4, code: 1006, text: why});
+            e.events.push({k : 3, text : why});
+            e.events.push({k : 4, code : 1006, text : why});
             return;
         }
-        e.events.push({k: 2, text: m.data});
+        e.events.push({k : 2, text : m.data});
     };
-    ws.onerror = function() { e.events.push({k: 3}); };
+    ws.onerror = function() {
+        e.events.push({k : 3});
+    };
     ws.onclose = function(c) {
         ws.onopen = ws.onmessage = ws.onerror = ws.onclose = null;
-        e.events.push({k: 4, code: c.code | 0, text: c.reason || ""});
+        e.events.push({k : 4, code : c.code | 0, text : c.reason || ""});
     };
     return id;
 });
@@ -57,7 +64,7 @@ EM_JS(int, qm_ws_open, (const char* url, double maxBytes), {
 // text; qm_ws_take then copies the text and removes the event.
 EM_JS(int, qm_ws_next, (int id, int* code, int* textBytes), {
     var e = Module.qmSockets && Module.qmSockets.all[id];
-    if (!e || e.events.length === 0) return 0;
+    if (!e || e.events.length == = 0) return 0;
     var ev = e.events[0];
     HEAP32[code >> 2] = ev.code || 0;
     HEAP32[textBytes >> 2] = lengthBytesUTF8(ev.text || "");
@@ -66,14 +73,14 @@ EM_JS(int, qm_ws_next, (int id, int* code, int* textBytes), {
 
 EM_JS(void, qm_ws_take, (int id, char* text, int capacity), {
     var e = Module.qmSockets && Module.qmSockets.all[id];
-    if (!e || e.events.length === 0) return;
+    if (!e || e.events.length == = 0) return;
     var ev = e.events.shift();
     if (capacity > 0) stringToUTF8(ev.text || "", text, capacity);
 });
 
 EM_JS(int, qm_ws_send, (int id, const char* text, int bytes), {
     var e = Module.qmSockets && Module.qmSockets.all[id];
-    if (!e || e.ws.readyState !== 1) return 0;
+    if (!e || e.ws.readyState != = 1) return 0;
     e.ws.send(UTF8ToString(text, bytes));
     return 1;
 });
@@ -86,19 +93,21 @@ EM_JS(void, qm_ws_release, (int id), {
     var ws = e.ws;
     ws.onopen = ws.onmessage = ws.onerror = ws.onclose = null;
     if (ws.readyState <= 1) {
-        try { ws.close(1000); } catch (ignored) {}
+        try {
+            ws.close(1000);
+        } catch (ignored) {
+        }
     }
 });
 
-EM_JS(int, qm_ws_count, (), {
-    return Module.qmSockets ? Object.keys(Module.qmSockets.all).length : 0;
-});
+EM_JS(int, qm_ws_count, (), { return Module.qmSockets ? Object.keys(Module.qmSockets.all).length : 0; });
 
 // "wss://host[:port][/path]" with a host and no user info; the browser checks the rest.
 bool isWssAddress(const std::string& url, std::string& host) {
     static const std::string scheme = "wss://";
     if (url.compare(0, scheme.size(), scheme) != 0) return false;
-    const std::string authority = url.substr(scheme.size(), url.find_first_of("/?#", scheme.size()) - scheme.size());
+    const std::string authority =
+        url.substr(scheme.size(), url.find_first_of("/?#", scheme.size()) - scheme.size());
     if (authority.empty() || authority.find('@') != std::string::npos) return false;
     if (url.find_first_of(" \t\r\n") != std::string::npos) return false;
     host = authority;
@@ -114,7 +123,9 @@ BrowserWebSocket::~BrowserWebSocket() {
     dropConnection();
 }
 
-int BrowserWebSocket::openBrowserSockets() { return qm_ws_count(); }
+int BrowserWebSocket::openBrowserSockets() {
+    return qm_ws_count();
+}
 
 void BrowserWebSocket::dropConnection() {
     ++generation_;
@@ -132,7 +143,7 @@ void BrowserWebSocket::open(const std::string& url, const host::WebSocketOptions
     host_.clear();
     if (!options.trustStoreFile.empty())
         QM_LOG_DEBUG(kTag, "the browser verifies certificates with its own trust store; "
-                           << options.trustStoreFile << " is not used");
+                               << options.trustStoreFile << " is not used");
     if (!isWssAddress(url, host_)) {
         badAddress_ = "not a wss:// address";
         return;
@@ -150,9 +161,13 @@ bool BrowserWebSocket::send(const std::string& text) {
     return state_ == State::Open && socket_ && qm_ws_send(socket_, text.c_str(), int(text.size())) == 1;
 }
 
-bool BrowserWebSocket::ping(const std::string&) { return state_ == State::Open; }
+bool BrowserWebSocket::ping(const std::string&) {
+    return state_ == State::Open;
+}
 
-void BrowserWebSocket::close() { dropConnection(); }
+void BrowserWebSocket::close() {
+    dropConnection();
+}
 
 bool BrowserWebSocket::failNow(const std::string& reason) {
     const auto alive = alive_;
@@ -192,15 +207,17 @@ void BrowserWebSocket::poll() {
         case kBinary:
             if (!warnedBinary_) {
                 warnedBinary_ = true;
-                QM_LOG_WARN(kTag, "binary message of " << code << " bytes from " << host_ << " ignored (the protocol is text)");
+                QM_LOG_WARN(kTag, "binary message of " << code << " bytes from " << host_
+                                                       << " ignored (the protocol is text)");
             }
             break;
         case kError:
             errorReported_ = true;
             if (text.empty())
-                text = state_ == State::Open ? "the connection to " + host_ + " failed"
-                                             : "cannot connect to " + host_ +
-                                                   " (refused, unreachable, or its certificate was not trusted)";
+                text = state_ == State::Open
+                           ? "the connection to " + host_ + " failed"
+                           : "cannot connect to " + host_ +
+                                 " (refused, unreachable, or its certificate was not trusted)";
             if (auto cb = callbacks_.onError) cb(text);
             break;
         case kClose: {
@@ -210,8 +227,8 @@ void BrowserWebSocket::poll() {
             state_ = State::Closed;
             if (code == 1006 && !errorReported_) {
                 errorReported_ = true;
-                const std::string why = wasOpen ? "the connection to " + host_ + " was lost"
-                                                : "cannot connect to " + host_;
+                const std::string why =
+                    wasOpen ? "the connection to " + host_ + " was lost" : "cannot connect to " + host_;
                 if (auto cb = callbacks_.onError) cb(why);
                 if (!*alive || generation != generation_) return;
                 if (text.empty()) text = why;
@@ -219,12 +236,14 @@ void BrowserWebSocket::poll() {
             if (auto cb = callbacks_.onClose) cb(code, text);
             break;
         }
-        default: break;
+        default:
+            break;
         }
         if (!*alive || generation != generation_) return;
     }
     if (socket_ && state_ == State::Opening && emscripten_get_now() >= deadlineMs_)
-        failNow("timed out: the opening did not complete within " + std::to_string(openTimeout_.count()) + " ms");
+        failNow("timed out: the opening did not complete within " + std::to_string(openTimeout_.count()) +
+                " ms");
 }
 
 } // namespace platform::backends::web

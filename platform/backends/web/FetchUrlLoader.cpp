@@ -188,10 +188,14 @@ bool hasScheme(std::string_view url) {
     return false;
 }
 
-std::string_view withoutQuery(std::string_view path) { return path.substr(0, path.find_first_of("?#")); }
+std::string_view withoutQuery(std::string_view path) {
+    return path.substr(0, path.find_first_of("?#"));
+}
 
 // For logs: the address without its query and fragment (those may carry tokens).
-std::string forLog(std::string_view url) { return std::string(withoutQuery(url)); }
+std::string forLog(std::string_view url) {
+    return std::string(withoutQuery(url));
+}
 
 UrlResponse failure(const std::string& url, LoadError error, std::string text) {
     UrlResponse r;
@@ -203,7 +207,8 @@ UrlResponse failure(const std::string& url, LoadError error, std::string text) {
 
 } // namespace
 
-FetchUrlLoader::Address FetchUrlLoader::classify(const std::string& url, const FetchUrlLoaderOptions& options) {
+FetchUrlLoader::Address FetchUrlLoader::classify(const std::string& url,
+                                                 const FetchUrlLoaderOptions& options) {
     Address out;
     auto refuse = [&](LoadError error, const char* text) {
         out.kind = Address::Kind::Refused;
@@ -232,7 +237,8 @@ FetchUrlLoader::Address FetchUrlLoader::classify(const std::string& url, const F
     return out;
 }
 
-FetchUrlLoader::FetchUrlLoader(FetchUrlLoaderOptions options) : options_(std::move(options)), jsLoader_(nextJsLoader++) {}
+FetchUrlLoader::FetchUrlLoader(FetchUrlLoaderOptions options)
+    : options_(std::move(options)), jsLoader_(nextJsLoader++) {}
 
 FetchUrlLoader::~FetchUrlLoader() {
     for (auto& [id, load] : loads_) {
@@ -253,7 +259,8 @@ host::LoadHandle FetchUrlLoader::load(host::UrlRequest request, Completion done)
     return host::LoadHandle(loads_.at(id).state);
 }
 
-host::LoadHandle FetchUrlLoader::load(host::UrlRequest request, std::weak_ptr<const void> owner, Completion done) {
+host::LoadHandle FetchUrlLoader::load(host::UrlRequest request, std::weak_ptr<const void> owner,
+                                      Completion done) {
     Load l;
     l.done = std::move(done);
     l.owner = std::move(owner);
@@ -307,7 +314,8 @@ void FetchUrlLoader::startTransfer(std::uint64_t id, std::size_t index, const ho
         std::error_code ec;
         const auto size = fs::file_size(where.file, ec);
         if (ec) {
-            r = failure(request.url, LoadError::Io, fs::exists(where.file, ec) ? "not a file" : "file not found");
+            r = failure(request.url, LoadError::Io,
+                        fs::exists(where.file, ec) ? "not a file" : "file not found");
         } else if (size > options_.maxBytes) {
             r = failure(request.url, LoadError::Io, "file too large");
         } else if (auto bytes = host::files::readBytes(where.file)) {
@@ -320,7 +328,8 @@ void FetchUrlLoader::startTransfer(std::uint64_t id, std::size_t index, const ho
         return;
     }
     Object headers = Object::array();
-    for (const auto& [name, value] : request.headers) headers.push_back(Object::array({name, value}));
+    for (const auto& [name, value] : request.headers)
+        headers.push_back(Object::array({name, value}));
     const int transfer = nextTransfer++;
     loads_.at(id).transfers[index] = transfer;
     transferOf_[transfer] = {id, index};
@@ -386,7 +395,8 @@ void FetchUrlLoader::pump() {
     // the map and are looked at in a later pump) or cancel others (checked right before each call).
     std::vector<std::uint64_t> ids;
     ids.reserve(loads_.size());
-    for (const auto& entry : loads_) ids.push_back(entry.first);
+    for (const auto& entry : loads_)
+        ids.push_back(entry.first);
     for (const auto id : ids) {
         auto it = loads_.find(id);
         if (it == loads_.end()) continue;
@@ -428,7 +438,8 @@ void FetchUrlLoader::pump() {
         if (load.group) {
             std::vector<UrlResponse> responses;
             responses.reserve(load.results.size());
-            for (auto& result : load.results) responses.push_back(std::move(*result));
+            for (auto& result : load.results)
+                responses.push_back(std::move(*result));
             if (load.groupDone) load.groupDone(std::move(responses));
         } else if (load.done) {
             load.done(std::move(*load.results.front()));
@@ -437,7 +448,8 @@ void FetchUrlLoader::pump() {
 }
 
 std::size_t FetchUrlLoader::pendingCount() const {
-    return std::size_t(std::count_if(loads_.begin(), loads_.end(), [this](const auto& e) { return !dropped(e.second); }));
+    return std::size_t(
+        std::count_if(loads_.begin(), loads_.end(), [this](const auto& e) { return !dropped(e.second); }));
 }
 
 } // namespace platform::backends::web

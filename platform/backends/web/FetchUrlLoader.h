@@ -57,7 +57,8 @@ public:
 
     using host::UrlLoader::load;
     host::LoadHandle load(host::UrlRequest request, Completion done) override;
-    host::LoadHandle load(host::UrlRequest request, std::weak_ptr<const void> owner, Completion done) override;
+    host::LoadHandle load(host::UrlRequest request, std::weak_ptr<const void> owner,
+                          Completion done) override;
     void pump() override;
     [[nodiscard]] std::size_t pendingCount() const override;
 
@@ -85,12 +86,12 @@ private:
         std::shared_ptr<host::LoadHandle::State> state;
         std::weak_ptr<const void> owner;
         bool hasOwner = false;
-        Completion done;                                                   // a single load
-        std::function<void(std::uint64_t, std::uint64_t)> progress;        // a group
-        std::function<void(std::vector<host::UrlResponse>)> groupDone;     // a group
+        Completion done;                                               // a single load
+        std::function<void(std::uint64_t, std::uint64_t)> progress;    // a group
+        std::function<void(std::vector<host::UrlResponse>)> groupDone; // a group
         bool group = false;
-        std::vector<std::string> urls;                                     // as requested
-        std::vector<int> transfers;                                        // JavaScript ids, 0 when none
+        std::vector<std::string> urls; // as requested
+        std::vector<int> transfers;    // JavaScript ids, 0 when none
         std::vector<std::optional<host::UrlResponse>> results;
         std::size_t remaining = 0;
         std::uint64_t reportedLoaded = 0;
@@ -111,10 +112,10 @@ private:
     void abortTransfers(Load& load);
 
     FetchUrlLoaderOptions options_;
-    int jsLoader_;                         // this loader's number in the glue
-    std::map<std::uint64_t, Load> loads_;  // in start order
+    int jsLoader_;                                                    // this loader's number in the glue
+    std::map<std::uint64_t, Load> loads_;                             // in start order
     std::map<int, std::pair<std::uint64_t, std::size_t>> transferOf_; // JavaScript id -> (load, index)
-    std::vector<Ready> immediate_;         // results that wait for the next pump
+    std::vector<Ready> immediate_;                                    // results that wait for the next pump
     std::uint64_t nextLoad_ = 1;
 };
 

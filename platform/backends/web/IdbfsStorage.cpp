@@ -191,7 +191,9 @@ bool IdbfsStorage::syncIfChanged() {
     return true;
 }
 
-bool IdbfsStorage::persistent() const { return qm_idb_persistent(folder_.c_str()) != 0; }
+bool IdbfsStorage::persistent() const {
+    return qm_idb_persistent(folder_.c_str()) != 0;
+}
 
 void IdbfsStorage::unmount() {
     qm_idb_unmount(folder_.c_str());

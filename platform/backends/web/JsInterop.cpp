@@ -28,7 +28,9 @@ std::string takeJsString(char* text) {
     return out;
 }
 
-int JsCallbacks::newOwner() { return nextOwner++; }
+int JsCallbacks::newOwner() {
+    return nextOwner++;
+}
 
 int JsCallbacks::add(int owner, Callback callback) {
     const int id = nextId++;
@@ -52,7 +54,9 @@ void JsCallbacks::dropOwner(int owner) {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void* qm_web_alloc(int size) { return std::malloc(std::size_t(size > 0 ? size : 1)); }
+EMSCRIPTEN_KEEPALIVE void* qm_web_alloc(int size) {
+    return std::malloc(std::size_t(size > 0 ? size : 1));
+}
 
 EMSCRIPTEN_KEEPALIVE void qm_web_complete(int id, int value) {
     platform::backends::web::JsCallbacks::complete(id, value);

@@ -16,7 +16,9 @@ namespace {
 
 constexpr const char* kTag = "audio";
 
-double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
+double clamp01(double v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
+}
 
 // Event kinds the JavaScript side queues: [kind, id, value].
 enum Kind { kDecoded = 1, kDecodeFailed = 2, kEnded = 3 };
@@ -25,19 +27,24 @@ enum Kind { kDecoded = 1, kDecodeFailed = 2, kEnded = 3 };
 // channels (source and gain by id) and the queue of events. A gesture resumes the context
 // whenever it is not running. 0 when the browser has no Web Audio.
 EM_JS(int, qm_audio_create, (), {
-    var AC = typeof AudioContext !== "undefined" ? AudioContext
-           : (typeof webkitAudioContext !== "undefined" ? webkitAudioContext : null);
+    var AC = typeof AudioContext !=
+        = "undefined" ? AudioContext
+                      : (typeof webkitAudioContext != = "undefined" ? webkitAudioContext : null);
     if (!AC) return 0;
     var ctx;
-    try { ctx = new AC(); } catch (e) { return 0; }
-    var A = Module.qmAudio || (Module.qmAudio = {next: 1, all: {}});
+    try {
+        ctx = new AC();
+    } catch (e) {
+        return 0;
+    }
+    var A = Module.qmAudio || (Module.qmAudio = {next : 1, all : {}});
     var id = A.next++;
-    var a = {ctx: ctx, master: ctx.createGain(), sounds: {}, channels: {}, events: [], gesture: false};
+    var a = {ctx : ctx, master : ctx.createGain(), sounds : {}, channels : {}, events : [], gesture : false};
     a.master.connect(ctx.destination);
-    var kinds = ["pointerdown", "pointerup", "mousedown", "touchend", "keydown", "click"];
+    var kinds = [ "pointerdown", "pointerup", "mousedown", "touchend", "keydown", "click" ];
     a.unlock = function() {
         a.gesture = true;
-        if (ctx.state === "suspended") ctx.resume().catch(function() {});
+        if (ctx.state == = "suspended") ctx.resume().catch(function(){});
     };
     a.listen = function() {
         kinds.forEach(function(k) { window.addEventListener(k, a.unlock, true); });
@@ -47,10 +54,12 @@ EM_JS(int, qm_audio_create, (), {
     };
     // Listening while the context does not run (it may also be suspended later on).
     ctx.onstatechange = function() {
-        if (ctx.state === "running") a.forget();
-        else if (ctx.state !== "closed") a.listen();
+        if (ctx.state == = "running")
+            a.forget();
+        else if (ctx.state != = "closed")
+            a.listen();
     };
-    if (ctx.state !== "running") a.listen();
+    if (ctx.state != = "running") a.listen();
     A.all[id] = a;
     return id;
 });
@@ -63,17 +72,20 @@ EM_JS(void, qm_audio_destroy, (int id), {
     Object.keys(a.channels).forEach(function(c) {
         var e = a.channels[c];
         e.src.onended = null;
-        try { e.src.stop(); } catch (x) {}
+        try {
+            e.src.stop();
+        } catch (x) {
+        }
     });
     a.channels = {};
     a.sounds = {};
     a.ctx.onstatechange = null;
-    a.ctx.close().catch(function() {});
+    a.ctx.close().catch(function(){});
 });
 
 EM_JS(int, qm_audio_audible, (int id), {
     var a = Module.qmAudio && Module.qmAudio.all[id];
-    return a && (a.ctx.state === "running" || a.gesture) ? 1 : 0;
+    return a && (a.ctx.state == = "running" || a.gesture) ? 1 : 0;
 });
 
 EM_JS(void, qm_audio_decode, (int id, int sound, const unsigned char* bytes, int length), {
@@ -87,14 +99,14 @@ EM_JS(void, qm_audio_decode, (int id, int sound, const unsigned char* bytes, int
         settled = true;
         if (!(sound in a.sounds)) return; // freed meanwhile
         a.sounds[sound] = buffer;
-        a.events.push([1, sound, buffer.duration * 1000]);
+        a.events.push([ 1, sound, buffer.duration * 1000 ]);
     };
     var fail = function() {
         if (settled) return;
         settled = true;
         if (!(sound in a.sounds)) return;
         delete a.sounds[sound];
-        a.events.push([2, sound, 0]);
+        a.events.push([ 2, sound, 0 ]);
     };
     try {
         var p = a.ctx.decodeAudioData(copy, done, fail);
@@ -124,18 +136,18 @@ EM_JS(int, qm_audio_start, (int id, int channel, int sound, double offset, int l
     src.connect(gain);
     var duration = buffer.duration;
     offset = Math.min(Math.max(offset, 0), duration);
-    if (loops !== 1) {
+    if (loops != = 1) {
         src.loop = true;
         src.loopStart = offset;
         src.loopEnd = duration;
     }
-    var entry = {src: src, gain: gain};
+    var entry = {src : src, gain : gain};
     src.onended = function() {
-        if (a.channels[channel] !== entry) return;
+        if (a.channels[channel] != = entry) return;
         delete a.channels[channel];
         src.disconnect();
         gain.disconnect();
-        a.events.push([3, channel, 0]);
+        a.events.push([ 3, channel, 0 ]);
     };
     a.channels[channel] = entry;
     src.start(0, offset);
@@ -149,7 +161,10 @@ EM_JS(void, qm_audio_stop, (int id, int channel), {
     if (!e) return;
     delete a.channels[channel];
     e.src.onended = null;
-    try { e.src.stop(); } catch (x) {}
+    try {
+        e.src.stop();
+    } catch (x) {
+    }
     e.src.disconnect();
     e.gain.disconnect();
 });
@@ -173,7 +188,7 @@ EM_JS(int, qm_audio_sources, (int id), {
 // The next queued event: its kind (0: none), with its id and value.
 EM_JS(int, qm_audio_next_event, (int id, int* which, double* value), {
     var a = Module.qmAudio && Module.qmAudio.all[id];
-    if (!a || a.events.length === 0) return 0;
+    if (!a || a.events.length == = 0) return 0;
     var ev = a.events.shift();
     HEAP32[which >> 2] = ev[1];
     HEAPF64[value >> 3] = ev[2];
@@ -221,7 +236,8 @@ public:
 
 class WebAudio::Channel final : public host::SoundChannel {
 public:
-    Channel(WebAudio& audio, std::shared_ptr<WebSound> sound, double volume, double startMs, int loops, int id)
+    Channel(WebAudio& audio, std::shared_ptr<WebSound> sound, double volume, double startMs, int loops,
+            int id)
         : audio_(&audio), alive_(audio.alive_), sound_(std::move(sound)), volume_(clamp01(volume)),
           startMs_(startMs), loops_(loops), id_(id) {}
 
@@ -242,10 +258,10 @@ public:
     std::shared_ptr<WebSound> sound_;
     double volume_;
     double startMs_;
-    int loops_;     // 1 or more, or kForever
+    int loops_; // 1 or more, or kForever
     int id_;
     bool playing_ = true;
-    bool started_ = false;   // a source plays, or the silent timing runs
+    bool started_ = false;    // a source plays, or the silent timing runs
     double silentEndMs_ = -1; // played silently: when it is over (infinity: never); -1 otherwise
 };
 
@@ -255,7 +271,8 @@ WebAudio::WebAudio(host::UrlLoader& loader) : loader_(loader) {
 }
 
 WebAudio::~WebAudio() {
-    for (auto& [id, c] : channels_) c->playing_ = false;
+    for (auto& [id, c] : channels_)
+        c->playing_ = false;
     channels_.clear();
     music_.reset();
     completed_.clear();
@@ -264,15 +281,21 @@ WebAudio::~WebAudio() {
     if (context_) qm_audio_destroy(context_);
 }
 
-bool WebAudio::isAudible() const { return context_ && qm_audio_audible(context_) == 1; }
+bool WebAudio::isAudible() const {
+    return context_ && qm_audio_audible(context_) == 1;
+}
 
-int WebAudio::activeSources() const { return context_ ? qm_audio_sources(context_) : 0; }
+int WebAudio::activeSources() const {
+    return context_ ? qm_audio_sources(context_) : 0;
+}
 
-std::shared_ptr<host::Sound> WebAudio::soundFromBytes(std::span<const std::uint8_t> bytes, std::string_view name) {
-    const char* why = !context_ ? "no Web Audio in this browser"
-                    : bytes.empty() ? "no data"
-                    : bytes.size() > std::size_t(INT32_MAX) ? "too large"
-                    : !looksLikeSound(bytes) ? "not a WAV, OGG or MP3 sound" : nullptr;
+std::shared_ptr<host::Sound> WebAudio::soundFromBytes(std::span<const std::uint8_t> bytes,
+                                                      std::string_view name) {
+    const char* why = !context_                               ? "no Web Audio in this browser"
+                      : bytes.empty()                         ? "no data"
+                      : bytes.size() > std::size_t(INT32_MAX) ? "too large"
+                      : !looksLikeSound(bytes)                ? "not a WAV, OGG or MP3 sound"
+                                                              : nullptr;
     if (why) {
         QM_LOG_ERROR(kTag, "cannot decode sound " << name << ": " << why);
         return nullptr;
@@ -307,21 +330,23 @@ std::shared_ptr<host::Sound> WebAudio::stream(const std::string& url) {
 }
 
 void WebAudio::onStreamLoaded(const std::shared_ptr<WebSound>& sound, host::UrlResponse response) {
-    const char* why = !response.ok() ? nullptr
-                    : response.body.empty() ? "no data"
-                    : response.body.size() > std::size_t(INT32_MAX) ? "too large"
-                    : !looksLikeSound(response.body) ? "not a WAV, OGG or MP3 sound" : nullptr;
+    const char* why = !response.ok()                                  ? nullptr
+                      : response.body.empty()                         ? "no data"
+                      : response.body.size() > std::size_t(INT32_MAX) ? "too large"
+                      : !looksLikeSound(response.body)                ? "not a WAV, OGG or MP3 sound"
+                                                                      : nullptr;
     if (!response.ok() || why) {
         sound->state = WebSound::State::Failed;
-        QM_LOG_ERROR(kTag, "cannot stream " << sound->name() << ": " << (why ? why : response.errorText.c_str()));
+        QM_LOG_ERROR(kTag,
+                     "cannot stream " << sound->name() << ": " << (why ? why : response.errorText.c_str()));
         startWaiting(sound);
         return;
     }
     decode(sound, response.body.data(), response.body.size());
 }
 
-std::shared_ptr<host::SoundChannel> WebAudio::play(const std::shared_ptr<host::Sound>& sound, double startMs, int loops,
-                                                   double volume) {
+std::shared_ptr<host::SoundChannel> WebAudio::play(const std::shared_ptr<host::Sound>& sound, double startMs,
+                                                   int loops, double volume) {
     auto webSound = std::dynamic_pointer_cast<WebSound>(sound);
     if (!webSound) return nullptr;
     if (!std::isfinite(startMs) || startMs < 0) startMs = 0;
@@ -340,22 +365,26 @@ std::shared_ptr<host::SoundChannel> WebAudio::play(const std::shared_ptr<host::S
 }
 
 int WebAudio::effectsInUse() const {
-    return int(std::count_if(channels_.begin(), channels_.end(), [](const auto& e) { return !e.second->sound_->isStream(); }));
+    return int(std::count_if(channels_.begin(), channels_.end(),
+                             [](const auto& e) { return !e.second->sound_->isStream(); }));
 }
 
 void WebAudio::startChannel(const std::shared_ptr<Channel>& channel) {
     WebSound& sound = *channel->sound_;
-    if (sound.state == WebSound::State::Loading || sound.state == WebSound::State::Decoding) return; // starts when ready
+    if (sound.state == WebSound::State::Loading || sound.state == WebSound::State::Decoding)
+        return; // starts when ready
     if (sound.state == WebSound::State::Failed) return finish(channel);
     const double remainingMs = sound.lengthMs_ - channel->startMs_;
     if (remainingMs <= 0) return finish(channel); // starting at or past the end plays nothing
     channel->started_ = true;
     if (!sound.isStream() && !isAudible()) {
-        channel->silentEndMs_ = channel->loops_ == kForever ? std::numeric_limits<double>::infinity()
-                                                            : emscripten_get_now() + remainingMs * channel->loops_;
+        channel->silentEndMs_ = channel->loops_ == kForever
+                                    ? std::numeric_limits<double>::infinity()
+                                    : emscripten_get_now() + remainingMs * channel->loops_;
         return;
     }
-    if (!qm_audio_start(context_, channel->id_, sound.id, channel->startMs_ / 1000.0, channel->loops_, channel->volume_)) {
+    if (!qm_audio_start(context_, channel->id_, sound.id, channel->startMs_ / 1000.0, channel->loops_,
+                        channel->volume_)) {
         QM_LOG_ERROR(kTag, "cannot play " << sound.name());
         finish(channel);
     }
@@ -365,7 +394,8 @@ void WebAudio::startWaiting(const std::shared_ptr<WebSound>& sound) {
     std::vector<std::shared_ptr<Channel>> waiting;
     for (auto& [id, c] : channels_)
         if (c->sound_ == sound && c->playing_ && !c->started_) waiting.push_back(c);
-    for (auto& c : waiting) startChannel(c);
+    for (auto& c : waiting)
+        startChannel(c);
 }
 
 void WebAudio::finish(std::shared_ptr<Channel> channel) { // a copy: the map's entry goes here
@@ -382,7 +412,8 @@ void WebAudio::stopChannel(Channel& channel) {
 }
 
 void WebAudio::applyVolume(Channel& channel) {
-    if (channel.started_ && channel.silentEndMs_ < 0) qm_audio_set_volume(context_, channel.id_, channel.volume_);
+    if (channel.started_ && channel.silentEndMs_ < 0)
+        qm_audio_set_volume(context_, channel.id_, channel.volume_);
 }
 
 void WebAudio::setGlobalVolume(double volume) {
@@ -392,8 +423,10 @@ void WebAudio::setGlobalVolume(double volume) {
 
 void WebAudio::stopAll() {
     std::vector<std::shared_ptr<Channel>> all;
-    for (auto& [id, c] : channels_) all.push_back(c);
-    for (auto& c : all) c->stop();
+    for (auto& [id, c] : channels_)
+        all.push_back(c);
+    for (auto& c : all)
+        c->stop();
 }
 
 void WebAudio::pump() {
@@ -416,8 +449,8 @@ void WebAudio::pump() {
                 sound->lengthMs_ = value > 0 ? value : 0;
             } else {
                 sound->state = WebSound::State::Failed;
-                QM_LOG_ERROR(kTag, "cannot decode " << (sound->isStream() ? "streamed sound " : "sound ") << sound->name()
-                                                    << ": the browser does not read it");
+                QM_LOG_ERROR(kTag, "cannot decode " << (sound->isStream() ? "streamed sound " : "sound ")
+                                                    << sound->name() << ": the browser does not read it");
             }
             startWaiting(sound);
         }
@@ -425,7 +458,8 @@ void WebAudio::pump() {
         std::vector<std::shared_ptr<Channel>> over;
         for (auto& [id, c] : channels_)
             if (c->silentEndMs_ >= 0 && c->silentEndMs_ <= now) over.push_back(c);
-        for (auto& c : over) finish(c);
+        for (auto& c : over)
+            finish(c);
     }
     const std::weak_ptr<bool> alive = alive_;
     auto done = std::exchange(completed_, {});

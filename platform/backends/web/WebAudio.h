@@ -78,10 +78,10 @@ private:
     double globalVolume_ = 1;
     int nextSoundId_ = 1;
     int nextChannelId_ = 1;
-    std::map<int, std::weak_ptr<WebSound>> decoding_;    // by sound id
-    std::map<int, std::shared_ptr<Channel>> channels_;   // playing or waiting, by channel id
-    std::shared_ptr<Channel> music_;                     // the streamed sound playing or waiting
-    std::vector<std::shared_ptr<Channel>> completed_;    // to announce at the next pump
+    std::map<int, std::weak_ptr<WebSound>> decoding_;  // by sound id
+    std::map<int, std::shared_ptr<Channel>> channels_; // playing or waiting, by channel id
+    std::shared_ptr<Channel> music_;                   // the streamed sound playing or waiting
+    std::vector<std::shared_ptr<Channel>> completed_;  // to announce at the next pump
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -182,8 +182,12 @@ std::map<int, WebHost*>& loops() {
 int nextHostId = 1;
 int nextLoopId = 1;
 
-void* token(int id) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(id)); }
-int fromToken(void* userData) { return static_cast<int>(reinterpret_cast<std::intptr_t>(userData)); }
+void* token(int id) {
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(id));
+}
+int fromToken(void* userData) {
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(userData));
+}
 
 } // namespace
 
@@ -270,10 +274,16 @@ WebHost::~WebHost() {
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
 
-FetchUrlLoader& WebHost::fetchLoader() { return static_cast<FetchUrlLoader&>(*loader_); }
-WebPageBridge& WebHost::pageBridge() { return static_cast<WebPageBridge&>(*bridge_); }
+FetchUrlLoader& WebHost::fetchLoader() {
+    return static_cast<FetchUrlLoader&>(*loader_);
+}
+WebPageBridge& WebHost::pageBridge() {
+    return static_cast<WebPageBridge&>(*bridge_);
+}
 
-std::shared_ptr<host::WebSocket> WebHost::makeWebSocket() { return std::make_shared<BrowserWebSocket>(); }
+std::shared_ptr<host::WebSocket> WebHost::makeWebSocket() {
+    return std::make_shared<BrowserWebSocket>();
+}
 
 std::map<std::string, std::string> WebHost::pageQuery() {
     std::map<std::string, std::string> out;
@@ -324,7 +334,8 @@ void WebHost::pumpInput() {
         for (int i = 0; i < n; ++i) {
             const int kind = int(records[i * 4]);
             if (kind < 0 || kind > int(Kind::Leave)) continue;
-            pointerEvents_.push_back({Kind(kind), int(records[i * 4 + 1]), records[i * 4 + 2], records[i * 4 + 3]});
+            pointerEvents_.push_back(
+                {Kind(kind), int(records[i * 4 + 1]), records[i * 4 + 2], records[i * 4 + 3]});
         }
         if (n < kBatch) break;
     }
@@ -360,7 +371,8 @@ void WebHost::onPrepareTick(void* userData) {
     if (host.prepared_) return;
     host.webFonts_->pump();
     if (!host.fontsLoaded_ && emscripten_get_now() - host.prepareStarted_ > kFontWaitMs) {
-        QM_LOG_WARN(kTag, "the fonts did not load within " << kFontWaitMs / 1000 << " s; starting without them");
+        QM_LOG_WARN(kTag,
+                    "the fonts did not load within " << kFontWaitMs / 1000 << " s; starting without them");
         host.fontsLoaded_ = true;
     }
     host.checkPrepared();
@@ -372,7 +384,7 @@ void WebHost::checkPrepared() {
     prepared_ = true;
     preparing_ = false;
     QM_LOG_INFO(kTag, "ready: stored data " << (idb_->persistent() ? "from IndexedDB" : "in memory only")
-                                           << ", fonts settled");
+                                            << ", fonts settled");
     auto ready = std::move(ready_);
     ready_ = nullptr;
     if (ready) ready();
@@ -450,4 +462,6 @@ void WebHost::saveStorage() {
 
 } // namespace platform::backends::web
 
-extern "C" EMSCRIPTEN_KEEPALIVE void qm_web_host_hidden(int id) { platform::backends::web::webHostPageHidden(id); }
+extern "C" EMSCRIPTEN_KEEPALIVE void qm_web_host_hidden(int id) {
+    platform::backends::web::webHostPageHidden(id);
+}

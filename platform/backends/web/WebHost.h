@@ -52,14 +52,15 @@ class WebFontEngine;
 struct WebHostOptions {
     std::string canvasSelector = "#canvas";
     std::filesystem::path dataFolder = "/quillmark"; // kept in IndexedDB (IDBFS)
-    std::string fontFolder = "fonts";               // URL folder (relative to the page) of the two font files
+    std::string fontFolder = "fonts"; // URL folder (relative to the page) of the two font files
 };
 
 class WebHost final : public host::Host {
 public:
     // Makes the WebGL context on the canvas and makes it current. Null (reason in *error) when
     // the canvas is missing or WebGL is not available.
-    [[nodiscard]] static std::unique_ptr<WebHost> create(const WebHostOptions& options, std::string* error = nullptr);
+    [[nodiscard]] static std::unique_ptr<WebHost> create(const WebHostOptions& options,
+                                                         std::string* error = nullptr);
     ~WebHost() override;
 
     // Loads the stored data from IndexedDB (and whatever else must be ready before the first
@@ -103,7 +104,7 @@ private:
     static void onPrepareTick(void* userData);
 
     WebHostOptions options_;
-    int id_;            // this host's number in the page glue
+    int id_;                    // this host's number in the page glue
     std::intptr_t context_ = 0; // the WebGL context handle
     std::unique_ptr<IdbfsStorage> idb_;
     std::shared_ptr<WebFontEngine> webFonts_;
@@ -116,10 +117,10 @@ private:
 
     backends::AppRunner* runner_ = nullptr;
     std::function<void()> afterFrame_;
-    int loop_ = 0;            // the running loop's number (0: not running)
+    int loop_ = 0; // the running loop's number (0: not running)
     long backgroundTimer_ = 0;
-    double lastFrame_ = 0;    // performance.now() of the last frame
-    FramePacer pacer_;        // which animation frames run a frame
+    double lastFrame_ = 0; // performance.now() of the last frame
+    FramePacer pacer_;     // which animation frames run a frame
     double lastStorageLook_ = 0;
     int frameErrors_ = 0;
 };

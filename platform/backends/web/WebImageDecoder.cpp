@@ -34,7 +34,8 @@ static_assert(STBI_MAX_DIMENSIONS == platform::backends::web::WebImageDecoder::k
 
 namespace platform::backends::web {
 
-std::optional<host::Bitmap> WebImageDecoder::decode(std::span<const std::uint8_t> bytes, std::string_view what) {
+std::optional<host::Bitmap> WebImageDecoder::decode(std::span<const std::uint8_t> bytes,
+                                                    std::string_view what) {
     auto fail = [&](std::string_view why) -> std::optional<host::Bitmap> {
         QM_LOG_ERROR("images", "cannot decode " << what << ": " << why);
         return std::nullopt;
@@ -45,10 +46,13 @@ std::optional<host::Bitmap> WebImageDecoder::decode(std::span<const std::uint8_t
 
     int width = 0, height = 0, channels = 0;
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-        stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels, 4), stbi_image_free);
+        stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels, 4),
+        stbi_image_free);
     if (!pixels) {
         const char* why = stbi_failure_reason();
-        return fail(why && std::strcmp(why, "too large") == 0 ? "unsupported size" : why ? why : "corrupt data");
+        return fail(why && std::strcmp(why, "too large") == 0 ? "unsupported size"
+                    : why                                     ? why
+                                                              : "corrupt data");
     }
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return fail("unsupported size");
 

@@ -87,12 +87,15 @@ constexpr const char* kTag = "bridge";
 int nextId = 1;
 
 // Globals that turn a text into code when called with one.
-constexpr std::array<const char*, 5> kEvaluating = {"eval", "Function", "setTimeout", "setInterval", "execScript"};
+constexpr std::array<const char*, 5> kEvaluating = {"eval", "Function", "setTimeout", "setInterval",
+                                                    "execScript"};
 } // namespace
 
 bool WebPageBridge::isCallableName(const std::string& name) {
     if (name.empty() || name.size() > 256) return false;
-    auto first = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '$'; };
+    auto first = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '$';
+    };
     auto rest = [&](char c) { return first(c) || (c >= '0' && c <= '9'); };
     if (!first(name.front())) return false;
     for (char c : name)
@@ -102,9 +105,13 @@ bool WebPageBridge::isCallableName(const std::string& name) {
     return true;
 }
 
-WebPageBridge::WebPageBridge() : id_(nextId++) { qm_bridge_open(id_); }
+WebPageBridge::WebPageBridge() : id_(nextId++) {
+    qm_bridge_open(id_);
+}
 
-WebPageBridge::~WebPageBridge() { qm_bridge_close(id_); }
+WebPageBridge::~WebPageBridge() {
+    qm_bridge_close(id_);
+}
 
 std::optional<Object> WebPageBridge::call(const std::string& name, const std::vector<Object>& args) {
     if (!isCallableName(name)) {
@@ -112,7 +119,8 @@ std::optional<Object> WebPageBridge::call(const std::string& name, const std::ve
         return std::nullopt;
     }
     Object list = Object::array();
-    for (const auto& a : args) list.push_back(a);
+    for (const auto& a : args)
+        list.push_back(a);
     std::string json;
     try {
         json = list.dump(-1, ' ', false, Object::error_handler_t::replace);

@@ -65,26 +65,27 @@ std::optional<bool> fullScreenFlag(const platform::events::Event& event) {
 
 template <class T> std::shared_ptr<T> Bootstrap::require(const std::string& id) {
     auto service = sc_->getAs<T>(id);
-    if (!service) throw std::runtime_error("start-up needs the service \"" + id + "\", which this build lacks");
+    if (!service)
+        throw std::runtime_error("start-up needs the service \"" + id + "\", which this build lacks");
     return service;
 }
 
 Bootstrap::Bootstrap(const std::shared_ptr<platform::display::DisplayObjectContainer>& displayContainer,
                      Factories factories)
     : displayContainer_(displayContainer) {
-    createContainer(factories);          // 1
-    readAppVersion();                    // 2
-    wireDisplay();                       // 3
-    buildUserInterface(factories);       // 4
-    createPlayerController(factories);   // 5
-    createGameStateController(factories); // 6
-    wirePromotions();                    // 7
-    wireSocialNetwork();                 // 8
-    wireSound();                         // 9
-    wireAdvertising();                   // 10
-    wireBackgroundMute();                // 11
+    createContainer(factories);            // 1
+    readAppVersion();                      // 2
+    wireDisplay();                         // 3
+    buildUserInterface(factories);         // 4
+    createPlayerController(factories);     // 5
+    createGameStateController(factories);  // 6
+    wirePromotions();                      // 7
+    wireSocialNetwork();                   // 8
+    wireSound();                           // 9
+    wireAdvertising();                     // 10
+    wireBackgroundMute();                  // 11
     createLongLivedControllers(factories); // 12
-    startMainFlow(factories);            // 13
+    startMainFlow(factories);              // 13
 }
 
 Bootstrap::~Bootstrap() {
@@ -116,7 +117,8 @@ void Bootstrap::createContainer(const Factories& factories) {
 void Bootstrap::readAppVersion() {
     auto* runtime = Runtime::current();
     if (!runtime) {
-        platform::host::log::warn(TAG, "no runtime: the version stays " + preferences::Preferences::app_version);
+        platform::host::log::warn(TAG,
+                                  "no runtime: the version stays " + preferences::Preferences::app_version);
         return;
     }
     auto& bridge = runtime->host().bridge();
@@ -129,9 +131,11 @@ void Bootstrap::readAppVersion() {
     else if (answer->is_number())
         preferences::Preferences::app_version = answer->dump();
     else if (!answer->is_null())
-        platform::host::log::warn(TAG, "the page's version is neither a text nor a number; the built-in one stays");
+        platform::host::log::warn(
+            TAG, "the page's version is neither a text nor a number; the built-in one stays");
     if (answer->is_string() || answer->is_number())
-        platform::host::log::info(TAG, "app version " + preferences::Preferences::app_version + " (from the page)");
+        platform::host::log::info(TAG, "app version " + preferences::Preferences::app_version +
+                                           " (from the page)");
 }
 
 // 3. The display service gets the root (and fits the design stage); the full-screen events go
@@ -163,7 +167,8 @@ void Bootstrap::buildUserInterface(const Factories& factories) {
     else
         platform::host::log::warn(TAG, "the root is not on a stage; the theme has nothing to watch");
 
-    theme_ = factories.theme ? factories.theme(stage, assets, loader) : std::make_shared<theme::BaseTheme>(stage, assets, loader);
+    theme_ = factories.theme ? factories.theme(stage, assets, loader)
+                             : std::make_shared<theme::BaseTheme>(stage, assets, loader);
     if (!theme_) throw std::runtime_error("start-up was given no theme");
 
     view::DefaultView::_assetManager = assets;
@@ -175,7 +180,8 @@ void Bootstrap::buildUserInterface(const Factories& factories) {
     if (auto atlas = theme_->getAtlas())
         assets->registerAsset(services::AssetTypes::ATLAS, "ui.theme", atlas);
     display->setTheme(theme_);
-    if (auto embeddedAssets = embedded::EmbeddedFiles::movieClass(embedded::EmbeddedFiles::EMBEDDED_ASSETS, "EmbeddedAssets"))
+    if (auto embeddedAssets =
+            embedded::EmbeddedFiles::movieClass(embedded::EmbeddedFiles::EMBEDDED_ASSETS, "EmbeddedAssets"))
         assets->registerAsset(services::AssetTypes::SWF, "ui", embeddedAssets);
     theme_->useThemeExtension(theme::BaseThemeConfig::EXTRA_UI_EXTENSION, [] {});
 }
@@ -189,8 +195,9 @@ void Bootstrap::createPlayerController(const Factories& factories) {
 
 // 6.
 void Bootstrap::createGameStateController(const Factories& factories) {
-    gameStateController_ = factories.gameStateController ? factories.gameStateController()
-                                                         : std::make_shared<modules::gameState::GameStateController>();
+    gameStateController_ = factories.gameStateController
+                               ? factories.gameStateController()
+                               : std::make_shared<modules::gameState::GameStateController>();
     require<services::GameState>("gameState")->setGameStateController(gameStateController_);
 }
 
@@ -234,12 +241,14 @@ void Bootstrap::wireAdvertising() {
     auto root = displayContainer_.lock();
     if (!root) return;
     std::weak_ptr<services::Ads> weak = require<services::Ads>("ads");
-    root->addEventListener(services::Ads::SHOW_INTERSTITIAL, *this, INTERSTITIAL_TAG, [weak](platform::events::Event& e) {
-        if (auto a = weak.lock()) a->showInterstitial(e);
-    });
-    root->addEventListener(services::Ads::SHOW_VIDEO_REWARD, *this, VIDEO_REWARD_TAG, [weak](platform::events::Event& e) {
-        if (auto a = weak.lock()) a->showRewardedVideo(services::Ads::locationOf(e));
-    });
+    root->addEventListener(services::Ads::SHOW_INTERSTITIAL, *this, INTERSTITIAL_TAG,
+                           [weak](platform::events::Event& e) {
+                               if (auto a = weak.lock()) a->showInterstitial(e);
+                           });
+    root->addEventListener(services::Ads::SHOW_VIDEO_REWARD, *this, VIDEO_REWARD_TAG,
+                           [weak](platform::events::Event& e) {
+                               if (auto a = weak.lock()) a->showRewardedVideo(services::Ads::locationOf(e));
+                           });
     root->addEventListener(services::Ads::SHOW_MORE_APPS, *this, MORE_APPS_TAG, [weak] {
         if (auto a = weak.lock()) a->showMoreApps();
     });
@@ -261,14 +270,17 @@ void Bootstrap::wireBackgroundMute() {
 
 // 12. In this order; they live for the whole run.
 void Bootstrap::createLongLivedControllers(const Factories& factories) {
-    auto make = [this](const std::function<std::shared_ptr<controller::Controller>()>& factory, auto makeDefault) {
+    auto make = [this](const std::function<std::shared_ptr<controller::Controller>()>& factory,
+                       auto makeDefault) {
         longLivedControllers_.push_back(factory ? factory() : makeDefault());
     };
     make(factories.shopController, [] { return std::make_shared<modules::shop::ShopController>(); });
-    make(factories.challengesController, [] { return std::make_shared<modules::challenges::ChallengesController>(); });
+    make(factories.challengesController,
+         [] { return std::make_shared<modules::challenges::ChallengesController>(); });
     make(factories.cardsInventoryController,
          [] { return std::make_shared<modules::cardsInventory::CardsInventoryController>(); });
-    make(factories.dailyBonusController, [] { return std::make_shared<modules::dailyBonus::DailyBonusController>(); });
+    make(factories.dailyBonusController,
+         [] { return std::make_shared<modules::dailyBonus::DailyBonusController>(); });
 }
 
 // 13. Last: the main flow.

@@ -94,7 +94,9 @@ public:
     Bootstrap(const Bootstrap&) = delete;
     Bootstrap& operator=(const Bootstrap&) = delete;
 
-    [[nodiscard]] const std::shared_ptr<di::ServiceContainerBuilder>& getServiceContainer() const { return sc_; }
+    [[nodiscard]] const std::shared_ptr<di::ServiceContainerBuilder>& getServiceContainer() const {
+        return sc_;
+    }
     /// The root sprite; null once it is gone.
     [[nodiscard]] std::shared_ptr<platform::display::DisplayObjectContainer> getDisplayContainer() const {
         return displayContainer_.lock();

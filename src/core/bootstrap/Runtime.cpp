@@ -30,9 +30,9 @@ int Runtime::nativeHeight() const {
     return host_.viewHeight();
 }
 
-std::shared_ptr<platform::display::DisplayObjectContainer>
-Runtime::startDisplayList(const DisplayListOptions& options,
-                          const std::function<std::shared_ptr<platform::display::DisplayObjectContainer>()>& makeRoot) {
+std::shared_ptr<platform::display::DisplayObjectContainer> Runtime::startDisplayList(
+    const DisplayListOptions& options,
+    const std::function<std::shared_ptr<platform::display::DisplayObjectContainer>()>& makeRoot) {
     if (options_) {
         platform::host::log::error(TAG, "the display list was already started; the second start is ignored");
         return root_;

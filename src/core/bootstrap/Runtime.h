@@ -43,7 +43,8 @@ struct DisplayListOptions {
 class Runtime {
 public:
     Runtime(platform::host::Host& host, std::shared_ptr<platform::display::Stage> stage,
-            std::shared_ptr<platform::display::Stage> overlay, std::shared_ptr<platform::animation::Juggler> juggler);
+            std::shared_ptr<platform::display::Stage> overlay,
+            std::shared_ptr<platform::animation::Juggler> juggler);
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
     ~Runtime();
@@ -62,13 +63,15 @@ public:
     /// adds it to the stage, so the root hears ADDED_TO_STAGE (and does its start-up) inside this
     /// call. A second start is refused (logged) and returns the first root; a null root is
     /// logged and nothing is added.
-    std::shared_ptr<platform::display::DisplayObjectContainer>
-    startDisplayList(const DisplayListOptions& options,
-                     const std::function<std::shared_ptr<platform::display::DisplayObjectContainer>()>& makeRoot);
+    std::shared_ptr<platform::display::DisplayObjectContainer> startDisplayList(
+        const DisplayListOptions& options,
+        const std::function<std::shared_ptr<platform::display::DisplayObjectContainer>()>& makeRoot);
     /// What the display list was started with; none before the start.
     [[nodiscard]] const std::optional<DisplayListOptions>& displayListOptions() const { return options_; }
     /// The root made by `startDisplayList`; null before.
-    [[nodiscard]] const std::shared_ptr<platform::display::DisplayObjectContainer>& root() const { return root_; }
+    [[nodiscard]] const std::shared_ptr<platform::display::DisplayObjectContainer>& root() const {
+        return root_;
+    }
 
     /// The runtime installed now; null when none is.
     [[nodiscard]] static Runtime* current();

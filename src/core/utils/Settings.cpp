@@ -57,8 +57,8 @@ Settings Settings::fromDefaultLocation(EnvironmentLookup environment) {
             std::size_t start = 0;
             while (start <= paths->size()) {
                 const auto colon = paths->find(':', start);
-                const auto path = paths->substr(start, colon == std::string::npos ? std::string::npos
-                                                                                  : colon - start);
+                const auto path =
+                    paths->substr(start, colon == std::string::npos ? std::string::npos : colon - start);
                 if (!path.empty()) merged.merge_patch(fromFile(path, nullptr).values_);
                 if (colon == std::string::npos) break;
                 start = colon + 1;

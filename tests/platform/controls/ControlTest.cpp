@@ -123,7 +123,7 @@ TEST_F(ControlTest, InvalidationsDuringAPassAreValidatedInTheSamePass) {
     ValidationQueue::main().validateNow();
     log.clear();
     a->invalidateInDraw = Control::INVALIDATION_DATA; // itself, raised while drawing
-    a->invalidateOther = b;                              // another control
+    a->invalidateOther = b;                           // another control
     a->invalidate();
     ValidationQueue::main().validateNow();
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "a"}));

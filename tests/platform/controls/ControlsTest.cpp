@@ -41,7 +41,8 @@ namespace {
 
 class ControlsTest : public ::testing::Test {
 protected:
-    std::shared_ptr<backends::native::SdlFontEngine> fonts = std::make_shared<backends::native::SdlFontEngine>();
+    std::shared_ptr<backends::native::SdlFontEngine> fonts =
+        std::make_shared<backends::native::SdlFontEngine>();
     std::shared_ptr<display::Stage> stage = display::Stage::create(1500, 844);
     display::TouchProcessor touches{stage};
     events::Trackable owner;
@@ -73,7 +74,9 @@ protected:
     }
 };
 
-std::shared_ptr<display::Quad> box(double w, double h) { return display::Quad::create(w, h, 0x808080); }
+std::shared_ptr<display::Quad> box(double w, double h) {
+    return display::Quad::create(w, h, 0x808080);
+}
 
 } // namespace
 
@@ -170,10 +173,18 @@ TEST_F(ControlsTest, ButtonMeasuresSkinOrContentAndPlacesTheIcon) {
         b->validate();
         const auto& l = *b->labelTextRenderer();
         switch (c.position) {
-        case IconPosition::Top: EXPECT_LE(icon->y() + 20, l.y()); break;
-        case IconPosition::Bottom: EXPECT_GE(icon->y(), l.y() + l.height()); break;
-        case IconPosition::Left: EXPECT_LE(icon->x() + 20, l.x()); break;
-        case IconPosition::Right: EXPECT_GE(icon->x(), l.x() + l.width()); break;
+        case IconPosition::Top:
+            EXPECT_LE(icon->y() + 20, l.y());
+            break;
+        case IconPosition::Bottom:
+            EXPECT_GE(icon->y(), l.y() + l.height());
+            break;
+        case IconPosition::Left:
+            EXPECT_LE(icon->x() + 20, l.x());
+            break;
+        case IconPosition::Right:
+            EXPECT_GE(icon->x(), l.x() + l.width());
+            break;
         }
     }
 }
@@ -277,7 +288,8 @@ TEST_F(ControlsTest, TabBarSelectsTabsAndDrivesAScreenNavigator) {
     tabs->setHorizontalAlign(HorizontalAlign::Center);
     tabs->setSize(600, 40);
     std::vector<std::any> items;
-    for (const char* id : {"energyScreen", "cardsScreen"}) items.emplace_back(Object{{"label", id}, {"id", id}});
+    for (const char* id : {"energyScreen", "cardsScreen"})
+        items.emplace_back(Object{{"label", id}, {"id", id}});
     tabs->setDataProvider(std::make_shared<ListCollection>(items));
     EXPECT_EQ(tabs->selectedIndex(), 0);
 
@@ -288,7 +300,8 @@ TEST_F(ControlsTest, TabBarSelectsTabsAndDrivesAScreenNavigator) {
         const auto* item = std::any_cast<Object>(&tabs->selectedItem());
         if (item) nav->showScreen((*item)["id"].get<std::string>());
     });
-    nav->addEventListener(ScreenNavigator::CHANGE, owner, "nav", [&] { events.push_back(nav->activeScreenID()); });
+    nav->addEventListener(ScreenNavigator::CHANGE, owner, "nav",
+                          [&] { events.push_back(nav->activeScreenID()); });
     nav->setY(100);
     stage->addChild(tabs);
     stage->addChild(nav);
@@ -330,9 +343,9 @@ TEST_F(ControlsTest, AlertButtonsRunTheirActionAndCloseTheAlert) {
     stage->addChild(beneath);
     record(*beneath, Button::TRIGGERED, "beneath");
 
-    std::weak_ptr<Alert> weak = Alert::show("Do you want to buy this item?", "SHOP",
-                                            {{"OK", [this] { events.push_back("ok"); }},
-                                             {"CANCEL", [this] { events.push_back("cancel"); }}});
+    std::weak_ptr<Alert> weak = Alert::show(
+        "Do you want to buy this item?", "SHOP",
+        {{"OK", [this] { events.push_back("ok"); }}, {"CANCEL", [this] { events.push_back("cancel"); }}});
     auto alert = weak.lock();
     ASSERT_TRUE(alert);
     auto page = stage->addChild(display::Sprite::create()); // opened after the alert: beneath it
@@ -408,7 +421,8 @@ TEST_F(ControlsTest, PopUpsWithoutARootAreRefusedWithAnError) {
 TEST_F(ControlsTest, ImageLoaderFitsTexturesAndIgnoresStaleLoads) {
     auto loader = std::make_shared<ImageLoader>();
     std::vector<std::pair<std::string, ImageLoader::Completion>> pending;
-    loader->setUrlLoader([&](const std::string& url, ImageLoader::Completion done) { pending.emplace_back(url, done); });
+    loader->setUrlLoader(
+        [&](const std::string& url, ImageLoader::Completion done) { pending.emplace_back(url, done); });
     loader->setSize(100, 100);
     stage->addChild(loader);
     record(*loader, ImageLoader::COMPLETE, "complete");
@@ -477,7 +491,8 @@ TEST_F(ControlsTest, AFixedScrollBarNarrowsTheViewAndItsThumbScrollsTheList) {
         return bar;
     });
     std::vector<std::any> rows;
-    for (int i = 0; i < 1000; ++i) rows.emplace_back(std::to_string(i));
+    for (int i = 0; i < 1000; ++i)
+        rows.emplace_back(std::to_string(i));
     list->setDataProvider(std::make_shared<ListCollection>(rows));
     list->setSize(400, 400);
     stage->addChild(list);
@@ -507,7 +522,8 @@ TEST_F(ControlsTest, AFixedScrollBarNarrowsTheViewAndItsThumbScrollsTheList) {
 TEST_F(ControlsTest, DefaultRowsShowTheirLabelAndSelectOnATapButNotOnADrag) {
     auto list = std::make_shared<List>();
     std::vector<std::any> rows;
-    for (int i = 0; i < 50; ++i) rows.emplace_back(Object{{"label", "row " + std::to_string(i)}});
+    for (int i = 0; i < 50; ++i)
+        rows.emplace_back(Object{{"label", "row " + std::to_string(i)}});
     list->setDataProvider(std::make_shared<ListCollection>(rows));
     list->setSize(300, 300);
     stage->addChild(list);

@@ -19,7 +19,8 @@ struct Pos {
 
 std::vector<LayoutItem> itemsOf(const std::vector<Size>& sizes) {
     std::vector<LayoutItem> items;
-    for (const auto& s : sizes) items.push_back({0, 0, s.w, s.h, true});
+    for (const auto& s : sizes)
+        items.push_back({0, 0, s.w, s.h, true});
     return items;
 }
 
@@ -141,21 +142,63 @@ TEST(TiledRowsLayout, PositionsTable) {
     };
     const std::vector<Case> cases = {
         // 350 wide fits floor(360 / 110) = 3 columns; the 320-wide grid centres at 15.
-        {"unpaged centred rows", Paging::None, HorizontalAlign::Center, 10, 10,
-         {{100, 100}, {100, 100}, {100, 100}, {100, 100}, {100, 100}}, sized(350, kNaN),
-         {{15, 0}, {125, 0}, {235, 0}, {15, 110}, {125, 110}}, 1, 350, 210},
+        {"unpaged centred rows",
+         Paging::None,
+         HorizontalAlign::Center,
+         10,
+         10,
+         {{100, 100}, {100, 100}, {100, 100}, {100, 100}, {100, 100}},
+         sized(350, kNaN),
+         {{15, 0}, {125, 0}, {235, 0}, {15, 110}, {125, 110}},
+         1,
+         350,
+         210},
         // 300x200 pages of 3x2; the seventh tile alone on page 2, centred in it.
-        {"horizontal pages", Paging::Horizontal, HorizontalAlign::Center, 0, 0,
-         std::vector<Size>(7, {100, 100}), sized(300, 200),
-         {{0, 0}, {100, 0}, {200, 0}, {0, 100}, {100, 100}, {200, 100}, {400, 0}}, 2, 600, 200},
-        {"vertical pages, left", Paging::Vertical, HorizontalAlign::Left, 0, 0,
-         std::vector<Size>(5, {100, 100}), sized(250, 100),
-         {{0, 0}, {100, 0}, {0, 100}, {100, 100}, {0, 200}}, 3, 250, 300},
+        {"horizontal pages",
+         Paging::Horizontal,
+         HorizontalAlign::Center,
+         0,
+         0,
+         std::vector<Size>(7, {100, 100}),
+         sized(300, 200),
+         {{0, 0}, {100, 0}, {200, 0}, {0, 100}, {100, 100}, {200, 100}, {400, 0}},
+         2,
+         600,
+         200},
+        {"vertical pages, left",
+         Paging::Vertical,
+         HorizontalAlign::Left,
+         0,
+         0,
+         std::vector<Size>(5, {100, 100}),
+         sized(250, 100),
+         {{0, 0}, {100, 0}, {0, 100}, {100, 100}, {0, 200}},
+         3,
+         250,
+         300},
         // Rows overlapping by 24: the vertical gap is negative.
-        {"negative vertical gap", Paging::None, HorizontalAlign::Center, 0, -24,
-         std::vector<Size>(3, {100, 100}), sized(100, kNaN), {{0, 0}, {0, 76}, {0, 152}}, 1, 100, 252},
-        {"no items: one empty page", Paging::Horizontal, HorizontalAlign::Center, 0, 0, {}, sized(300, 200), {}, 1,
-         300, 200},
+        {"negative vertical gap",
+         Paging::None,
+         HorizontalAlign::Center,
+         0,
+         -24,
+         std::vector<Size>(3, {100, 100}),
+         sized(100, kNaN),
+         {{0, 0}, {0, 76}, {0, 152}},
+         1,
+         100,
+         252},
+        {"no items: one empty page",
+         Paging::Horizontal,
+         HorizontalAlign::Center,
+         0,
+         0,
+         {},
+         sized(300, 200),
+         {},
+         1,
+         300,
+         200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

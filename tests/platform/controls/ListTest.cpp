@@ -1,7 +1,7 @@
 // The list: renderers only for the rows in view, reused while scrolling 1000 records; record
 // updates re-committed; selection in its single, multiple and unselectable forms.
-#include "platform/controls/LinearLayout.h"
 #include "platform/controls/List.h"
+#include "platform/controls/LinearLayout.h"
 #include "platform/controls/ListCollection.h"
 #include "platform/controls/TiledRowsLayout.h"
 #include "platform/controls/ValidationQueue.h"
@@ -46,7 +46,8 @@ private:
 
 std::shared_ptr<ListCollection> numbers(int count) {
     std::vector<std::any> items;
-    for (int i = 0; i < count; ++i) items.emplace_back(i);
+    for (int i = 0; i < count; ++i)
+        items.emplace_back(i);
     return std::make_shared<ListCollection>(std::move(items));
 }
 

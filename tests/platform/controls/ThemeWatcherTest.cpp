@@ -1,7 +1,7 @@
 // The theme watcher: which initializer runs (exact class, style names, replacement, removal) and
 // when (once, before the control's own handlers and first draw, for subtrees and internal parts).
-#include "platform/controls/Control.h"
 #include "platform/controls/ThemeWatcher.h"
+#include "platform/controls/Control.h"
 #include "platform/controls/ValidationQueue.h"
 #include "platform/display/EventType.h"
 #include "platform/display/Stage.h"
@@ -21,9 +21,10 @@ namespace {
 class Probe : public Control {
 public:
     explicit Probe(std::vector<std::string>* log = nullptr) : log_(log) {
-        addEventListener(display::EventType::ADDED_TO_STAGE, *this, "own", [this] { note("own added-to-stage"); });
+        addEventListener(display::EventType::ADDED_TO_STAGE, *this, "own",
+                         [this] { note("own added-to-stage"); });
     }
-    std::string skin;     // what the initializer set
+    std::string skin;      // what the initializer set
     std::string drawnWith; // the skin seen by the first draw
     int draws = 0;
 
@@ -39,7 +40,7 @@ protected:
     std::vector<std::string>* log_;
 };
 
-class OtherProbe : public Probe {};   // a subclass: inherits no registration
+class OtherProbe : public Probe {}; // a subclass: inherits no registration
 class ProbeSibling : public Control {};
 
 // A control that makes a part of its own when its children are created.
@@ -90,17 +91,32 @@ TEST_F(ThemeWatcherTest, SelectionTable) {
     const std::vector<Case> cases = {
         {"plain only", {{nullptr, "plain"}}, {}, false, "plain"},
         {"a style name with an entry replaces the plain one",
-         {{nullptr, "plain"}, {"big-dark", "dark"}}, {"big-dark"}, false, "dark"},
+         {{nullptr, "plain"}, {"big-dark", "dark"}},
+         {"big-dark"},
+         false,
+         "dark"},
         {"a style name without an entry keeps the plain one",
-         {{nullptr, "plain"}, {"big-dark", "dark"}}, {"big-green"}, false, "plain"},
+         {{nullptr, "plain"}, {"big-dark", "dark"}},
+         {"big-green"},
+         false,
+         "plain"},
         {"the empty name has no entry", {{nullptr, "plain"}}, {""}, false, "plain"},
-        {"a name with a space is one name", {{nullptr, "plain"}, {"blue cantoso", "blue"}},
-         {"blue cantoso"}, false, "blue"},
+        {"a name with a space is one name",
+         {{nullptr, "plain"}, {"blue cantoso", "blue"}},
+         {"blue cantoso"},
+         false,
+         "blue"},
         {"the first of the control's names with an entry wins",
-         {{"plus", "add"}, {"close", "close"}}, {"close", "plus"}, false, "close"},
+         {{"plus", "add"}, {"close", "close"}},
+         {"close", "plus"},
+         false,
+         "close"},
         {"a styled entry alone, name absent: nothing", {{"plus", "add"}}, {"other"}, false, ""},
         {"registering a pair again replaces it",
-         {{nullptr, "plain"}, {nullptr, "plain again"}}, {}, false, "plain again"},
+         {{nullptr, "plain"}, {nullptr, "plain again"}},
+         {},
+         false,
+         "plain again"},
         {"a subclass inherits nothing", {{nullptr, "plain"}, {"big-dark", "dark"}}, {"big-dark"}, true, ""},
         {"no registration at all", {}, {"x"}, false, ""},
     };
@@ -109,8 +125,10 @@ TEST_F(ThemeWatcherTest, SelectionTable) {
         theme.emplace(*stage);
         for (const auto& r : c.registrations)
             registerProbe(r.mark, r.styleName);
-        std::shared_ptr<Probe> control = c.subclass ? std::make_shared<OtherProbe>() : std::make_shared<Probe>();
-        for (const auto& n : c.styleNames) control->styleNameList().add(n);
+        std::shared_ptr<Probe> control =
+            c.subclass ? std::make_shared<OtherProbe>() : std::make_shared<Probe>();
+        for (const auto& n : c.styleNames)
+            control->styleNameList().add(n);
         stage->addChild(control);
         EXPECT_EQ(control->skin, c.expected);
         EXPECT_TRUE(control->isStyleApplied());
@@ -168,10 +186,12 @@ TEST_F(ThemeWatcherTest, RunsBeforeTheControlsOwnHandlersAndItsFirstDraw) {
         p.skin = "themed";
     });
     auto probe = std::make_shared<Probe>(&log);
-    probe->addEventListener(display::EventType::ADDED_TO_STAGE, *probe, "user", [&] { log.push_back("user handler"); });
+    probe->addEventListener(display::EventType::ADDED_TO_STAGE, *probe, "user",
+                            [&] { log.push_back("user handler"); });
     stage->addChild(probe);
     ValidationQueue::main().validateNow();
-    EXPECT_EQ(log, (std::vector<std::string>{"theme", "initialize", "own added-to-stage", "user handler", "draw"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"theme", "initialize", "own added-to-stage", "user handler", "draw"}));
     EXPECT_EQ(probe->drawnWith, "themed");
 }
 

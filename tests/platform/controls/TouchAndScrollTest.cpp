@@ -193,7 +193,8 @@ std::shared_ptr<ScrollContainer> shelf(display::Stage& stage, int tiles) {
     s->setLayout(layout);
     s->setSize(300, 100);
     s->setSnapToPages(true);
-    for (int i = 0; i < tiles; ++i) s->addItem(display::Quad::create(100, 100, 0x202020u * static_cast<unsigned>(i % 7)));
+    for (int i = 0; i < tiles; ++i)
+        s->addItem(display::Quad::create(100, 100, 0x202020u * static_cast<unsigned>(i % 7)));
     stage.addChild(s);
     return s;
 }
@@ -207,7 +208,7 @@ TEST_F(TouchTest, ReleasedDragsSnapToPages) {
 
     struct Case {
         const char* what;
-        double dragBy;     // finger movement (negative: leftwards, to later pages)
+        double dragBy; // finger movement (negative: leftwards, to later pages)
         int expectedPage;
     };
     const std::vector<Case> cases = {

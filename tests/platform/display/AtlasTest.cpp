@@ -19,7 +19,9 @@ const char* kXml = R"(<?xml version="1.0" encoding="UTF-8"?>
   <SubTexture name="broken" x="1" y="1"/>
 </TextureAtlas>)";
 
-std::shared_ptr<TextureAtlas> makeAtlas() { return TextureAtlas::fromXml(Texture::fromColor(64, 32, 0xFFFFFF), kXml); }
+std::shared_ptr<TextureAtlas> makeAtlas() {
+    return TextureAtlas::fromXml(Texture::fromColor(64, 32, 0xFFFFFF), kXml);
+}
 
 } // namespace
 
@@ -29,7 +31,8 @@ TEST(TextureAtlas, ExactAndPrefixLookupsWithUtf8Names) {
     EXPECT_EQ(atlas->getTexture("icons/flag2"), nullptr);
     EXPECT_EQ(atlas->getTexture("Símbolo"), nullptr) << "exact match only";
     ASSERT_NE(atlas->getTexture("Símbolo 30001"), nullptr);
-    EXPECT_EQ(atlas->getTexture("Símbolo 30001"), atlas->getTexture("Símbolo 30001")) << "same object each time";
+    EXPECT_EQ(atlas->getTexture("Símbolo 30001"), atlas->getTexture("Símbolo 30001"))
+        << "same object each time";
 
     EXPECT_EQ(atlas->getNames("Símbolo 30"),
               (std::vector<std::string>{"Símbolo 30000", "Símbolo 30001", "Símbolo 30002"}));
@@ -62,7 +65,8 @@ TEST(TextureAtlas, FractionalRegionsAndTrimmedFrames) {
 }
 
 TEST(TextureAtlas, BrokenXmlGivesAnEmptyAtlas) {
-    for (const char* xml : {"<TextureAtlas><SubTexture name='a'", "", "<Atlas><SubTexture name='a' width='1' height='1'/></Atlas>"}) {
+    for (const char* xml : {"<TextureAtlas><SubTexture name='a'", "",
+                            "<Atlas><SubTexture name='a' width='1' height='1'/></Atlas>"}) {
         auto atlas = TextureAtlas::fromXml(Texture::fromColor(4, 4, 0), xml);
         ASSERT_NE(atlas, nullptr);
         EXPECT_EQ(atlas->size(), 0u) << xml;
@@ -73,12 +77,14 @@ TEST(TextureAtlas, BrokenXmlGivesAnEmptyAtlas) {
 }
 
 TEST(TextureAtlas, AnEntryWithAValueThatIsNotANumberIsSkipped) {
-    for (const char* attrs : {"x='1px' width='2' height='2'", "y='' width='2' height='2'", "width='ten' height='2'",
-                              "width='2' height='nan'", "width='2' height='2' frameX='0x2'",
-                              "width='2' height='2' frameWidth='inf' frameHeight='4'",
-                              "width='2' height='2' frameWidth='4' frameHeight='1,5'"}) {
-        const std::string xml = std::string("<TextureAtlas><SubTexture name='bad' ") + attrs +
-                                "/><SubTexture name='good' x='-0.5' y='1e1' width='2' height='2'/></TextureAtlas>";
+    for (const char* attrs :
+         {"x='1px' width='2' height='2'", "y='' width='2' height='2'", "width='ten' height='2'",
+          "width='2' height='nan'", "width='2' height='2' frameX='0x2'",
+          "width='2' height='2' frameWidth='inf' frameHeight='4'",
+          "width='2' height='2' frameWidth='4' frameHeight='1,5'"}) {
+        const std::string xml =
+            std::string("<TextureAtlas><SubTexture name='bad' ") + attrs +
+            "/><SubTexture name='good' x='-0.5' y='1e1' width='2' height='2'/></TextureAtlas>";
         auto atlas = TextureAtlas::fromXml(Texture::fromColor(32, 32, 0), xml);
         EXPECT_EQ(atlas->getNames(), std::vector<std::string>{"good"}) << attrs;
         const auto good = atlas->getEntry("good");

@@ -16,7 +16,8 @@ namespace {
 struct Recorder : Trackable {
     std::vector<std::string> log;
     void listen(DisplayObject& object, const std::string& label) {
-        for (const char* type : {EventType::ADDED, EventType::ADDED_TO_STAGE, EventType::REMOVED, EventType::REMOVED_FROM_STAGE}) {
+        for (const char* type : {EventType::ADDED, EventType::ADDED_TO_STAGE, EventType::REMOVED,
+                                 EventType::REMOVED_FROM_STAGE}) {
             object.addEventListener(type, *this, label + type, [this, label, type](Event& e) {
                 // Bubbling events are only logged where they were dispatched.
                 if (e.target() == e.currentTarget()) log.push_back(label + ":" + type);
@@ -81,12 +82,14 @@ TEST(DisplayObjectContainer, StageEventsReachEveryDescendantInOrder) {
     rec.listen(*leaf, "leaf");
 
     stage->addChild(branch);
-    EXPECT_EQ(rec.log, (std::vector<std::string>{"branch:added", "branch:addedToStage", "leaf:addedToStage"}));
+    EXPECT_EQ(rec.log,
+              (std::vector<std::string>{"branch:added", "branch:addedToStage", "leaf:addedToStage"}));
     EXPECT_EQ(leaf->stage(), stage.get());
 
     rec.log.clear();
     branch->removeFromParent();
-    EXPECT_EQ(rec.log, (std::vector<std::string>{"branch:removed", "branch:removedFromStage", "leaf:removedFromStage"}));
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"branch:removed", "branch:removedFromStage",
+                                                 "leaf:removedFromStage"}));
     EXPECT_EQ(leaf->stage(), nullptr);
 
     // Off the stage, only added/removed.

@@ -20,7 +20,9 @@ public:
         setDefaultFace("Mono");
     }
     /// Width of one character at `size` for `face` ("Wide" is twice as wide).
-    static double charWidth(const std::string& path, int size) { return path == "wide.ttf" ? size : size / 2.0; }
+    static double charWidth(const std::string& path, int size) {
+        return path == "wide.ttf" ? size : size / 2.0;
+    }
 
     std::set<std::string> brokenPaths;
     int rasterizeCalls = 0;

@@ -137,7 +137,10 @@ TEST(HitTest, VisibilityTouchabilityClipAndOrder) {
         {"alpha 0 still hits", [&] { top->setAlpha(0); }, {30, 30}, top.get()},
         {"invisible is skipped", [&] { top->setVisible(false); }, {30, 30}, bottom.get()},
         {"untouchable is skipped", [&] { top->setTouchable(false); }, {30, 30}, bottom.get()},
-        {"untouchable parent hides its subtree", [&] { layer->setTouchable(false); }, {110, 110}, stage.get()},
+        {"untouchable parent hides its subtree",
+         [&] { layer->setTouchable(false); },
+         {110, 110},
+         stage.get()},
         {"inside the clip", [] {}, {110, 110}, clipped.get()},
         {"outside the clip", [] {}, {150, 150}, stage.get()},
     };

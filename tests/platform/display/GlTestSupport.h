@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -51,12 +51,14 @@ protected:
 };
 
 /// Channels within `tolerance` of the expected RGBA.
-inline ::testing::AssertionResult near(std::array<int, 4> actual, std::array<int, 4> expected, int tolerance = 2) {
+inline ::testing::AssertionResult near(std::array<int, 4> actual, std::array<int, 4> expected,
+                                       int tolerance = 2) {
     for (int i = 0; i < 4; ++i) {
         if (std::abs(actual[i] - expected[i]) > tolerance) {
-            return ::testing::AssertionFailure() << "got (" << actual[0] << "," << actual[1] << "," << actual[2] << ","
-                                                 << actual[3] << ") expected (" << expected[0] << "," << expected[1]
-                                                 << "," << expected[2] << "," << expected[3] << ")";
+            return ::testing::AssertionFailure()
+                   << "got (" << actual[0] << "," << actual[1] << "," << actual[2] << "," << actual[3]
+                   << ") expected (" << expected[0] << "," << expected[1] << "," << expected[2] << ","
+                   << expected[3] << ")";
         }
     }
     return ::testing::AssertionSuccess();

@@ -30,7 +30,8 @@ ParticleConfig steadyConfig(int maxParticles = 1000, double rate = 10) {
 }
 
 void step(ParticleSystem& system, double seconds, double dt = kStep) {
-    for (double t = 0; t < seconds - 1e-9; t += dt) system.advanceTime(dt);
+    for (double t = 0; t < seconds - 1e-9; t += dt)
+        system.advanceTime(dt);
 }
 
 struct CompleteCounter : events::Trackable {
@@ -160,9 +161,9 @@ TEST(ParticleSystem, EmitsAtTheConfiguredRate) {
     const Case cases[] = {
         {1000, 10, ParticleSystem::FOREVER, 1.0, 10},
         {1000, 10, ParticleSystem::FOREVER, 2.5, 25},
-        {1000, 10, 0.5, 2.0, 5},   // emission stops with the duration
+        {1000, 10, 0.5, 2.0, 5},                  // emission stops with the duration
         {5, 10, ParticleSystem::FOREVER, 2.0, 5}, // capped
-        {1000, 2000, 0.05, 0.125, 100}, // a burst inside one frame
+        {1000, 2000, 0.05, 0.125, 100},           // a burst inside one frame
         {1000, 10, 0, 1.0, 0},
     };
     for (const auto& c : cases) {
@@ -228,7 +229,7 @@ TEST(ParticleSystem, ParticlesMoveAndChangeAsConfigured) {
     c.lifespan = {2, 0};
     c.emissionRate = 1000; // the first one at once
     c.speed = {100, 0};
-    c.angle = {90, 0};     // down
+    c.angle = {90, 0}; // down
     c.gravityX = 50;
     c.startSize = {40, 0};
     c.endSize = {20, 0};
@@ -333,7 +334,8 @@ TEST(ParticleSystem, RunsInAJugglerAndDisposeTakesItOff) {
     system->setOwnsTexture(true);
     juggler.add(system);
     system->start();
-    for (int i = 0; i < 8; ++i) juggler.advanceTime(kStep);
+    for (int i = 0; i < 8; ++i)
+        juggler.advanceTime(kStep);
     EXPECT_EQ(system->numParticles(), 10);
     system->dispose();
     EXPECT_FALSE(juggler.contains(system.get()));
@@ -392,7 +394,8 @@ TEST_F(ParticleRenderTest, DrawsAllParticlesInOneBatch) {
     EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1);
     int red = 0;
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) red += pixel(x, y)[0] > 200;
+        for (int x = 0; x < kWidth; ++x)
+            red += pixel(x, y)[0] > 200;
     EXPECT_GT(red, 100);
     EXPECT_TRUE(testing::near(pixel(0, 0), {0, 0, 0, 255}, 0)) << "outside the emitter's spread";
 }

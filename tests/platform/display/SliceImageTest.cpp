@@ -8,12 +8,14 @@ namespace {
 
 std::vector<float> xsOf(const Mesh& m, size_t columns) {
     std::vector<float> xs;
-    for (size_t i = 0; i < columns; ++i) xs.push_back(m.vertices()[i].x);
+    for (size_t i = 0; i < columns; ++i)
+        xs.push_back(m.vertices()[i].x);
     return xs;
 }
 std::vector<float> ysOf(const Mesh& m, size_t columns) {
     std::vector<float> ys;
-    for (size_t i = 0; i < m.vertices().size(); i += columns) ys.push_back(m.vertices()[i].y);
+    for (size_t i = 0; i < m.vertices().size(); i += columns)
+        ys.push_back(m.vertices()[i].y);
     return ys;
 }
 
@@ -29,8 +31,10 @@ TEST(Scale9Image, VertexPositionsAndTexCoords) {
     EXPECT_EQ(xsOf(*image, 4), (std::vector<float>{0, 20, 280, 300}));
     EXPECT_EQ(ysOf(*image, 4), (std::vector<float>{0, 10, 80, 100}));
     std::vector<float> us, vs;
-    for (size_t i = 0; i < 4; ++i) us.push_back(image->vertices()[i].u);
-    for (size_t i = 0; i < 16; i += 4) vs.push_back(image->vertices()[i].v);
+    for (size_t i = 0; i < 4; ++i)
+        us.push_back(image->vertices()[i].u);
+    for (size_t i = 0; i < 16; i += 4)
+        vs.push_back(image->vertices()[i].v);
     EXPECT_EQ(us, (std::vector<float>{0, 0.2f, 0.8f, 1}));
     EXPECT_EQ(vs, (std::vector<float>{0, 0.125f, 0.75f, 1}));
     EXPECT_DOUBLE_EQ(image->width(), 300);
@@ -73,12 +77,15 @@ TEST(Scale3Image, BothDirections) {
         EXPECT_EQ(image->indices().size(), 18u);
         std::vector<float> along, texc;
         if (horizontal) {
-            for (size_t i = 0; i < 4; ++i) along.push_back(image->vertices()[i].x), texc.push_back(image->vertices()[i].u);
+            for (size_t i = 0; i < 4; ++i)
+                along.push_back(image->vertices()[i].x), texc.push_back(image->vertices()[i].u);
         } else {
-            for (size_t i = 0; i < 8; i += 2) along.push_back(image->vertices()[i].y), texc.push_back(image->vertices()[i].v);
+            for (size_t i = 0; i < 8; i += 2)
+                along.push_back(image->vertices()[i].y), texc.push_back(image->vertices()[i].v);
         }
         for (size_t i = 0; i < 4; ++i) {
-            EXPECT_NEAR(along[i], c.along[i], 1e-4) << "position " << i << " w=" << c.width << " h=" << c.height;
+            EXPECT_NEAR(along[i], c.along[i], 1e-4)
+                << "position " << i << " w=" << c.width << " h=" << c.height;
             EXPECT_NEAR(texc[i], c.tex[i], 1e-6) << "texcoord " << i;
         }
         EXPECT_DOUBLE_EQ(image->getBounds(image.get()).width, c.width);

@@ -20,7 +20,8 @@ using testing::near;
 // Installs an engine for the test and puts the previous one back afterwards.
 class EngineScope {
 public:
-    explicit EngineScope(std::shared_ptr<host::FontEngine> engine) : previous_(TextField::defaultFontEngine()) {
+    explicit EngineScope(std::shared_ptr<host::FontEngine> engine)
+        : previous_(TextField::defaultFontEngine()) {
         TextField::setDefaultFontEngine(std::move(engine));
     }
     ~EngineScope() { TextField::setDefaultFontEngine(previous_); }
@@ -99,8 +100,9 @@ TEST_F(TextFieldTest, TextureIsRasterisedOnlyAfterAChange) {
     EXPECT_GT(fonts->rasterizeCalls, calls);
 
     for (auto change : std::initializer_list<std::function<void()>>{
-             [&] { field->setColor(0xFF0000); }, [&] { field->setFontSize(12); }, [&] { field->setWidth(90); },
-             [&] { field->setHAlign(HAlign::Right); }, [&] { field->setBold(true); }}) {
+             [&] { field->setColor(0xFF0000); }, [&] { field->setFontSize(12); },
+             [&] { field->setWidth(90); }, [&] { field->setHAlign(HAlign::Right); },
+             [&] { field->setBold(true); }}) {
         const auto before = field->texture();
         change();
         EXPECT_NE(field->texture(), before);
@@ -115,7 +117,10 @@ TEST_F(TextFieldTest, TexturePixelsFollowTheLayoutAndColour) {
     ASSERT_EQ(texture->width(), 40);
     ASSERT_EQ(texture->height(), 12);
     const auto& px = texture->root()->pixels();
-    auto at = [&](int x, int y) { return std::array<int, 4>{px[(y * 40 + x) * 4], px[(y * 40 + x) * 4 + 1], px[(y * 40 + x) * 4 + 2], px[(y * 40 + x) * 4 + 3]}; };
+    auto at = [&](int x, int y) {
+        return std::array<int, 4>{px[(y * 40 + x) * 4], px[(y * 40 + x) * 4 + 1], px[(y * 40 + x) * 4 + 2],
+                                  px[(y * 40 + x) * 4 + 3]};
+    };
     EXPECT_EQ(at(2, 5), (std::array<int, 4>{0, 255, 0, 255}));
     EXPECT_EQ(at(7, 5), (std::array<int, 4>{0, 0, 0, 0})) << "the space";
     EXPECT_EQ(at(12, 5), (std::array<int, 4>{0, 255, 0, 255}));
@@ -124,8 +129,8 @@ TEST_F(TextFieldTest, TexturePixelsFollowTheLayoutAndColour) {
 
     field->setColor(0x0000FF); // a colour change alone redraws in the new colour
     const auto& blue = field->texture()->root()->pixels();
-    EXPECT_EQ((std::array<int, 4>{blue[(5 * 40 + 2) * 4], blue[(5 * 40 + 2) * 4 + 1], blue[(5 * 40 + 2) * 4 + 2],
-                                   blue[(5 * 40 + 2) * 4 + 3]}),
+    EXPECT_EQ((std::array<int, 4>{blue[(5 * 40 + 2) * 4], blue[(5 * 40 + 2) * 4 + 1],
+                                  blue[(5 * 40 + 2) * 4 + 2], blue[(5 * 40 + 2) * 4 + 3]}),
               (std::array<int, 4>{0, 0, 255, 255}));
 }
 
@@ -222,7 +227,8 @@ protected:
         GlTest::SetUp();
         host::registerStandardFaces(*fonts_);
     }
-    std::shared_ptr<backends::native::SdlFontEngine> fonts_ = std::make_shared<backends::native::SdlFontEngine>();
+    std::shared_ptr<backends::native::SdlFontEngine> fonts_ =
+        std::make_shared<backends::native::SdlFontEngine>();
     EngineScope scope_{fonts_};
 };
 
@@ -267,7 +273,8 @@ TEST_F(TextFieldRenderTest, DrawsTextColouredPixelsOnlyInsideItsBounds) {
     field->setText("");
     render();
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) ASSERT_TRUE(near(pixel(x, y), {0, 0, 0, 255}, 0)) << x << "," << y;
+        for (int x = 0; x < kWidth; ++x)
+            ASSERT_TRUE(near(pixel(x, y), {0, 0, 0, 255}, 0)) << x << "," << y;
 }
 
 TEST_F(TextFieldRenderTest, MeasuresWithRealFacesWithoutDrawing) {

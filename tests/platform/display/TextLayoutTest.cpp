@@ -38,7 +38,8 @@ TextBox box(double w, double h, bool wrap = true, AutoSize autoSize = AutoSize::
 
 std::vector<std::string> lineTexts(const TextLayoutResult& r) {
     std::vector<std::string> out;
-    for (const auto& l : r.lines) out.push_back(l.text);
+    for (const auto& l : r.lines)
+        out.push_back(l.text);
     return out;
 }
 
@@ -70,7 +71,8 @@ TEST(TextLayout, BreaksLinesAtSpacesNewlinesAndInsideLongWords) {
     for (const auto& c : cases) {
         const auto r = TextLayout::layout(fonts, c.text, format(), box(c.width, 500, c.wrap));
         EXPECT_EQ(lineTexts(r), c.lines) << c.name;
-        for (const auto& line : r.lines) { // a wrapped line is only wider than the box when it is one character
+        for (const auto& line :
+             r.lines) { // a wrapped line is only wider than the box when it is one character
             if (c.wrap && countChars(line.text) > 1 && line.text.back() != ' ') {
                 EXPECT_LE(line.width, c.width) << c.name;
             }
@@ -80,8 +82,10 @@ TEST(TextLayout, BreaksLinesAtSpacesNewlinesAndInsideLongWords) {
 
 TEST(TextLayout, WiderTextMeasuresWiderAndLinesStackByLineSkip) {
     FakeFontEngine fonts;
-    const auto narrow = TextLayout::layout(fonts, "abc", format(), box(0, 0, false, AutoSize::BothDirections));
-    const auto wide = TextLayout::layout(fonts, "abcdef", format(), box(0, 0, false, AutoSize::BothDirections));
+    const auto narrow =
+        TextLayout::layout(fonts, "abc", format(), box(0, 0, false, AutoSize::BothDirections));
+    const auto wide =
+        TextLayout::layout(fonts, "abcdef", format(), box(0, 0, false, AutoSize::BothDirections));
     EXPECT_GT(wide.width, narrow.width);
     EXPECT_DOUBLE_EQ(wide.lines[0].width, 6 * kChar);
 
@@ -121,7 +125,8 @@ TEST(TextLayout, AlignsInsideTheBoxLessPadding) {
 
 TEST(TextLayout, BlockTallerThanTheBoxStartsAtTheTop) {
     FakeFontEngine fonts;
-    const auto r = TextLayout::layout(fonts, "a\nb\nc\nd", format(HAlign::Left, VAlign::Bottom), box(100, 20));
+    const auto r =
+        TextLayout::layout(fonts, "a\nb\nc\nd", format(HAlign::Left, VAlign::Bottom), box(100, 20));
     EXPECT_DOUBLE_EQ(r.lines[0].y, 0);
     EXPECT_FALSE(r.fits);
 }

@@ -31,7 +31,8 @@ TEST(TextMarkup, ParsesFontColourSpans) {
         {"<font color='#fff'>num</font>", "#000fff:num"}, // a number, not CSS shorthand
         {"<FONT COLOR=\"#FF00\">x</FONT>", "#00ff00:x"},
         {"<font color=#abc size='3'>x</font>", "#000abc:x"},
-        {"a <font color='#ff'>b <font color='#ff00'>c</font> d</font> e", "a |#0000ff:b |#00ff00:c|#0000ff: d| e"},
+        {"a <font color='#ff'>b <font color='#ff00'>c</font> d</font> e",
+         "a |#0000ff:b |#00ff00:c|#0000ff: d| e"},
         {"<font color='#ff'>unterminated span", "#0000ff:unterminated span"},
         {"<font color='#ff'unterminated tag", "<font color='#ff'unterminated tag"},
         {"<b>bold</b> <br>", "<b>bold</b> <br>"},
@@ -45,7 +46,8 @@ TEST(TextMarkup, ParsesFontColourSpans) {
         {"", ""},
         {"ñandú <font color='#c0ffee'>café</font>", "ñandú |#c0ffee:café"},
     };
-    for (const auto& c : cases) EXPECT_EQ(describe(parseFontMarkup(c.input)), c.expected) << c.input;
+    for (const auto& c : cases)
+        EXPECT_EQ(describe(parseFontMarkup(c.input)), c.expected) << c.input;
 }
 
 TEST(TextMarkup, ParsesHexColoursAsNumbers) {

@@ -28,7 +28,8 @@ TEST(TextUtils, UpperCasesSpanishAndEnglishText) {
         {"istanbul", "xx", "ISTANBUL"},
         {"", "es_ES", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(toUpperCase(c.input, c.locale), c.expected) << c.input;
+    for (const auto& c : cases)
+        EXPECT_EQ(toUpperCase(c.input, c.locale), c.expected) << c.input;
 }
 
 TEST(TextUtils, MalformedBytesPassThroughCaseMappingUnchanged) {
@@ -48,11 +49,13 @@ TEST(TextUtils, DecodesAndEncodesUtf8) {
     EXPECT_EQ(nextCharBoundary(text, 1), 3u);
 
     std::string out;
-    for (char32_t cp : {U'a', U'ñ', U'€', U'😀'}) appendUtf8(out, cp);
+    for (char32_t cp : {U'a', U'ñ', U'€', U'😀'})
+        appendUtf8(out, cp);
     EXPECT_EQ(out, text);
 
     // Overlong form, surrogate and truncation each decode as one replacement character.
-    for (const std::string& bad : {std::string("\xC0\xAF"), std::string("\xED\xA0\x80"), std::string("\xF0\x9F")}) {
+    for (const std::string& bad :
+         {std::string("\xC0\xAF"), std::string("\xED\xA0\x80"), std::string("\xF0\x9F")}) {
         std::size_t p = 0;
         EXPECT_EQ(decodeUtf8(bad, p), char32_t(0xFFFD));
         EXPECT_EQ(p, 1u);

@@ -31,7 +31,9 @@ struct TouchLog : Trackable {
             ++events;
             auto mine = e.getTouches(&object);
             if (mine.empty()) ++eventsWithoutOwnTouch;
-            for (Touch* t : mine) seen.push_back({t->phase(), t->id(), t->getLocation(&object), t->getPreviousLocation(&object)});
+            for (Touch* t : mine)
+                seen.push_back(
+                    {t->phase(), t->id(), t->getLocation(&object), t->getPreviousLocation(&object)});
         });
     }
 };
@@ -105,7 +107,8 @@ TEST_F(TouchTest, MultitouchReportsStationaryTouchesAndPreviousPositions) {
     std::vector<TouchPhase> phases;
     stage->addEventListener(EventType::TOUCH, owner, "all", [&](TouchEvent& e) {
         phases.clear();
-        for (Touch* t : e.getTouches(stage.get())) phases.push_back(t->phase());
+        for (Touch* t : e.getTouches(stage.get()))
+            phases.push_back(t->phase());
     });
     processor->touchMoved(1, 12, 12);
     processor->advanceTime(0.016);
@@ -139,8 +142,10 @@ TEST_F(TouchTest, HoverFollowsTheMouseAndTellsThePreviousTargetItLeft) {
     processor->mouseUp(40, 10);
     processor->advanceTime(0);
     std::vector<TouchPhase> phases;
-    for (const auto& s : rightLog.seen) phases.push_back(s.phase);
-    EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Hover, TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended}));
+    for (const auto& s : rightLog.seen)
+        phases.push_back(s.phase);
+    EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Hover, TouchPhase::Began, TouchPhase::Moved,
+                                               TouchPhase::Ended}));
     processor->mouseMove(45, 10);
     processor->advanceTime(0);
     EXPECT_EQ(leftLog.seen.back().phase, TouchPhase::Hover);

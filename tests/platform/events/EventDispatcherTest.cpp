@@ -35,7 +35,9 @@ struct Custom : Event {
 };
 
 int freeCalls = 0;
-void freeListener() { ++freeCalls; }
+void freeListener() {
+    ++freeCalls;
+}
 
 } // namespace
 
@@ -97,7 +99,8 @@ TEST(EventDispatcher, SnapshotDelivery) {
              });
              d.addEventListener("t", o, "b", [&log] { log.push_back("b"); });
          },
-         {"a", "b"}, {"b"}},
+         {"a", "b"},
+         {"b"}},
         {"removed during delivery still hears it",
          [](EventDispatcher& d, Trackable& o, std::vector<std::string>& log) {
              d.addEventListener("t", o, "a", [&d, &o, &log] {
@@ -106,7 +109,8 @@ TEST(EventDispatcher, SnapshotDelivery) {
              });
              d.addEventListener("t", o, "b", [&log] { log.push_back("b"); });
          },
-         {"a", "b"}, {"a"}},
+         {"a", "b"},
+         {"a"}},
         {"added during delivery waits",
          [](EventDispatcher& d, Trackable& o, std::vector<std::string>& log) {
              d.addEventListener("t", o, "a", [&d, &o, &log] {
@@ -114,7 +118,8 @@ TEST(EventDispatcher, SnapshotDelivery) {
                  d.addEventListener("t", o, "c", [&log] { log.push_back("c"); });
              });
          },
-         {"a"}, {"a", "c"}},
+         {"a"},
+         {"a", "c"}},
         {"remove all during delivery",
          [](EventDispatcher& d, Trackable& o, std::vector<std::string>& log) {
              d.addEventListener("t", o, "a", [&d, &log] {
@@ -123,7 +128,8 @@ TEST(EventDispatcher, SnapshotDelivery) {
              });
              d.addEventListener("t", o, "b", [&log] { log.push_back("b"); });
          },
-         {"a", "b"}, {}},
+         {"a", "b"},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

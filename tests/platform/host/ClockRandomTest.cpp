@@ -34,8 +34,10 @@ TEST(SystemClock, ZoneOffsetFollowsTheTZVariable) {
     setenv("TZ", "UTC+5:30", 1);
     tzset();
     EXPECT_EQ(clock.zoneOffsetMinutes(), -330);
-    if (old) setenv("TZ", saved.c_str(), 1);
-    else unsetenv("TZ");
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 
@@ -58,8 +60,9 @@ TEST(SeededRandom, SameSeedSameSequenceAndRanges) {
 
 TEST(DeviceInfo, LanguageFromLocale) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"es_ES.UTF-8", "es"}, {"en-GB", "en"}, {"PT", "pt"},  {"fr@euro", "fr"}, {"C", "en"},
-        {"POSIX", "en"},       {"", "en"},      {"1x", "en"},  {"deu", "en"},     {"de.UTF-8", "de"},
+        {"es_ES.UTF-8", "es"}, {"en-GB", "en"}, {"PT", "pt"}, {"fr@euro", "fr"}, {"C", "en"},
+        {"POSIX", "en"},       {"", "en"},      {"1x", "en"}, {"deu", "en"},     {"de.UTF-8", "de"},
     };
-    for (const auto& [locale, language] : cases) EXPECT_EQ(languageFromLocale(locale), language) << locale;
+    for (const auto& [locale, language] : cases)
+        EXPECT_EQ(languageFromLocale(locale), language) << locale;
 }

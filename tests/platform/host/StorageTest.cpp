@@ -51,7 +51,8 @@ TEST(KeyValueStore, ValuesSurviveANewStoreAndKeepKeyOrder) {
     EXPECT_EQ(settings->get("lastChapterPlayed"), "02");
     EXPECT_TRUE(settings->get("missing").is_null());
     std::vector<std::string> keys;
-    for (const auto& [k, v] : settings->data().items()) keys.push_back(k);
+    for (const auto& [k, v] : settings->data().items())
+        keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"soundStatus", "lastChapterPlayed", "alpha"}));
     EXPECT_EQ(settings->get("alpha").begin().key(), "z");
 }
@@ -69,11 +70,11 @@ TEST(KeyValueStore, UnflushedChangesAreNotWritten) {
 // Every kind of damaged file is reported once and replaced by a fresh object; the next write is good.
 TEST(KeyValueStore, CorruptFileIsReportedAndStartedAfresh) {
     const std::vector<std::string> damaged = {
-        "{\"soundStatus\": 1, \"last",   // truncated mid-write
-        "[1, 2, 3]",                     // JSON, but not an object
-        "\"text\"",                      // a bare value
+        "{\"soundStatus\": 1, \"last", // truncated mid-write
+        "[1, 2, 3]",                   // JSON, but not an object
+        "\"text\"",                    // a bare value
         std::string("\x00\xff\xfe garbage", 11),
-        "",                              // empty file
+        "", // empty file
     };
     for (const auto& content : damaged) {
         SCOPED_TRACE(testing::PrintToString(content));
@@ -101,7 +102,8 @@ TEST(KeyValueStore, InvalidNamesAreRefused) {
     TempFolder dir;
     KeyValueStore store(dir.path());
     platform::host::log::Capture logs;
-    for (const std::string& name : std::vector<std::string>{"", "../settings", "a/b", ".hidden", "sp ace", std::string(65, 'x')}) {
+    for (const std::string& name :
+         std::vector<std::string>{"", "../settings", "a/b", ".hidden", "sp ace", std::string(65, 'x')}) {
         EXPECT_EQ(store.object(name), nullptr) << name;
     }
     EXPECT_EQ(logs.count(platform::host::log::Level::Error), 6u);

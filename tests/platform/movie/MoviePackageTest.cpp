@@ -14,20 +14,29 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-Bytes bytesOf(std::string_view s) { return {s.begin(), s.end()}; }
+Bytes bytesOf(std::string_view s) {
+    return {s.begin(), s.end()};
+}
 
 // A small package with a bundle class, a second class sharing a file, and a timeline.
 MoviePackageWriter sampleWriter() {
     MoviePackageWriter w;
-    EXPECT_TRUE(w.addConstant("LevelData_MESA", "texture_background", "img/background.jpg", bytesOf("JPEG-PAYLOAD")));
-    EXPECT_TRUE(w.addConstant("LevelData_MESA", "json_gameObjects", "data/level_items.json", std::string_view("[{\"name\":\"a\"}]")));
-    EXPECT_TRUE(w.addConstant("LevelData_MESA", "atlas_animationPajaro1", "anim/pajaro1.png", bytesOf("PNG")));
-    EXPECT_TRUE(w.addConstant("LevelData_MESA", "xml_animationPajaro1", "anim/pajaro1.xml", std::string_view("<TextureAtlas/>")));
+    EXPECT_TRUE(
+        w.addConstant("LevelData_MESA", "texture_background", "img/background.jpg", bytesOf("JPEG-PAYLOAD")));
+    EXPECT_TRUE(w.addConstant("LevelData_MESA", "json_gameObjects", "data/level_items.json",
+                              std::string_view("[{\"name\":\"a\"}]")));
+    EXPECT_TRUE(
+        w.addConstant("LevelData_MESA", "atlas_animationPajaro1", "anim/pajaro1.png", bytesOf("PNG")));
+    EXPECT_TRUE(w.addConstant("LevelData_MESA", "xml_animationPajaro1", "anim/pajaro1.xml",
+                              std::string_view("<TextureAtlas/>")));
     EXPECT_TRUE(w.addConstant("LevelData_MESA", "sound_slots_item_sound", "sound/s.wav", bytesOf("RIFF")));
-    EXPECT_TRUE(w.addConstant("LevelData_00_01", "texture_background", "img/background.jpg", bytesOf("JPEG-PAYLOAD")));
+    EXPECT_TRUE(w.addConstant("LevelData_00_01", "texture_background", "img/background.jpg",
+                              bytesOf("JPEG-PAYLOAD")));
     EXPECT_TRUE(w.addConstant("Intro", "texture_bg", "img/bg.png", bytesOf("PNG2")));
     EXPECT_TRUE(w.addFile("pad/evil.txt", std::string_view("a file no constant names")));
-    w.setTimeline("Intro", {{"frames", 10}, {"instances", {{{"name", "bg"}, {"type", "picture"}, {"texture", "texture_bg"}}}}});
+    w.setTimeline(
+        "Intro",
+        {{"frames", 10}, {"instances", {{{"name", "bg"}, {"type", "picture"}, {"texture", "texture_bg"}}}}});
     return w;
 }
 
@@ -40,7 +49,8 @@ Bytes samplePackage() {
 // Replaces every occurrence of `from` by `to` (same length) in the archive bytes.
 void replaceAll(Bytes& b, std::string_view from, std::string_view to) {
     ASSERT_EQ(from.size(), to.size());
-    for (auto it = b.begin(); (it = std::search(it, b.end(), from.begin(), from.end())) != b.end(); it += long(from.size()))
+    for (auto it = b.begin(); (it = std::search(it, b.end(), from.begin(), from.end())) != b.end();
+         it += long(from.size()))
         std::copy(to.begin(), to.end(), it);
 }
 
@@ -53,7 +63,8 @@ std::size_t find(const Bytes& b, std::string_view s, std::size_t from = 0) {
 Bytes withManifest(const std::string& manifest, std::vector<std::pair<std::string, std::string>> files = {}) {
     ZipWriter zip;
     EXPECT_TRUE(zip.add("movie.json", manifest));
-    for (const auto& [path, text] : files) EXPECT_TRUE(zip.add(path, text));
+    for (const auto& [path, text] : files)
+        EXPECT_TRUE(zip.add(path, text));
     return zip.finish();
 }
 
@@ -69,7 +80,8 @@ TEST(MoviePackage, RoundTripsFromMemoryAndFromFile) {
     ASSERT_TRUE(package.ok()) << package.error();
 
     const auto path = std::filesystem::temp_directory_path() / "qm_movie_roundtrip.qmv";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     auto fromFile = MoviePackage::loadFromFile(path.string());
     std::filesystem::remove(path);
     ASSERT_TRUE(fromFile.ok()) << fromFile.error();
@@ -134,8 +146,15 @@ TEST(MoviePackage, RefusesBadInput) {
 
     const std::vector<Case> cases = {
         {"empty input", [] { return Bytes{}; }, "not a zip archive"},
-        {"not a zip", [] { return bytesOf("just some text that is long enough to look at"); }, "no end record"},
-        {"truncated", [] { auto b = samplePackage(); b.resize(b.size() / 2); return b; }, "no end record"},
+        {"not a zip", [] { return bytesOf("just some text that is long enough to look at"); },
+         "no end record"},
+        {"truncated",
+         [] {
+             auto b = samplePackage();
+             b.resize(b.size() / 2);
+             return b;
+         },
+         "no end record"},
         {"truncated inside the central directory",
          [] {
              auto b = samplePackage();
@@ -144,7 +163,13 @@ TEST(MoviePackage, RefusesBadInput) {
              return b;
          },
          ""},
-        {"crc mismatch", [] { auto b = samplePackage(); replaceAll(b, "JPEG-PAYLOAD", "JPEG-PAYLOAX"); return b; }, "CRC-32"},
+        {"crc mismatch",
+         [] {
+             auto b = samplePackage();
+             replaceAll(b, "JPEG-PAYLOAD", "JPEG-PAYLOAX");
+             return b;
+         },
+         "CRC-32"},
         {"compressed entry",
          [] {
              auto b = samplePackage();
@@ -153,11 +178,41 @@ TEST(MoviePackage, RefusesBadInput) {
              return b;
          },
          "compressed"},
-        {"encrypted entry", [] { auto b = samplePackage(); b[find(b, "PK\x01\x02") + 8] |= 1; return b; }, "encrypted"},
-        {"parent path", [] { auto b = samplePackage(); replaceAll(b, "pad/evil.txt", "../pevil.txt"); return b; }, "leaves the package"},
-        {"absolute path", [] { auto b = samplePackage(); replaceAll(b, "pad/evil.txt", "/pa/evil.txt"); return b; }, "leaves the package"},
-        {"backslash path", [] { auto b = samplePackage(); replaceAll(b, "pad/evil.txt", "pad\\evil.txt"); return b; }, "leaves the package"},
-        {"dot path", [] { auto b = samplePackage(); replaceAll(b, "pad/evil.txt", "pad/./il.txt"); return b; }, "leaves the package"},
+        {"encrypted entry",
+         [] {
+             auto b = samplePackage();
+             b[find(b, "PK\x01\x02") + 8] |= 1;
+             return b;
+         },
+         "encrypted"},
+        {"parent path",
+         [] {
+             auto b = samplePackage();
+             replaceAll(b, "pad/evil.txt", "../pevil.txt");
+             return b;
+         },
+         "leaves the package"},
+        {"absolute path",
+         [] {
+             auto b = samplePackage();
+             replaceAll(b, "pad/evil.txt", "/pa/evil.txt");
+             return b;
+         },
+         "leaves the package"},
+        {"backslash path",
+         [] {
+             auto b = samplePackage();
+             replaceAll(b, "pad/evil.txt", "pad\\evil.txt");
+             return b;
+         },
+         "leaves the package"},
+        {"dot path",
+         [] {
+             auto b = samplePackage();
+             replaceAll(b, "pad/evil.txt", "pad/./il.txt");
+             return b;
+         },
+         "leaves the package"},
         {"duplicate entry",
          [] {
              ZipWriter z;
@@ -170,35 +225,85 @@ TEST(MoviePackage, RefusesBadInput) {
          "appears twice"},
         {"entry over the size limit", [] { return samplePackage(); }, "over the limit", tinyEntries},
         {"archive over the size limit", [] { return samplePackage(); }, "over the limit", tinyArchive},
-        {"no movie.json", [] { ZipWriter z; EXPECT_TRUE(z.add("a.txt", std::string_view("x"))); return z.finish(); }, "no movie.json"},
+        {"no movie.json",
+         [] {
+             ZipWriter z;
+             EXPECT_TRUE(z.add("a.txt", std::string_view("x")));
+             return z.finish();
+         },
+         "no movie.json"},
         {"movie.json not JSON", [] { return withManifest("{not json"); }, "not valid JSON"},
         {"movie.json not an object", [] { return withManifest("[1,2]"); }, "must hold an object"},
-        {"wrong format", [] { return withManifest(R"({"format":"other","version":1,"classes":{}})"); }, "'format'"},
-        {"wrong version", [] { return withManifest(R"({"format":"quillmark-movie","version":9,"classes":{}})"); }, "version"},
-        {"unknown top-level member", [] { return withManifest(R"({"format":"quillmark-movie","version":1,"classes":{},"code":"x"})"); }, "unknown member"},
-        {"constant names a missing file", [] { return withManifest(manifestWith(R"({"A":{"constants":{"texture_a":"a.png"}}})")); }, "not in the package"},
-        {"constant path leaves the package", [] { return withManifest(manifestWith(R"({"A":{"constants":{"texture_a":"../a.png"}}})")); }, "leaves the package"},
-        {"bad constant name", [] { return withManifest(manifestWith(R"({"A":{"constants":{"texture a":"a.png"}}})"), {{"a.png", "x"}}); }, "not a valid constant name"},
-        {"atlas without partner", [] { return withManifest(manifestWith(R"({"A":{"constants":{"atlas_a":"a.png"}}})"), {{"a.png", "x"}}); }, "no partner 'xml_a'"},
-        {"main names no class", [] { return withManifest(R"({"format":"quillmark-movie","version":1,"main":"B","classes":{"A":{}}})"); }, "'main'"},
-        {"timeline: unknown symbol", [] { return withManifest(manifestWith(R"({"A":{"timeline":{"instances":[{"symbol":"Nope"}]}}})")); }, "unknown library symbol"},
+        {"wrong format", [] { return withManifest(R"({"format":"other","version":1,"classes":{}})"); },
+         "'format'"},
+        {"wrong version",
+         [] { return withManifest(R"({"format":"quillmark-movie","version":9,"classes":{}})"); }, "version"},
+        {"unknown top-level member",
+         [] { return withManifest(R"({"format":"quillmark-movie","version":1,"classes":{},"code":"x"})"); },
+         "unknown member"},
+        {"constant names a missing file",
+         [] { return withManifest(manifestWith(R"({"A":{"constants":{"texture_a":"a.png"}}})")); },
+         "not in the package"},
+        {"constant path leaves the package",
+         [] { return withManifest(manifestWith(R"({"A":{"constants":{"texture_a":"../a.png"}}})")); },
+         "leaves the package"},
+        {"bad constant name",
+         [] {
+             return withManifest(manifestWith(R"({"A":{"constants":{"texture a":"a.png"}}})"),
+                                 {{"a.png", "x"}});
+         },
+         "not a valid constant name"},
+        {"atlas without partner",
+         [] {
+             return withManifest(manifestWith(R"({"A":{"constants":{"atlas_a":"a.png"}}})"),
+                                 {{"a.png", "x"}});
+         },
+         "no partner 'xml_a'"},
+        {"main names no class",
+         [] {
+             return withManifest(R"({"format":"quillmark-movie","version":1,"main":"B","classes":{"A":{}}})");
+         },
+         "'main'"},
+        {"timeline: unknown symbol",
+         [] { return withManifest(manifestWith(R"({"A":{"timeline":{"instances":[{"symbol":"Nope"}]}}})")); },
+         "unknown library symbol"},
         {"timeline: clip contains itself",
-         [] { return withManifest(manifestWith(R"({"A":{"timeline":{"library":{"L":{"type":"clip","instances":[{"symbol":"L"}]}}}}})")); },
+         [] {
+             return withManifest(manifestWith(
+                 R"({"A":{"timeline":{"library":{"L":{"type":"clip","instances":[{"symbol":"L"}]}}}}})"));
+         },
          "contains itself"},
         {"timeline: keyframe outside the frames",
-         [] { return withManifest(manifestWith(R"({"A":{"timeline":{"frames":5,"instances":[{"type":"shape","keyframes":[{"frame":9}]}]}}})")); },
+         [] {
+             return withManifest(manifestWith(
+                 R"({"A":{"timeline":{"frames":5,"instances":[{"type":"shape","keyframes":[{"frame":9}]}]}}})"));
+         },
          "outside"},
         {"timeline: keyframes out of order",
-         [] { return withManifest(manifestWith(R"({"A":{"timeline":{"frames":5,"instances":[{"type":"shape","keyframes":[{"frame":3},{"frame":2}]}]}}})")); },
+         [] {
+             return withManifest(manifestWith(
+                 R"({"A":{"timeline":{"frames":5,"instances":[{"type":"shape","keyframes":[{"frame":3},{"frame":2}]}]}}})"));
+         },
          "rise"},
         {"timeline: picture of a missing constant",
-         [] { return withManifest(manifestWith(R"({"A":{"timeline":{"instances":[{"type":"picture","texture":"texture_x"}]}}})")); },
+         [] {
+             return withManifest(manifestWith(
+                 R"({"A":{"timeline":{"instances":[{"type":"picture","texture":"texture_x"}]}}})"));
+         },
          "not in the class"},
         {"timeline: picture from a sound",
-         [] { return withManifest(manifestWith(R"({"A":{"constants":{"sound_s":"s.wav"},"timeline":{"instances":[{"type":"picture","texture":"sound_s"}]}}})"), {{"s.wav", "x"}}); },
+         [] {
+             return withManifest(
+                 manifestWith(
+                     R"({"A":{"constants":{"sound_s":"s.wav"},"timeline":{"instances":[{"type":"picture","texture":"sound_s"}]}}})"),
+                 {{"s.wav", "x"}});
+         },
          "not a picture"},
         {"timeline: duplicate instance name",
-         [] { return withManifest(manifestWith(R"({"A":{"timeline":{"instances":[{"name":"a","type":"shape"},{"name":"a","type":"shape"}]}}})")); },
+         [] {
+             return withManifest(manifestWith(
+                 R"({"A":{"timeline":{"instances":[{"name":"a","type":"shape"},{"name":"a","type":"shape"}]}}})"));
+         },
          "used twice"},
         {"timeline: unknown member (no code fields)",
          [] { return withManifest(manifestWith(R"js({"A":{"timeline":{"onEnterFrame":"stop()"}}})js")); },
@@ -207,7 +312,8 @@ TEST(MoviePackage, RefusesBadInput) {
          [] {
              std::string lib = R"({"L0":{"type":"shape"})";
              for (int i = 1; i <= 20; ++i)
-                 lib += ",\"L" + std::to_string(i) + "\":{\"type\":\"clip\",\"instances\":[{\"symbol\":\"L" + std::to_string(i - 1) + "\"}]}";
+                 lib += ",\"L" + std::to_string(i) + "\":{\"type\":\"clip\",\"instances\":[{\"symbol\":\"L" +
+                        std::to_string(i - 1) + "\"}]}";
              lib += "}";
              return withManifest(manifestWith(R"({"A":{"timeline":{"library":)" + lib + "}}}"));
          },
@@ -240,7 +346,8 @@ TEST(MoviePackageWriter, RefusesWhatTheReaderWouldRefuse) {
 }
 
 TEST(ZipArchive, EntryPathSafety) {
-    for (const char* good : {"a", "img/a.png", "a/b/c.json", "Símbolo 30.png"}) EXPECT_TRUE(isSafeEntryPath(good)) << good;
+    for (const char* good : {"a", "img/a.png", "a/b/c.json", "Símbolo 30.png"})
+        EXPECT_TRUE(isSafeEntryPath(good)) << good;
     for (const char* bad : {"", "/a", "../a", "a/../b", "a//b", "a/", "./a", "a\\b", "C:/a", "a\nb"})
         EXPECT_FALSE(isSafeEntryPath(bad)) << bad;
 }

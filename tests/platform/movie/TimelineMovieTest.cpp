@@ -1,10 +1,10 @@
+#include "platform/movie/TimelineMovie.h"
 #include "platform/backends/native/SdlImageDecoder.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 #include "platform/host/Log.h"
 #include "platform/movie/MoviePackage.h"
 #include "platform/movie/MoviePackageWriter.h"
-#include "platform/movie/TimelineMovie.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ namespace {
 // button clip from the library, a heroine sliding in (tween), a second text shown from frame 6.
 std::shared_ptr<const MovieClass> cinematicClass(const std::string& script = "test.cinematic") {
     MoviePackageWriter w;
-    EXPECT_TRUE(w.addConstant("Scene", "texture_heroine", "img/heroine.png", std::string_view("not decoded")));
+    EXPECT_TRUE(
+        w.addConstant("Scene", "texture_heroine", "img/heroine.png", std::string_view("not decoded")));
     Object timeline = {
         {"fps", 25},
         {"frames", 10},
@@ -28,14 +29,23 @@ std::shared_ptr<const MovieClass> cinematicClass(const std::string& script = "te
         {"scriptData", {{"balloonFrames", {3, 6}}, {"endFrame", 10}}},
         {"properties", {{"textos", nullptr}}},
         {"library",
-         {{"NextButton", {{"type", "clip"}, {"frames", 4}, {"instances", {{{"name", "glow"}, {"type", "shape"}, {"width", 10}, {"height", 10}}}}}},
+         {{"NextButton",
+           {{"type", "clip"},
+            {"frames", 4},
+            {"instances", {{{"name", "glow"}, {"type", "shape"}, {"width", 10}, {"height", 10}}}}}},
           {"SurpriseCard", {{"type", "picture"}, {"texture", "texture_heroine"}}}}},
         {"instances",
-         {{{"name", "heroine"}, {"type", "picture"}, {"texture", "texture_heroine"},
-           {"keyframes", {{{"frame", 1}, {"x", -100}, {"y", 50}, {"tween", true}}, {{"frame", 5}, {"x", 100}}}}},
+         {{{"name", "heroine"},
+           {"type", "picture"},
+           {"texture", "texture_heroine"},
+           {"keyframes",
+            {{{"frame", 1}, {"x", -100}, {"y", 50}, {"tween", true}}, {{"frame", 5}, {"x", 100}}}}},
           {{"name", "bocadillo1"}, {"type", "text"}, {"text", "own text 1"}, {"from", 3}, {"to", 5}},
           {{"name", "bocadillo2"}, {"type", "text"}, {"text", "own text 2"}, {"from", 6}},
-          {{"name", "nextButton"}, {"symbol", "NextButton"}, {"button", true}, {"keyframes", {{{"frame", 1}, {"x", 900}, {"y", 700}}}}}}}};
+          {{"name", "nextButton"},
+           {"symbol", "NextButton"},
+           {"button", true},
+           {"keyframes", {{{"frame", 1}, {"x", 900}, {"y", 700}}}}}}}};
     w.setTimeline("Scene", timeline);
     auto bytes = w.finish();
     EXPECT_TRUE(bytes.ok()) << bytes.error();
@@ -65,7 +75,8 @@ public:
                 const auto& textos = movie.property("textos");
                 if (textos.is_string()) {
                     auto parsed = Object::parse(textos.get<std::string>(), nullptr, false);
-                    if (parsed.is_object() && parsed.contains(field)) movie.setText(field, parsed[field].get<std::string>());
+                    if (parsed.is_object() && parsed.contains(field))
+                        movie.setText(field, parsed[field].get<std::string>());
                 }
                 movie.stop();
             });
@@ -95,7 +106,8 @@ struct Fixture : ::testing::Test {
         return movie.ok() ? *movie : nullptr;
     }
     static void steps(TimelineMovie& m, int n) {
-        for (int i = 0; i < n; ++i) m.step();
+        for (int i = 0; i < n; ++i)
+            m.step();
     }
 };
 
@@ -107,14 +119,16 @@ TEST_F(Fixture, PlaysHeadlessWithScriptHooksAndEndsWithABubblingMovieEnded) {
     ASSERT_TRUE(movie);
     stage->addChild(movie);
     int endedOnStage = 0;
-    struct Owner : platform::events::Trackable {} owner;
+    struct Owner : platform::events::Trackable {
+    } owner;
     stage->addEventListener(TimelineMovie::MOVIE_ENDED, owner, "ended", [&] { ++endedOnStage; });
 
     // The host sets the texts before playing from frame 1.
     movie->setProperty("textos", R"({"bocadillo1":"Hola","bocadillo2":"Adios"})");
     movie->gotoAndPlay(1);
     EXPECT_EQ(script->entered, (std::vector<int>{1}));
-    EXPECT_FALSE(movie->getInstance("bocadillo1")->parent()) << "a text outside its frames is off the display list";
+    EXPECT_FALSE(movie->getInstance("bocadillo1")->parent())
+        << "a text outside its frames is off the display list";
 
     steps(*movie, 2); // frame 3: first balloon, stops there
     EXPECT_EQ(movie->currentFrame(), 3);
@@ -287,7 +301,7 @@ TEST(ScriptRegistry, NamesAreTakenOnce) {
 
 TEST_F(Fixture, ALongPauseSkipsFramesInsteadOfRacingThroughThem) {
     auto movie = make();
-    movie->gotoAndPlay(4); // past the first balloon, which would stop it
+    movie->gotoAndPlay(4);   // past the first balloon, which would stop it
     movie->advanceTime(0.1); // a hitch of 2.5 frames' time: both frames are stepped
     EXPECT_EQ(movie->currentFrame(), 6);
     movie->play();

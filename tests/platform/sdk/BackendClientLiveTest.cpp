@@ -27,49 +27,49 @@ public:
     LiveClient() : socket_(std::make_shared<platform::backends::native::BeastWebSocket>()) {}
 
     // The settings the development set-up wrote for the game, aimed at `endpoint`.
-    static platform::sdk::BackendSettings settingsFor(const DevCerts& certs, const std::string& endpoint)
-    {
+    static platform::sdk::BackendSettings settingsFor(const DevCerts& certs, const std::string& endpoint) {
         Object json = certs.gameSettings()["backend"];
         json["endpoint"] = endpoint;
         return platform::sdk::backendSettingsFromObject(json);
     }
 
-    void start(platform::sdk::BackendSettings settings)
-    {
+    void start(platform::sdk::BackendSettings settings) {
         client_ = std::make_unique<BackendClient>(socket_, hmac_, clock, random_);
         client_->setMessageHandler([this](const Object& m) { messages.push_back(m); });
         client_->init(std::move(settings), [this](bool up) { availability.push_back(up); });
     }
 
-    void pump()
-    {
+    void pump() {
         socket_->poll();
         client_->update();
     }
 
-    bool waitFor(const std::function<bool()>& done) { return pollUntil([this] { pump(); }, done); }
-    bool waitAvailable() { return waitFor([this] { return client_->isAvailable(); }); }
-    bool waitReports(std::size_t count) { return waitFor([&] { return availability.size() >= count; }); }
+    bool waitFor(const std::function<bool()>& done) {
+        return pollUntil([this] { pump(); }, done);
+    }
+    bool waitAvailable() {
+        return waitFor([this] { return client_->isAvailable(); });
+    }
+    bool waitReports(std::size_t count) {
+        return waitFor([&] { return availability.size() >= count; });
+    }
 
     // Sends and waits for the reply.
-    Object call(Object request)
-    {
+    Object call(Object request) {
         std::optional<Object> reply;
         client_->send(std::move(request), [&](const Object& r) { reply = r; });
         EXPECT_TRUE(waitFor([&] { return reply.has_value(); })) << "no reply";
         return reply.value_or(Object());
     }
 
-    Object event(const std::string& key, Object attributes = Object::object())
-    {
+    Object event(const std::string& key, Object attributes = Object::object()) {
         Object request{{"@class", ".LogEventRequest"}, {"eventKey", key}};
         for (auto& [k, v] : attributes.items())
             request[k] = v;
         return call(std::move(request));
     }
 
-    Object guestLogin(const std::string& deviceId)
-    {
+    Object guestLogin(const std::string& deviceId) {
         return call(Object{{"@class", ".DeviceAuthenticationRequest"},
                            {"deviceId", deviceId},
                            {"deviceModel", "ANDROID"},
@@ -80,8 +80,7 @@ public:
     }
 
     // Lets the back-off pass on the manual clock.
-    void skipBackOff()
-    {
+    void skipBackOff() {
         if (client_->state() == BackendClient::State::WaitingToReconnect)
             clock.advance(client_->reconnectAtMs() - clock.monotonicMs());
     }
@@ -101,15 +100,14 @@ private:
 
 class BackendClientLiveTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         client.start(LiveClient::settingsFor(sharedCerts(), backend.backendEndpoint()));
         ASSERT_TRUE(client.waitAvailable());
     }
 
     // The entries of the request log whose request has this "@class" (and eventKey).
-    std::vector<Object> logged(const std::string& cls, const std::string& eventKey = "", std::uint64_t since = 0)
-    {
+    std::vector<Object> logged(const std::string& cls, const std::string& eventKey = "",
+                               std::uint64_t since = 0) {
         std::vector<Object> found;
         for (const auto& entry : backend.requests(since))
             if (entry["request"].value("@class", "") == cls &&
@@ -122,8 +120,7 @@ protected:
     LiveClient client;
 };
 
-TEST_F(BackendClientLiveTest, HandshakeGuestLoginAndAccountDetails)
-{
+TEST_F(BackendClientLiveTest, HandshakeGuestLoginAndAccountDetails) {
     EXPECT_EQ(client.availability, std::vector<bool>{true});
     EXPECT_FALSE(client.client().sessionId().empty());
     const auto handshakes = logged(".AuthenticatedConnectRequest");
@@ -138,9 +135,14 @@ TEST_F(BackendClientLiveTest, HandshakeGuestLoginAndAccountDetails)
     const std::string userId = login["userId"];
     const auto logins = logged(".DeviceAuthenticationRequest");
     ASSERT_EQ(logins.size(), 1u);
-    Object expected{{"@class", ".DeviceAuthenticationRequest"}, {"deviceId", "device-live-1"},
-                    {"deviceModel", "ANDROID"}, {"deviceName", ""}, {"deviceOS", "ANDROID"},
-                    {"deviceType", ""}, {"operatingSystem", ""}, {"requestId", logins[0]["request"]["requestId"]}};
+    Object expected{{"@class", ".DeviceAuthenticationRequest"},
+                    {"deviceId", "device-live-1"},
+                    {"deviceModel", "ANDROID"},
+                    {"deviceName", ""},
+                    {"deviceOS", "ANDROID"},
+                    {"deviceType", ""},
+                    {"operatingSystem", ""},
+                    {"requestId", logins[0]["request"]["requestId"]}};
     EXPECT_EQ(logins[0]["request"], expected);
 
     const Object account = client.call(Object{{"@class", ".AccountDetailsRequest"}});
@@ -163,8 +165,7 @@ TEST_F(BackendClientLiveTest, HandshakeGuestLoginAndAccountDetails)
     EXPECT_EQ(client.guestLogin("device-live-1")["userId"], userId);
 }
 
-TEST_F(BackendClientLiveTest, SendsEachRequestFamilyExactlyAsGiven)
-{
+TEST_F(BackendClientLiveTest, SendsEachRequestFamilyExactlyAsGiven) {
     ASSERT_FALSE(client.guestLogin("device-families")["authToken"].is_null());
     struct Case {
         Object request;
@@ -175,15 +176,27 @@ TEST_F(BackendClientLiveTest, SendsEachRequestFamilyExactlyAsGiven)
         {Object{{"@class", ".LogEventRequest"}, {"eventKey", "GET_GAMEVARIABLES"}},
          {"/scriptData/variables/challenges/reward", "/scriptData/variables/timeAttackDuration",
           "/scriptData/variables/hintTime"}},
-        {Object{{"@class", ".LogEventRequest"}, {"eventKey", "ADD_SCORE"}, {"SCORE", 250000}, {"LEVEL", "00_01"},
-                {"EXTRA", {{"coins", 12}, {"vGoods", Object::array({Object{{"VirtualGoodShortCode", "BOOSTER_GLOW_1"}}})}}},
+        {Object{{"@class", ".LogEventRequest"},
+                {"eventKey", "ADD_SCORE"},
+                {"SCORE", 250000},
+                {"LEVEL", "00_01"},
+                {"EXTRA",
+                 {{"coins", 12},
+                  {"vGoods", Object::array({Object{{"VirtualGoodShortCode", "BOOSTER_GLOW_1"}}})}}},
                 {"FB_PICTURE", "../global/ui/img/anon.gif"}},
          {"/scriptData/score", "/scriptData/experience", "/scriptData/level"}},
-        {Object{{"@class", ".LeaderboardDataRequest"}, {"challengeInstanceId", nullptr}, {"entryCount", 10},
-                {"friendIds", nullptr}, {"leaderboardShortCode", "00_01"}, {"offset", 0}, {"social", false}},
+        {Object{{"@class", ".LeaderboardDataRequest"},
+                {"challengeInstanceId", nullptr},
+                {"entryCount", 10},
+                {"friendIds", nullptr},
+                {"leaderboardShortCode", "00_01"},
+                {"offset", 0},
+                {"social", false}},
          {"/data", "/scriptData/blockedFriends"}},
-        {Object{{"@class", ".LogChallengeEventRequest"}, {"eventKey", "TAKETURN"},
-                {"challengeInstanceId", "000000000000000000000000"}, {"SCORE", 10}},
+        {Object{{"@class", ".LogChallengeEventRequest"},
+                {"eventKey", "TAKETURN"},
+                {"challengeInstanceId", "000000000000000000000000"},
+                {"SCORE", 10}},
          {"/error"}},
         {Object{{"@class", ".AnalyticsRequest"}, {"key", "inittime"}, {"start", true}}, {}},
     };
@@ -203,8 +216,7 @@ TEST_F(BackendClientLiveTest, SendsEachRequestFamilyExactlyAsGiven)
     }
 }
 
-TEST_F(BackendClientLiveTest, AReconnectionStaysBoundToThePlayer)
-{
+TEST_F(BackendClientLiveTest, AReconnectionStaysBoundToThePlayer) {
     const std::string userId = client.guestLogin("device-reconnect")["userId"];
     const std::uint64_t mark = backend.logMark();
     EXPECT_EQ(backend.control(Object{{"command", "dropConnections"}})["dropped"], 1);
@@ -222,8 +234,7 @@ TEST_F(BackendClientLiveTest, AReconnectionStaysBoundToThePlayer)
     EXPECT_TRUE(logged(".DeviceAuthenticationRequest", "", mark).empty());
 }
 
-TEST_F(BackendClientLiveTest, ARequestInFlightWhenTheSocketClosesGetsAnError)
-{
+TEST_F(BackendClientLiveTest, ARequestInFlightWhenTheSocketClosesGetsAnError) {
     client.guestLogin("device-midrequest");
     backend.control(Object{{"command", "delayReplies"}, {"ms", 3000}, {"match", ".AccountDetailsRequest"}});
     std::optional<Object> reply;
@@ -236,14 +247,15 @@ TEST_F(BackendClientLiveTest, ARequestInFlightWhenTheSocketClosesGetsAnError)
     backend.control(Object{{"command", "delayReplies"}, {"ms", 0}});
 }
 
-TEST_F(BackendClientLiveTest, SurvivesGarbageUnknownClassesAndStrayReplies)
-{
+TEST_F(BackendClientLiveTest, SurvivesGarbageUnknownClassesAndStrayReplies) {
     const std::string userId = client.guestLogin("device-garbage")["userId"];
     for (const char* text : {"\x01\x02 not json", "[]", R"({"@class":".UnknownThing"})",
                              R"({"@class":".AccountDetailsResponse","requestId":"17000000000001234"})"})
         backend.control(Object{{"command", "sendRaw"}, {"playerId", userId}, {"text", text}});
-    backend.control(Object{{"command", "push"}, {"playerId", userId},
-                           {"message", {{"@class", ".ChallengeWonMessage"}, {"challenge", {{"challengeId", "c1"}}}}}});
+    backend.control(
+        Object{{"command", "push"},
+               {"playerId", userId},
+               {"message", {{"@class", ".ChallengeWonMessage"}, {"challenge", {{"challengeId", "c1"}}}}}});
     ASSERT_TRUE(client.waitFor([&] { return !client.messages.empty(); }));
     ASSERT_EQ(client.messages.size(), 1u);
     EXPECT_EQ(client.messages[0]["challenge"]["challengeId"], "c1");
@@ -251,8 +263,7 @@ TEST_F(BackendClientLiveTest, SurvivesGarbageUnknownClassesAndStrayReplies)
     EXPECT_EQ(client.availability, std::vector<bool>{true});
 }
 
-TEST_F(BackendClientLiveTest, ServerPushesReachTheRightPlayerOnly)
-{
+TEST_F(BackendClientLiveTest, ServerPushesReachTheRightPlayerOnly) {
     LiveClient other;
     other.start(LiveClient::settingsFor(sharedCerts(), backend.backendEndpoint()));
     ASSERT_TRUE(other.waitAvailable());
@@ -274,8 +285,7 @@ protected:
     LiveClient client;
 };
 
-TEST_F(BackendClientConnectionTest, RefusedConnectionsBackOffThenConnect)
-{
+TEST_F(BackendClientConnectionTest, RefusedConnectionsBackOffThenConnect) {
     backend.control(Object{{"command", "refuseConnections"}, {"count", 3}});
     client.start(LiveClient::settingsFor(sharedCerts(), backend.backendEndpoint()));
     std::vector<std::int64_t> delays;
@@ -290,8 +300,7 @@ TEST_F(BackendClientConnectionTest, RefusedConnectionsBackOffThenConnect)
     EXPECT_LT(delays[1], delays[2]);
 }
 
-TEST_F(BackendClientConnectionTest, AHandshakeRefusalIsNotAvailability)
-{
+TEST_F(BackendClientConnectionTest, AHandshakeRefusalIsNotAvailability) {
     backend.control(Object{{"command", "rejectHandshakes"}, {"count", 1}});
     client.start(LiveClient::settingsFor(sharedCerts(), backend.backendEndpoint()));
     ASSERT_TRUE(client.waitReports(1));
@@ -301,9 +310,9 @@ TEST_F(BackendClientConnectionTest, AHandshakeRefusalIsNotAvailability)
     EXPECT_EQ(client.availability, (std::vector<bool>{false, true}));
 }
 
-TEST_F(BackendClientConnectionTest, FollowsASecureRedirect)
-{
-    const std::string target = backend.backendEndpoint() + "/ws/" + sharedCerts().gameSettings()["backend"]["apiKey"].get<std::string>();
+TEST_F(BackendClientConnectionTest, FollowsASecureRedirect) {
+    const std::string target = backend.backendEndpoint() + "/ws/" +
+                               sharedCerts().gameSettings()["backend"]["apiKey"].get<std::string>();
     backend.control(Object{{"command", "redirect"}, {"url", target}, {"count", 1}});
     client.start(LiveClient::settingsFor(sharedCerts(), backend.backendEndpoint()));
     ASSERT_TRUE(client.waitAvailable());
@@ -311,13 +320,13 @@ TEST_F(BackendClientConnectionTest, FollowsASecureRedirect)
     EXPECT_EQ(backend.requests().size(), 1u) << "one handshake, on the second connection";
 }
 
-TEST_F(BackendClientConnectionTest, GarbledHandshakeTimesOutAndRetries)
-{
+TEST_F(BackendClientConnectionTest, GarbledHandshakeTimesOutAndRetries) {
     backend.control(Object{{"command", "garbleHandshakes"}, {"count", 1}});
     auto settings = LiveClient::settingsFor(sharedCerts(), backend.backendEndpoint());
     settings.handshakeTimeoutMs = 2000;
     client.start(settings);
-    ASSERT_TRUE(client.waitFor([&] { return client.client().state() == BackendClient::State::Authenticating; }));
+    ASSERT_TRUE(
+        client.waitFor([&] { return client.client().state() == BackendClient::State::Authenticating; }));
     client.clock.advance(2000);
     ASSERT_TRUE(client.waitReports(1));
     EXPECT_EQ(client.availability, std::vector<bool>{false});
@@ -325,8 +334,7 @@ TEST_F(BackendClientConnectionTest, GarbledHandshakeTimesOutAndRetries)
     ASSERT_TRUE(client.waitAvailable());
 }
 
-TEST(BackendClientTrustTest, RefusesCertificatesItDoesNotTrust)
-{
+TEST(BackendClientTrustTest, RefusesCertificatesItDoesNotTrust) {
     // Another authority, and a certificate of ours for another name.
     DevCerts otherAuthority;
     DevCerts wrongName("DNS:example.invalid");
@@ -355,8 +363,7 @@ TEST(BackendClientTrustTest, RefusesCertificatesItDoesNotTrust)
     }
 }
 
-TEST(AnalyticsClientLiveTest, BatchesReachTheSinkSignedAndUnsignedOnesAreRefused)
-{
+TEST(AnalyticsClientLiveTest, BatchesReachTheSinkSignedAndUnsignedOnesAreRefused) {
     RunningBackend backend;
     const Object game = sharedCerts().gameSettings();
     platform::backends::native::CurlUrlLoaderOptions options;
@@ -367,7 +374,8 @@ TEST(AnalyticsClientLiveTest, BatchesReachTheSinkSignedAndUnsignedOnesAreRefused
     platform::host::SeededRandom random(3);
     Object analytics = game["analytics"];
     analytics["endpoint"] = "https://127.0.0.1:" + std::to_string(backend.ports().analytics) + "/events";
-    platform::sdk::AnalyticsClient client(platform::sdk::analyticsSettingsFromObject(analytics), loader, hmac, clock, random);
+    platform::sdk::AnalyticsClient client(platform::sdk::analyticsSettingsFromObject(analytics), loader, hmac,
+                                          clock, random);
 
     client.addDesignEvent("ignored:before:init", 1);
     client.init(game["analytics"]["secretKey"], game["analytics"]["gameKey"], "1.0.b", std::nullopt,
@@ -399,7 +407,8 @@ TEST(AnalyticsClientLiveTest, BatchesReachTheSinkSignedAndUnsignedOnesAreRefused
 
     // Signed with another secret: the sink refuses and the client drops the batch.
     platform::host::log::Capture logs;
-    client.init(std::string(40, 'a'), game["analytics"]["gameKey"], "1.0", std::nullopt, std::nullopt, "device-1");
+    client.init(std::string(40, 'a'), game["analytics"]["gameKey"], "1.0", std::nullopt, std::nullopt,
+                "device-1");
     client.addDesignEvent("forged", 1);
     client.flush();
     ASSERT_TRUE(pollUntil([&] { loader.pump(); }, [&] { return !client.batchInFlight(); }));

@@ -27,10 +27,8 @@ class ScriptedRandom final : public platform::host::Random {
 public:
     std::deque<std::int64_t> next_ints;
     double next() override { return fallback_.next(); }
-    std::int64_t nextInt(std::int64_t low, std::int64_t high) override
-    {
-        if (next_ints.empty())
-            return fallback_.nextInt(low, high);
+    std::int64_t nextInt(std::int64_t low, std::int64_t high) override {
+        if (next_ints.empty()) return fallback_.nextInt(low, high);
         const auto value = next_ints.front();
         next_ints.pop_front();
         return value;
@@ -40,8 +38,7 @@ private:
     platform::host::SeededRandom fallback_{99};
 };
 
-BackendSettings testSettings()
-{
+BackendSettings testSettings() {
     BackendSettings s;
     s.endpoint = "wss://backend.test:8443";
     s.apiKey = "abcdefghij12";
@@ -54,14 +51,12 @@ BackendSettings testSettings()
 
 class BackendClientTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         socket = std::make_shared<FakeWebSocket>();
         client = std::make_unique<BackendClient>(socket, hmac, clock, random);
     }
 
-    void start(BackendSettings settings = testSettings())
-    {
+    void start(BackendSettings settings = testSettings()) {
         client->init(std::move(settings), [this](bool up) { availability.push_back(up); });
         client->setMessageHandler([this](const Object& m) { messages.push_back(m); });
     }
@@ -69,16 +64,15 @@ protected:
     Object lastSent() { return Object::parse(socket->sent.back()); }
 
     // Plays a whole successful handshake on the current attempt.
-    void handshake(const std::string& sessionId = "S1")
-    {
+    void handshake(const std::string& sessionId = "S1") {
         socket->serverAccepts();
         socket->serverSends(R"({"@class":".AuthenticatedConnectResponse","nonce":"n-1"})");
-        socket->serverSends(Object{{"@class", ".AuthenticatedConnectResponse"}, {"sessionId", sessionId}}.dump());
+        socket->serverSends(
+            Object{{"@class", ".AuthenticatedConnectResponse"}, {"sessionId", sessionId}}.dump());
     }
 
     // Lets the back-off pass and starts the next attempt.
-    void waitForReconnect()
-    {
+    void waitForReconnect() {
         ASSERT_EQ(client->state(), BackendClient::State::WaitingToReconnect);
         clock.advance(client->reconnectAtMs() - clock.monotonicMs());
         client->update();
@@ -95,8 +89,7 @@ protected:
     std::vector<Object> messages;
 };
 
-TEST(HmacTest, MatchesTheProtocolVectorsAndBase64)
-{
+TEST(HmacTest, MatchesTheProtocolVectorsAndBase64) {
     platform::backends::native::OpenSslHmac hmac;
     EXPECT_EQ(platform::host::hmacSha256Base64(hmac, kSecret, "nonce-1234567890"),
               "MHn89l7dzUXJ2aFc1nzMVRGN7eM5rM9CL18A87y2bw0=");
@@ -104,16 +97,20 @@ TEST(HmacTest, MatchesTheProtocolVectorsAndBase64)
               "K6wTS6aBAHlKSxOU2iMgLzTg22zcbTgnDI4RL9w54Ks=");
     // RFC 4648 section 10.
     const std::pair<const char*, const char*> base64[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [in, out] : base64)
         EXPECT_EQ(platform::host::base64Encode(in), out) << in;
     EXPECT_EQ(platform::host::base64Encode(std::string("\xff\xfe\x00", 3)), "//4A");
 }
 
-TEST_F(BackendClientTest, ConnectsToTheKeyedPathWithTheTrustStore)
-{
+TEST_F(BackendClientTest, ConnectsToTheKeyedPathWithTheTrustStore) {
     start();
     ASSERT_EQ(socket->opened.size(), 1u);
     EXPECT_EQ(socket->opened[0], "wss://backend.test:8443/ws/abcdefghij12");
@@ -121,8 +118,7 @@ TEST_F(BackendClientTest, ConnectsToTheKeyedPathWithTheTrustStore)
     EXPECT_EQ(socket->lastOptions.openTimeout.count(), 5000);
 }
 
-TEST_F(BackendClientTest, AnswersEachNonceWithTheHmacOfTheSecret)
-{
+TEST_F(BackendClientTest, AnswersEachNonceWithTheHmacOfTheSecret) {
     const std::pair<const char*, const char*> vectors[] = {
         {"nonce-1234567890", "MHn89l7dzUXJ2aFc1nzMVRGN7eM5rM9CL18A87y2bw0="},
         {"\xc3\xb1once", "K6wTS6aBAHlKSxOU2iMgLzTg22zcbTgnDI4RL9w54Ks="},
@@ -145,8 +141,7 @@ TEST_F(BackendClientTest, AnswersEachNonceWithTheHmacOfTheSecret)
     EXPECT_FALSE(logs.contains(kSecret));
 }
 
-TEST_F(BackendClientTest, ResendsSessionIdAndTheLatestAuthTokenAtTheNextHandshake)
-{
+TEST_F(BackendClientTest, ResendsSessionIdAndTheLatestAuthTokenAtTheNextHandshake) {
     start();
     socket->serverAccepts();
     socket->serverSends(R"({"@class":".AuthenticatedConnectResponse","sessionId":"S1","nonce":"a"})");
@@ -173,8 +168,7 @@ TEST_F(BackendClientTest, ResendsSessionIdAndTheLatestAuthTokenAtTheNextHandshak
     EXPECT_FALSE(logs.contains("T2"));
 }
 
-TEST_F(BackendClientTest, AConnectResponseWithAnErrorIsAFailedAttempt)
-{
+TEST_F(BackendClientTest, AConnectResponseWithAnErrorIsAFailedAttempt) {
     start();
     socket->serverAccepts();
     socket->serverSends(R"({"@class":".AuthenticatedConnectResponse","error":{"hmac":"WRONG"}})");
@@ -184,8 +178,7 @@ TEST_F(BackendClientTest, AConnectResponseWithAnErrorIsAFailedAttempt)
     EXPECT_EQ(socket->closes, 1);
 }
 
-TEST_F(BackendClientTest, RedirectsOnlyToSecureAddresses)
-{
+TEST_F(BackendClientTest, RedirectsOnlyToSecureAddresses) {
     struct Case {
         Object connectUrl;
         bool followed;
@@ -202,7 +195,8 @@ TEST_F(BackendClientTest, RedirectsOnlyToSecureAddresses)
         availability.clear();
         start();
         socket->serverAccepts();
-        socket->serverSends(Object{{"@class", ".AuthenticatedConnectResponse"}, {"connectUrl", c.connectUrl}}.dump());
+        socket->serverSends(
+            Object{{"@class", ".AuthenticatedConnectResponse"}, {"connectUrl", c.connectUrl}}.dump());
         if (c.followed) {
             ASSERT_EQ(socket->opened.size(), 2u);
             EXPECT_EQ(socket->opened[1], c.connectUrl.get<std::string>());
@@ -219,8 +213,7 @@ TEST_F(BackendClientTest, RedirectsOnlyToSecureAddresses)
     }
 }
 
-TEST_F(BackendClientTest, RequestIdsAreTimeAndRandomAndNeverRepeat)
-{
+TEST_F(BackendClientTest, RequestIdsAreTimeAndRandomAndNeverRepeat) {
     start();
     handshake();
     random.next_ints = {42, 42, 42, 7, 42, 7, 9999};
@@ -247,18 +240,25 @@ TEST_F(BackendClientTest, RequestIdsAreTimeAndRandomAndNeverRepeat)
     EXPECT_EQ(framed, std::set<std::string>(ids.begin(), ids.end()));
 }
 
-TEST_F(BackendClientTest, RoutesRepliesByIdAndPushesByClass)
-{
+TEST_F(BackendClientTest, RoutesRepliesByIdAndPushesByClass) {
     start();
     handshake();
     std::vector<Object> first, second;
-    const std::string a = client->send(Object{{"@class", ".A"}}, [&](const Object& r) { first.push_back(r); });
-    const std::string b = client->send(Object{{"@class", ".B"}}, [&](const Object& r) { second.push_back(r); });
+    const std::string a =
+        client->send(Object{{"@class", ".A"}}, [&](const Object& r) { first.push_back(r); });
+    const std::string b =
+        client->send(Object{{"@class", ".B"}}, [&](const Object& r) { second.push_back(r); });
     client->send(Object{{"@class", ".C"}}); // no callback: its reply is dropped
     const std::string c = lastSent()["requestId"];
 
-    const char* noise[] = {"not json", "{", "[1,2]", "\"text\"", "", R"({"@class":".Foo"})",
-                           R"({"@class":".Foo","requestId":"123"})", R"({"requestId":7})"};
+    const char* noise[] = {"not json",
+                           "{",
+                           "[1,2]",
+                           "\"text\"",
+                           "",
+                           R"({"@class":".Foo"})",
+                           R"({"@class":".Foo","requestId":"123"})",
+                           R"({"requestId":7})"};
     for (const char* frame : noise)
         socket->serverSends(frame);
     socket->serverSends(Object{{"requestId", b}, {"order", 1}}.dump());
@@ -280,8 +280,7 @@ TEST_F(BackendClientTest, RoutesRepliesByIdAndPushesByClass)
     EXPECT_EQ(availability, std::vector<bool>{true});
 }
 
-TEST_F(BackendClientTest, ReconnectsAfterACappedExponentialBackOff)
-{
+TEST_F(BackendClientTest, ReconnectsAfterACappedExponentialBackOff) {
     start();
     std::int64_t expected = 1000;
     for (int failure = 1; failure <= 8; ++failure) {
@@ -311,8 +310,7 @@ TEST_F(BackendClientTest, ReconnectsAfterACappedExponentialBackOff)
     EXPECT_EQ(std::count(availability.begin(), availability.end(), true), 1);
 }
 
-TEST_F(BackendClientTest, PingsEveryThirtySecondsWithTenRandomBytes)
-{
+TEST_F(BackendClientTest, PingsEveryThirtySecondsWithTenRandomBytes) {
     start();
     handshake();
     clock.advance(29999);
@@ -328,8 +326,7 @@ TEST_F(BackendClientTest, PingsEveryThirtySecondsWithTenRandomBytes)
     EXPECT_NE(socket->pings[0], socket->pings[1]);
 }
 
-TEST_F(BackendClientTest, ALossFailsTheRequestsInFlightAndQueuesTheNextOnes)
-{
+TEST_F(BackendClientTest, ALossFailsTheRequestsInFlightAndQueuesTheNextOnes) {
     start();
     handshake();
     std::vector<Object> lost, later;
@@ -355,11 +352,9 @@ TEST_F(BackendClientTest, ALossFailsTheRequestsInFlightAndQueuesTheNextOnes)
     EXPECT_EQ(availability, (std::vector<bool>{true, false, true}));
 }
 
-TEST_F(BackendClientTest, WaitingRequestsGoBeforeThoseOfTheAvailabilityHandler)
-{
+TEST_F(BackendClientTest, WaitingRequestsGoBeforeThoseOfTheAvailabilityHandler) {
     client->init(testSettings(), [this](bool up) {
-        if (up)
-            client->send(Object{{"@class", ".FromTheHandler"}});
+        if (up) client->send(Object{{"@class", ".FromTheHandler"}});
     });
     client->send(Object{{"@class", ".Waiting"}});
     handshake();
@@ -368,8 +363,7 @@ TEST_F(BackendClientTest, WaitingRequestsGoBeforeThoseOfTheAvailabilityHandler)
     EXPECT_EQ(Object::parse(socket->sent[2])["@class"], ".FromTheHandler");
 }
 
-TEST_F(BackendClientTest, TimeLimitsOnRepliesQueueAndHandshake)
-{
+TEST_F(BackendClientTest, TimeLimitsOnRepliesQueueAndHandshake) {
     BackendSettings settings = testSettings();
     settings.replyTimeoutMs = 5000;
     settings.handshakeTimeoutMs = 3000;
@@ -399,8 +393,7 @@ TEST_F(BackendClientTest, TimeLimitsOnRepliesQueueAndHandshake)
     EXPECT_EQ(replies.size(), 2u);
 }
 
-TEST_F(BackendClientTest, RefusesMalformedRequestsAndAFullQueue)
-{
+TEST_F(BackendClientTest, RefusesMalformedRequestsAndAFullQueue) {
     BackendSettings settings = testSettings();
     settings.maxQueued = 1;
     start(settings);
@@ -419,16 +412,18 @@ TEST_F(BackendClientTest, RefusesMalformedRequestsAndAFullQueue)
     EXPECT_EQ(client->queuedCount(), 1u);
 }
 
-TEST_F(BackendClientTest, SettingsAreCheckedWithoutPrintingThem)
-{
+TEST_F(BackendClientTest, SettingsAreCheckedWithoutPrintingThem) {
     struct Case {
         const char* field;
         std::string value;
     };
     const Case cases[] = {
-        {"endpoint", "ws://backend.test"}, {"endpoint", "https://backend.test"},
-        {"apiKey", "abcdefghij1"},         {"apiKey", "ABCDEFGHIJ12"},
-        {"secret", "TestSecretKey0123456789abcdefGH"}, {"secret", "TestSecretKey0123456789abcdef-HI"},
+        {"endpoint", "ws://backend.test"},
+        {"endpoint", "https://backend.test"},
+        {"apiKey", "abcdefghij1"},
+        {"apiKey", "ABCDEFGHIJ12"},
+        {"secret", "TestSecretKey0123456789abcdefGH"},
+        {"secret", "TestSecretKey0123456789abcdef-HI"},
     };
     for (const auto& c : cases) {
         Object json{{"endpoint", "wss://backend.test"}, {"apiKey", "abcdefghij12"}, {"secret", kSecret}};
@@ -442,18 +437,23 @@ TEST_F(BackendClientTest, SettingsAreCheckedWithoutPrintingThem)
             EXPECT_EQ(std::string(e.what()).find(c.value), std::string::npos) << e.what();
         }
     }
-    EXPECT_THROW(platform::sdk::backendSettingsFromObject(Object{{"endpoint", "wss://x"}}), std::invalid_argument);
-    EXPECT_THROW(platform::sdk::backendSettingsFromObject(
-                     Object{{"endpoint", "wss://x"}, {"apiKey", "abcdefghij12"}, {"secret", kSecret}, {"pingIntervalMs", -1}}),
+    EXPECT_THROW(platform::sdk::backendSettingsFromObject(Object{{"endpoint", "wss://x"}}),
                  std::invalid_argument);
-    const auto parsed = platform::sdk::backendSettingsFromObject(
-        Object{{"endpoint", "wss://x"}, {"apiKey", "abcdefghij12"}, {"secret", kSecret}, {"trustStore", "ca.pem"}, {"pingIntervalMs", 100}});
+    EXPECT_THROW(platform::sdk::backendSettingsFromObject(Object{{"endpoint", "wss://x"},
+                                                                 {"apiKey", "abcdefghij12"},
+                                                                 {"secret", kSecret},
+                                                                 {"pingIntervalMs", -1}}),
+                 std::invalid_argument);
+    const auto parsed = platform::sdk::backendSettingsFromObject(Object{{"endpoint", "wss://x"},
+                                                                        {"apiKey", "abcdefghij12"},
+                                                                        {"secret", kSecret},
+                                                                        {"trustStore", "ca.pem"},
+                                                                        {"pingIntervalMs", 100}});
     EXPECT_EQ(parsed.trustStoreFile, "ca.pem");
     EXPECT_EQ(parsed.pingIntervalMs, 100);
 }
 
-TEST_F(BackendClientTest, MayBeDestroyedInsideItsOwnCallbacks)
-{
+TEST_F(BackendClientTest, MayBeDestroyedInsideItsOwnCallbacks) {
     start();
     handshake();
     client->send(Object{{"@class", ".A"}}, [&](const Object&) { client.reset(); });

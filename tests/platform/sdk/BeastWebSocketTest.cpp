@@ -19,15 +19,14 @@ namespace {
 // A loopback port that accepts TCP connections (the kernel's backlog) and never says a word.
 class SilentListener {
 public:
-    SilentListener()
-    {
+    SilentListener() {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 8) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(fd_, 8) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             throw std::runtime_error("cannot listen");
         port_ = ntohs(address.sin_port);
     }
@@ -46,8 +45,7 @@ struct Outcome {
     bool closed = false;
 };
 
-Outcome attempt(const std::string& url, std::chrono::milliseconds openTimeout)
-{
+Outcome attempt(const std::string& url, std::chrono::milliseconds openTimeout) {
     platform::backends::native::BeastWebSocket socket;
     Outcome outcome;
     platform::host::WebSocket::Callbacks callbacks;
@@ -71,8 +69,7 @@ Outcome attempt(const std::string& url, std::chrono::milliseconds openTimeout)
     return outcome;
 }
 
-TEST(BeastWebSocketTest, FailedOpeningsReportWhyThenClose)
-{
+TEST(BeastWebSocketTest, FailedOpeningsReportWhyThenClose) {
     SilentListener silent;
     struct Case {
         std::string url;
@@ -98,12 +95,12 @@ TEST(BeastWebSocketTest, FailedOpeningsReportWhyThenClose)
         SilentListener probe;
         freePort = probe.port();
     }
-    const Outcome refused = attempt("wss://127.0.0.1:" + std::to_string(freePort) + "/", std::chrono::seconds(5));
+    const Outcome refused =
+        attempt("wss://127.0.0.1:" + std::to_string(freePort) + "/", std::chrono::seconds(5));
     EXPECT_NE(refused.error.find("cannot connect"), std::string::npos) << refused.error;
 }
 
-TEST(BeastWebSocketTest, OpensSendsAndClosesQuietlyOnRequest)
-{
+TEST(BeastWebSocketTest, OpensSendsAndClosesQuietlyOnRequest) {
     RunningBackend backend;
     platform::backends::native::BeastWebSocket socket;
     std::vector<std::string> frames;

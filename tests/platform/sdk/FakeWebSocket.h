@@ -13,54 +13,40 @@ namespace testing_sdk {
 class FakeWebSocket final : public platform::host::WebSocket {
 public:
     void setCallbacks(Callbacks callbacks) override { callbacks_ = std::move(callbacks); }
-    void open(const std::string& url, const platform::host::WebSocketOptions& options) override
-    {
+    void open(const std::string& url, const platform::host::WebSocketOptions& options) override {
         opened.push_back(url);
         lastOptions = options;
         state_ = State::Opening;
     }
-    bool send(const std::string& text) override
-    {
-        if (state_ != State::Open)
-            return false;
+    bool send(const std::string& text) override {
+        if (state_ != State::Open) return false;
         sent.push_back(text);
         return true;
     }
-    bool ping(const std::string& payload) override
-    {
-        if (state_ != State::Open)
-            return false;
+    bool ping(const std::string& payload) override {
+        if (state_ != State::Open) return false;
         pings.push_back(payload);
         return true;
     }
-    void close() override
-    {
-        if (state_ != State::Closed)
-            ++closes;
+    void close() override {
+        if (state_ != State::Closed) ++closes;
         state_ = State::Closed;
     }
     [[nodiscard]] State state() const override { return state_; }
     void poll() override {}
 
     // The server's side.
-    void serverAccepts()
-    {
+    void serverAccepts() {
         state_ = State::Open;
-        if (auto cb = callbacks_.onOpen)
-            cb();
+        if (auto cb = callbacks_.onOpen) cb();
     }
-    void serverSends(const std::string& text)
-    {
-        if (auto cb = callbacks_.onMessage)
-            cb(text);
+    void serverSends(const std::string& text) {
+        if (auto cb = callbacks_.onMessage) cb(text);
     }
-    void serverCloses(int code = 1006, const std::string& reason = "gone")
-    {
+    void serverCloses(int code = 1006, const std::string& reason = "gone") {
         state_ = State::Closed;
-        if (auto cb = callbacks_.onError)
-            cb(reason);
-        if (auto cb = callbacks_.onClose)
-            cb(code, reason);
+        if (auto cb = callbacks_.onError) cb(reason);
+        if (auto cb = callbacks_.onClose) cb(code, reason);
     }
 
     std::vector<std::string> opened;

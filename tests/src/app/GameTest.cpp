@@ -32,11 +32,13 @@ class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game::embedded::registerBuiltInFiles();
-        game::core::utils::Settings::setCurrent(std::make_shared<game::core::utils::Settings>(Object::object(), nullptr));
-        previousSink_ = platform::host::log::setSink([this](platform::host::log::Level level, std::string_view tag,
-                                                            std::string_view message) {
-            if (level == platform::host::log::Level::Error) errors.push_back(std::string(tag) + ": " + std::string(message));
-        });
+        game::core::utils::Settings::setCurrent(
+            std::make_shared<game::core::utils::Settings>(Object::object(), nullptr));
+        previousSink_ = platform::host::log::setSink(
+            [this](platform::host::log::Level level, std::string_view tag, std::string_view message) {
+                if (level == platform::host::log::Level::Error)
+                    errors.push_back(std::string(tag) + ": " + std::string(message));
+            });
     }
     void TearDown() override {
         platform::host::log::setSink(previousSink_);
@@ -86,11 +88,12 @@ TEST_F(GameTest, AFailedStartUpIsLoggedAndShownInsteadOfEndingTheProgram) {
     broken.container = [] {
         auto sc = std::make_shared<ServiceContainerBuilder>();
         // An argument naming a service the document does not define: SC-07 in init.
-        sc->setServicesData(Object::array({{{"id", "display"},
-                                            {"className", "com.Orvanta.core.services.display.Display"},
-                                            {"unique", true},
-                                            {"autoload", true},
-                                            {"arguments", Object::array({{{"type", "service"}, {"value", "nowhere"}}})}}}));
+        sc->setServicesData(
+            Object::array({{{"id", "display"},
+                            {"className", "com.Orvanta.core.services.display.Display"},
+                            {"unique", true},
+                            {"autoload", true},
+                            {"arguments", Object::array({{{"type", "service"}, {"value", "nowhere"}}})}}}));
         return sc;
     };
     // Through the real phone entry: the splash is up, then the start-up fails inside it.
@@ -123,7 +126,8 @@ TEST_F(GameTest, ADisplayErrorIsReportedTheSameWay) {
     taken.container = [] {
         auto sc = std::make_shared<ServiceContainerBuilder>();
         sc->init();
-        sc->getAs<game::core::services::Display>("display")->setDisplayContainer(platform::display::Sprite::create());
+        sc->getAs<game::core::services::Display>("display")->setDisplayContainer(
+            platform::display::Sprite::create());
         return sc;
     };
     auto game = Game::create(taken);

@@ -1,5 +1,5 @@
-#include "app/MobileLoadingCircle.h"
 #include "app/QuillmarkMobile.h"
+#include "app/MobileLoadingCircle.h"
 #include "app/StartupPictures.h"
 #include "platform/display/EventType.h"
 #include "platform/display/Quad.h"
@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplashCase{"above_1127x844", 1127, 844, 1266, 1127.0 / 1266, 0, (844 - 844 * 1127.0 / 1266) / 2},
         // r exactly 1.5: the middle picture, unscaled.
         SplashCase{"ratio_1_5_1266x844", 1266, 844, 1266, 1, 0, 0},
-        SplashCase{"ratio_3_2_1920x1280", 1920, 1280, 1266, 1280.0 / 844, (1920 - 1266 * 1280.0 / 844) / 2, 0},
+        SplashCase{"ratio_3_2_1920x1280", 1920, 1280, 1266, 1280.0 / 844, (1920 - 1266 * 1280.0 / 844) / 2,
+                   0},
         // Wider than 1.5: the wide picture.
         SplashCase{"above_1267x844", 1267, 844, 1500, 1267.0 / 1500, 0, (844 - 844 * 1267.0 / 1500) / 2},
         SplashCase{"design_1500x844", 1500, 844, 1500, 1, 0, 0},
@@ -116,8 +117,10 @@ TEST_F(QuillmarkMobileTest, PreMenuThenFirstLevelRemovesTheSplashOnceAndClearsTh
     start();
     int splashRemoved = 0, circleRemoved = 0;
     platform::events::Trackable counter;
-    entry->splash()->addEventListener(platform::display::EventType::REMOVED, counter, "n", [&] { ++splashRemoved; });
-    entry->loadingCircle()->addEventListener(platform::display::EventType::REMOVED, counter, "n", [&] { ++circleRemoved; });
+    entry->splash()->addEventListener(platform::display::EventType::REMOVED, counter, "n",
+                                      [&] { ++splashRemoved; });
+    entry->loadingCircle()->addEventListener(platform::display::EventType::REMOVED, counter, "n",
+                                             [&] { ++circleRemoved; });
     const auto& overlay = rt.overlay();
 
     // The pre-menu shows: the splash goes.
@@ -126,7 +129,8 @@ TEST_F(QuillmarkMobileTest, PreMenuThenFirstLevelRemovesTheSplashOnceAndClearsTh
     EXPECT_EQ(circleRemoved, 1);
     EXPECT_EQ(overlay->numChildren(), 0);
     EXPECT_FALSE(entry->loadingCircle()->isRotating());
-    EXPECT_FALSE(overlay->hasEventListener(QuillmarkMobile::HIDE_SPLASH_EVENT)); // a second one has no listener
+    EXPECT_FALSE(
+        overlay->hasEventListener(QuillmarkMobile::HIDE_SPLASH_EVENT)); // a second one has no listener
     EXPECT_TRUE(overlay->hasEventListener(QuillmarkMobile::HIDE_SPLASH_EVENT_FROM_TUTORIAL));
 
     // The pre-menu puts its own loading circle on the overlay; a second pre-menu event changes nothing.
@@ -180,7 +184,8 @@ TEST_F(QuillmarkMobileTest, ObjectsAlreadyGoneAreTolerated) {
 TEST(MobileLoadingCircleTest, TurnsFiftyDegreesASecondAtAnyFrameRate) {
     for (double fps : {60.0, 25.0, 144.0}) {
         HeadlessRuntime rt;
-        auto circle = std::make_shared<MobileLoadingCircle>(rt.juggler(), game::app::StartupPictures::drawnCircleLabel(),
+        auto circle = std::make_shared<MobileLoadingCircle>(rt.juggler(),
+                                                            game::app::StartupPictures::drawnCircleLabel(),
                                                             game::app::StartupPictures::drawnCircle());
         EXPECT_TRUE(circle->isRotating());
         rt.runFrames(int(fps), fps); // one second
@@ -196,8 +201,9 @@ TEST(MobileLoadingCircleTest, TurnsFiftyDegreesASecondAtAnyFrameRate) {
 
 TEST(MobileLoadingCircleTest, TheCircleTurnsAroundTheCentreOfTheLabel) {
     HeadlessRuntime rt;
-    auto circle = std::make_shared<MobileLoadingCircle>(rt.juggler(), game::app::StartupPictures::drawnCircleLabel(),
-                                                        game::app::StartupPictures::drawnCircle());
+    auto circle =
+        std::make_shared<MobileLoadingCircle>(rt.juggler(), game::app::StartupPictures::drawnCircleLabel(),
+                                              game::app::StartupPictures::drawnCircle());
     EXPECT_DOUBLE_EQ(circle->holder()->x(), 80); // the 160 x 160 label's centre
     EXPECT_DOUBLE_EQ(circle->holder()->y(), 80);
     rt.runFrames(47); // some turn
@@ -211,7 +217,8 @@ TEST(MobileLoadingCircleTest, TheCircleTurnsAroundTheCentreOfTheLabel) {
 TEST(MobileLoadingCircleTest, ATimerOutlivingItsCircleDoesNothing) {
     HeadlessRuntime rt;
     {
-        auto circle = std::make_shared<MobileLoadingCircle>(rt.juggler(), game::app::StartupPictures::drawnCircleLabel(),
+        auto circle = std::make_shared<MobileLoadingCircle>(rt.juggler(),
+                                                            game::app::StartupPictures::drawnCircleLabel(),
                                                             game::app::StartupPictures::drawnCircle());
         rt.runFrames(2);
     }

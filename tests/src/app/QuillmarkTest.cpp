@@ -19,7 +19,8 @@ protected:
 
     int callsOf(const std::string& name) {
         int n = 0;
-        for (const auto& c : rt.host().recordingBridge().calls()) n += c.name == name;
+        for (const auto& c : rt.host().recordingBridge().calls())
+            n += c.name == name;
         return n;
     }
 };
@@ -51,7 +52,8 @@ TEST_F(QuillmarkTest, ReportsTheDownloadThenStartsTheDisplayList) {
 
 TEST_F(QuillmarkTest, HidesThePageSplashExactlyOnce) {
     entry.onDownloadComplete();
-    for (int i = 0; i < 3; ++i) rt.overlay()->dispatchEventWith(Quillmark::HIDE_SPLASH_EVENT);
+    for (int i = 0; i < 3; ++i)
+        rt.overlay()->dispatchEventWith(Quillmark::HIDE_SPLASH_EVENT);
     EXPECT_EQ(callsOf(Quillmark::HIDE_SPLASH_FUNCTION), 1);
     // The tutorial's event is not heard in the browser.
     rt.overlay()->dispatchEventWith("Hide_splash_event_from_tutorial");

@@ -31,7 +31,8 @@ struct Shot {
 // Mean absolute difference of two RGBA pixels' colour channels.
 int difference(std::uint32_t a, std::uint32_t b) {
     int d = 0;
-    for (int shift : {24, 16, 8}) d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+    for (int shift : {24, 16, 8})
+        d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
     return d / 3;
 }
 
@@ -68,7 +69,8 @@ TEST_P(StartupScreenshotTest, ShowsTheSplashWithATurningCircle) {
     auto app = HeadlessApp::create(options, &error);
     if (!app) GTEST_SKIP() << "no offscreen GL: " << error;
 
-    game::core::bootstrap::Runtime runtime(app->host(), app->stage(), app->overlay(), app->runner().jugglerPtr());
+    game::core::bootstrap::Runtime runtime(app->host(), app->stage(), app->overlay(),
+                                           app->runner().jugglerPtr());
     game::core::bootstrap::Runtime::Scope scope(runtime);
     QuillmarkMobile entry(runtime);
     app->step(1);
@@ -96,7 +98,8 @@ TEST_P(StartupScreenshotTest, ShowsTheSplashWithATurningCircle) {
     app->advance(1000);
     const auto after = app->screenshot();
     const double s = l.scale;
-    const int ringX = int(l.circleX + (80 + 66) * s), ringY = int(l.circleY + 80 * s); // on the ring, right side
+    const int ringX = int(l.circleX + (80 + 66) * s),
+              ringY = int(l.circleY + 80 * s); // on the ring, right side
     int changed = 0;
     for (int dy = -int(40 * s); dy <= int(40 * s); ++dy)
         changed += difference(before.rgbaAt(ringX, ringY + dy), after.rgbaAt(ringX, ringY + dy)) > 40;
@@ -108,6 +111,8 @@ TEST_P(StartupScreenshotTest, ShowsTheSplashWithATurningCircle) {
 INSTANTIATE_TEST_SUITE_P(Screens, StartupScreenshotTest,
                          ::testing::Values(Shot{"4x3_1024x768", 1024, 768}, Shot{"3x2_1200x800", 1200, 800},
                                            Shot{"19x9_2436x1125", 2436, 1125}),
-                         [](const ::testing::TestParamInfo<Shot>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Shot>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

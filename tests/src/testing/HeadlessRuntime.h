@@ -18,8 +18,8 @@ public:
     explicit HeadlessRuntime(int width = 1500, int height = 844, bool bridgeAvailable = false)
         : host_(options(width, height, bridgeAvailable)), stage_(platform::display::Stage::create(1500, 844)),
           overlay_(platform::display::Stage::create(width, height)),
-          juggler_(std::make_shared<platform::animation::Juggler>()), runtime_(host_, stage_, overlay_, juggler_),
-          scope_(runtime_) {
+          juggler_(std::make_shared<platform::animation::Juggler>()),
+          runtime_(host_, stage_, overlay_, juggler_), scope_(runtime_) {
         stage_->setViewport({0, 0, double(width), double(height)});
         overlay_->setViewport({0, 0, double(width), double(height)});
     }
@@ -39,7 +39,8 @@ public:
     }
 
 private:
-    static platform::backends::headless::HeadlessHostOptions options(int width, int height, bool bridgeAvailable) {
+    static platform::backends::headless::HeadlessHostOptions options(int width, int height,
+                                                                     bool bridgeAvailable) {
         platform::backends::headless::HeadlessHostOptions o;
         o.width = width;
         o.height = height;

@@ -1,5 +1,5 @@
-#include "tools/contentgen/Atlas.h"
 #include "tools/contentgen/ContentCheck.h"
+#include "tools/contentgen/Atlas.h"
 #include "tools/contentgen/Sound.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,9 @@ TEST(ContentCheck, ScannerReadsLiteralsOfKnownCalls) {
     )src";
     const auto found = scanSource(source, "View.cpp");
     auto has = [&](const char* kind, const char* id, const char* detail = "") {
-        return std::any_of(found.begin(), found.end(), [&](const Requirement& r) { return r.kind == kind && r.id == id && r.detail == detail; });
+        return std::any_of(found.begin(), found.end(), [&](const Requirement& r) {
+            return r.kind == kind && r.id == id && r.detail == detail;
+        });
     };
     EXPECT_TRUE(has("translation", "PLAY"));
     EXPECT_TRUE(has("loading", "loadingMsg1"));
@@ -35,9 +37,10 @@ TEST(ContentCheck, ReportsWhatTheInventoryLacks) {
     Inventory inventory;
     inventory.translations = {"PLAY"};
     inventory.regions = {{"ui.theme", "icons/coins"}};
-    const std::vector<Requirement> required = {{"translation", "PLAY", "", "a"},       {"translation", "QUIT", "", "b"},
-                                               {"translation", "QUIT", "", "c"},       {"region", "ui.theme", "icons/coins", "d"},
-                                               {"region", "ui.theme", "icons/gems", "e"}, {"typo", "x", "", "f"}};
+    const std::vector<Requirement> required = {
+        {"translation", "PLAY", "", "a"},          {"translation", "QUIT", "", "b"},
+        {"translation", "QUIT", "", "c"},          {"region", "ui.theme", "icons/coins", "d"},
+        {"region", "ui.theme", "icons/gems", "e"}, {"typo", "x", "", "f"}};
     const auto lacking = missing(required, inventory);
     ASSERT_EQ(lacking.size(), 3u); // QUIT once, the gems region, the unknown kind
     EXPECT_EQ(lacking[0].id, "ui.theme");
@@ -52,10 +55,13 @@ TEST(ContentCheck, GeneratedContentHasEverythingTheCodeAsksFor) {
     const auto manifest = readManifest((source / "tools/contentgen/required-content.txt").string());
     ASSERT_FALSE(manifest.empty());
     required.insert(required.end(), manifest.begin(), manifest.end());
-    const auto inventory = Inventory::read((build / "game").string(), (build / "server").string(), (build / "embedded").string());
+    const auto inventory = Inventory::read((build / "game").string(), (build / "server").string(),
+                                           (build / "embedded").string());
     const auto lacking = missing(required, inventory);
     std::string list;
-    for (const auto& r : lacking) list += "  " + r.kind + " " + r.id + (r.detail.empty() ? "" : " " + r.detail) + "  (" + r.where + ")\n";
+    for (const auto& r : lacking)
+        list +=
+            "  " + r.kind + " " + r.id + (r.detail.empty() ? "" : " " + r.detail) + "  (" + r.where + ")\n";
     EXPECT_TRUE(lacking.empty()) << "the generated content lacks (add it to tools/contentgen):\n" << list;
 }
 

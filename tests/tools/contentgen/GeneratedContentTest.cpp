@@ -43,7 +43,8 @@ std::shared_ptr<const platform::movie::MovieClass> loadClass(const fs::path& fil
 
 std::set<std::string> keys(const Json& o) {
     std::set<std::string> out;
-    for (const auto& [k, v] : o.items()) out.insert(k);
+    for (const auto& [k, v] : o.items())
+        out.insert(k);
     return out;
 }
 
@@ -62,7 +63,9 @@ void expectRegionsInside(std::span<const std::uint8_t> png, const std::string& x
     }
 }
 
-std::span<const std::uint8_t> bytes(const std::string& s) { return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}; }
+std::span<const std::uint8_t> bytes(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -72,7 +75,8 @@ std::string readFile(const fs::path& p) {
 class Generated : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(BUILD / "contentgen.stamp")) GTEST_FAIL() << "the content was not generated (build the 'content' target)";
+        if (!fs::exists(BUILD / "contentgen.stamp"))
+            GTEST_FAIL() << "the content was not generated (build the 'content' target)";
     }
 };
 
@@ -88,28 +92,34 @@ TEST_F(Generated, ConfigurationNamesLevelsWhoseFilesExist) {
         int n = 0;
         for (const auto& level : chapter["levels"]) {
             char expected[8];
-            std::snprintf(expected, sizeof expected, "%s_%02d", chapter["id"].get<std::string>().c_str(), ++n);
+            std::snprintf(expected, sizeof expected, "%s_%02d", chapter["id"].get<std::string>().c_str(),
+                          ++n);
             EXPECT_EQ(level["id"], expected);
             types.insert(level["type"].get<std::string>());
-            const auto cls = loadClass(SERVER / "qmk/assets" / level["assets"].get<std::string>(), level["className"]);
+            const auto cls =
+                loadClass(SERVER / "qmk/assets" / level["assets"].get<std::string>(), level["className"]);
             ASSERT_TRUE(cls);
-            for (const char* c : {"texture_background", "texture_backgroundBlur", "json_gameObjects", "atlas_gameObjects",
-                                  "xml_gameObjects", "bitmap_gameObjects"})
+            for (const char* c : {"texture_background", "texture_backgroundBlur", "json_gameObjects",
+                                  "atlas_gameObjects", "xml_gameObjects", "bitmap_gameObjects"})
                 EXPECT_TRUE(cls->constant(c)) << level["id"] << " lacks " << c;
             EXPECT_EQ(pictureSize(cls->constant("texture_background")->bytes()), (std::pair{1500, 844}));
-            EXPECT_EQ(pictureSize(cls->constant("atlas_gameObjects")->bytes()), pictureSize(cls->constant("bitmap_gameObjects")->bytes()))
+            EXPECT_EQ(pictureSize(cls->constant("atlas_gameObjects")->bytes()),
+                      pictureSize(cls->constant("bitmap_gameObjects")->bytes()))
                 << "the hit mask has the atlas's size";
             for (const char* key : {"cinematic", "postCinematic"})
                 if (level.contains(key)) {
-                    EXPECT_TRUE(fs::exists(SERVER / "qmk/assets" / level[key].get<std::string>())) << level[key];
+                    EXPECT_TRUE(fs::exists(SERVER / "qmk/assets" / level[key].get<std::string>()))
+                        << level[key];
                 }
-            const std::string folder = "levels/" + level["id"].get<std::string>().substr(0, 2) + "/" + level["id"].get<std::string>().substr(3);
+            const std::string folder = "levels/" + level["id"].get<std::string>().substr(0, 2) + "/" +
+                                       level["id"].get<std::string>().substr(3);
             EXPECT_TRUE(fs::exists(GAME / folder / "sound/bg_loop.mp3"));
             EXPECT_TRUE(fs::exists(GAME / folder / "locale/items_translation.json"));
             EXPECT_TRUE(fs::exists(SERVER / "qmk/assets" / level["screenshot"].get<std::string>()));
         }
     }
-    EXPECT_EQ(types, (std::set<std::string>{"ho", "7Diff", "puzzle", "hstars"})) << "every game mode has a level";
+    EXPECT_EQ(types, (std::set<std::string>{"ho", "7Diff", "puzzle", "hstars"}))
+        << "every game mode has a level";
 }
 
 TEST_F(Generated, DifficultyStepsOnlyAskForDrawableClasses) {
@@ -118,7 +128,11 @@ TEST_F(Generated, DifficultyStepsOnlyAskForDrawableClasses) {
     auto stars = [&](double s) {
         double prev = 0, n = 0;
         for (double t : thresholds) {
-            if (s > t) { ++n; prev = t; continue; }
+            if (s > t) {
+                ++n;
+                prev = t;
+                continue;
+            }
             return n + (s - prev) / (t - prev);
         }
         return 5.0;
@@ -173,13 +187,15 @@ TEST_F(Generated, LevelMoviesKeepTheContract) {
     EXPECT_TRUE(ayto->constant("xml_animationPajaro1"));
     const auto frames = parseAtlasXml(std::string(ayto->constant("xml_animationPajaro1")->text()));
     EXPECT_GE(frames.size(), 2u);
-    for (const auto& f : frames) EXPECT_EQ(f.name.rfind("Pajaro1", 0), 0u);
+    for (const auto& f : frames)
+        EXPECT_EQ(f.name.rfind("Pajaro1", 0), 0u);
     bool typo = false, special = false, specialWithCode = false, plot = false;
     const auto aytoRegions = parseAtlasXml(std::string(ayto->constant("xml_gameObjects")->text()));
     for (const auto& item : Json::parse(ayto->constant("json_gameObjects")->text())) {
         if (item.contains("shadow")) {
             typo |= item["shadow"].contains("y,");
-            EXPECT_TRUE(std::any_of(aytoRegions.begin(), aytoRegions.end(), [&](const Region& r) { return r.name == item["shadow"]["name"]; }));
+            EXPECT_TRUE(std::any_of(aytoRegions.begin(), aytoRegions.end(),
+                                    [&](const Region& r) { return r.name == item["shadow"]["name"]; }));
         }
         if (item.value("type", "") == "special") {
             special = true;
@@ -192,23 +208,29 @@ TEST_F(Generated, LevelMoviesKeepTheContract) {
 }
 
 TEST_F(Generated, AtlasRegionsLieInsideTheirPictures) {
-    for (const auto& [png, xml] : {std::pair{"global/ui/gameplay/atlas/gameplay_extension.png", "global/ui/gameplay/atlas/gameplay_extension.xml"},
-                                   std::pair{"global/ui/extraUI/atlas/extra_ui.png", "global/ui/extraUI/atlas/extra_ui.xml"}}) {
+    for (const auto& [png, xml] :
+         {std::pair{"global/ui/gameplay/atlas/gameplay_extension.png",
+                    "global/ui/gameplay/atlas/gameplay_extension.xml"},
+          std::pair{"global/ui/extraUI/atlas/extra_ui.png", "global/ui/extraUI/atlas/extra_ui.xml"}}) {
         const auto picture = readFile(GAME / png);
         expectRegionsInside(bytes(picture), readFile(GAME / xml), png);
     }
     const auto assets = loadClass(EMBEDDED / "EmbeddedAssets.qmv", "EmbeddedAssets");
     ASSERT_TRUE(assets);
-    expectRegionsInside(assets->constant("BaseUiAtlas")->bytes(), std::string(assets->constant("BaseUiAtlasXML")->text()), "BaseUiAtlas");
-    expectRegionsInside(assets->constant("CandadoAtlasPng")->bytes(), std::string(assets->constant("CandadoAtlasXML")->text()), "CandadoAtlas");
+    expectRegionsInside(assets->constant("BaseUiAtlas")->bytes(),
+                        std::string(assets->constant("BaseUiAtlasXML")->text()), "BaseUiAtlas");
+    expectRegionsInside(assets->constant("CandadoAtlasPng")->bytes(),
+                        std::string(assets->constant("CandadoAtlasXML")->text()), "CandadoAtlas");
     for (const auto& chapter : readJson(GAME / "global/conf/configuration.json"))
         for (const auto& level : chapter["levels"]) {
-            const auto cls = loadClass(SERVER / "qmk/assets" / level["assets"].get<std::string>(), level["className"]);
+            const auto cls =
+                loadClass(SERVER / "qmk/assets" / level["assets"].get<std::string>(), level["className"]);
             ASSERT_TRUE(cls);
             for (const auto* atlas : cls->constantsOfKind("atlas")) {
                 const auto* xml = cls->constant(platform::movie::atlasPartnerConstant(atlas->constant()));
                 ASSERT_TRUE(xml);
-                expectRegionsInside(atlas->bytes(), std::string(xml->text()), level["id"].get<std::string>() + " " + atlas->constant());
+                expectRegionsInside(atlas->bytes(), std::string(xml->text()),
+                                    level["id"].get<std::string>() + " " + atlas->constant());
             }
         }
 }
@@ -217,10 +239,12 @@ TEST_F(Generated, TranslationsHaveTheSameKeysInBothLocales) {
     auto sameKeys = [](const Json& doc, const std::string& what) {
         ASSERT_TRUE(doc.contains("en_EN") && doc.contains("es_ES")) << what;
         EXPECT_EQ(keys(doc["en_EN"]), keys(doc["es_ES"])) << what;
-        for (const auto& [k, v] : doc["es_ES"].items()) EXPECT_FALSE(v.get<std::string>().empty()) << what << " " << k;
+        for (const auto& [k, v] : doc["es_ES"].items())
+            EXPECT_FALSE(v.get<std::string>().empty()) << what << " " << k;
     };
     sameKeys(readJson(GAME / "global/ui/locale/ui_translation.json"), "ui_translation");
-    EXPECT_EQ(keys(readJson(GAME / "global/facebook/locale/share_en_EN.json")), keys(readJson(GAME / "global/facebook/locale/share_es_ES.json")));
+    EXPECT_EQ(keys(readJson(GAME / "global/facebook/locale/share_en_EN.json")),
+              keys(readJson(GAME / "global/facebook/locale/share_es_ES.json")));
     const auto assets = loadClass(EMBEDDED / "EmbeddedAssets.qmv", "EmbeddedAssets");
     ASSERT_TRUE(assets);
     sameKeys(Json::parse(assets->constant("LoadingTranslations")->text()), "LoadingTranslations");
@@ -228,8 +252,10 @@ TEST_F(Generated, TranslationsHaveTheSameKeysInBothLocales) {
         for (const auto& level : chapter.levels) {
             sameKeys(readJson(GAME / level.folder() / "locale/items_translation.json"), level.id + " items");
             for (const auto& cin : level.cinematics) {
-                const auto en = readJson(SERVER / "qmk/assets" / level.folder() / "locale" / (cin.kind + "_en_EN.json"));
-                const auto es = readJson(SERVER / "qmk/assets" / level.folder() / "locale" / (cin.kind + "_es_ES.json"));
+                const auto en =
+                    readJson(SERVER / "qmk/assets" / level.folder() / "locale" / (cin.kind + "_en_EN.json"));
+                const auto es =
+                    readJson(SERVER / "qmk/assets" / level.folder() / "locale" / (cin.kind + "_es_ES.json"));
                 EXPECT_EQ(keys(en), keys(es));
                 EXPECT_EQ(en.size(), cin.balloonFrames.size());
             }
@@ -248,7 +274,8 @@ TEST_F(Generated, CinematicsAndTheLoadingMovieBuild) {
     for (const auto& chapter : chapterPlans())
         for (const auto& level : chapter.levels)
             for (const auto& cin : level.cinematics) {
-                auto package = MoviePackage::loadFromFile((SERVER / "qmk/assets" / level.cinematicPath(cin.kind)).string());
+                auto package = MoviePackage::loadFromFile(
+                    (SERVER / "qmk/assets" / level.cinematicPath(cin.kind)).string());
                 ASSERT_TRUE(package.ok()) << package.error();
                 auto movie = platform::movie::TimelineMovie::create(package->mainClass(), context);
                 ASSERT_TRUE(movie.ok()) << movie.error();
@@ -272,11 +299,13 @@ TEST_F(Generated, StartupFilesAndSettings) {
     const auto startup = MoviePackage::loadFromFile((EMBEDDED / "StartupAssets.qmv").string());
     ASSERT_TRUE(startup.ok()) << startup.error();
     for (int w : {1126, 1266, 1500}) {
-        const auto splash = startup->getClass("QuillmarkMobile")->constant("splash_" + std::to_string(w) + "x844");
+        const auto splash =
+            startup->getClass("QuillmarkMobile")->constant("splash_" + std::to_string(w) + "x844");
         ASSERT_TRUE(splash);
         EXPECT_EQ(pictureSize(splash->bytes()), (std::pair{w, 844}));
     }
-    for (const char* c : {"BOTON_PLAY", "BOTON_FACEBOOK"}) EXPECT_TRUE(startup->getClass("MainPreMenuView")->constant(c));
+    for (const char* c : {"BOTON_PLAY", "BOTON_FACEBOOK"})
+        EXPECT_TRUE(startup->getClass("MainPreMenuView")->constant(c));
     const auto sounds = loadClass(GAME / "global/ui/gameplay/sound/GamePlaySounds.qmv", "GamePlaySounds");
     ASSERT_TRUE(sounds);
     EXPECT_EQ(sounds->constantsOfKind("sound").size(), 32u);
@@ -301,7 +330,8 @@ TEST_F(Generated, CardPacksCarryTheElementsTheirScriptUses) {
     platform::movie::MovieContext context;
     context.scripts = &registry;
     for (const char* pack : {"bronze", "silver", "gold"}) {
-        auto package = MoviePackage::loadFromFile((GAME / (std::string("shop/card/animations/apertura_") + pack + ".qmv")).string());
+        auto package = MoviePackage::loadFromFile(
+            (GAME / (std::string("shop/card/animations/apertura_") + pack + ".qmv")).string());
         ASSERT_TRUE(package.ok()) << package.error();
         auto movie = platform::movie::TimelineMovie::create(package->mainClass(), context);
         ASSERT_TRUE(movie.ok()) << movie.error();
@@ -314,10 +344,12 @@ TEST_F(Generated, CardPacksCarryTheElementsTheirScriptUses) {
             EXPECT_TRUE(back->getChildAt(0)) << "a card back's first child is its art";
         }
         EXPECT_TRUE(m.getClip("btnAceptar"));
-        for (const char* text : {"buttonText", "loadingControl", "mensajes"}) EXPECT_TRUE(m.getText(text)) << text;
+        for (const char* text : {"buttonText", "loadingControl", "mensajes"})
+            EXPECT_TRUE(m.getText(text)) << text;
         for (const char* kind : {"Bronze", "Silver", "Gold"})
             for (const std::string prefix : {"sobre", "topAnimation", "bottom"})
-                EXPECT_TRUE(m.getInstance(prefix + kind + (prefix == "sobre" ? "Front" : ""))) << prefix << kind;
+                EXPECT_TRUE(m.getInstance(prefix + kind + (prefix == "sobre" ? "Front" : "")))
+                    << prefix << kind;
         EXPECT_TRUE(m.createSymbol("SurpriseCard"));
     }
     for (const auto& code : boosterCodes()) {

@@ -29,7 +29,8 @@ struct WaitAtFirstBalloon : MovieScript {
 } // namespace
 
 TEST(GeneratedMovies, ACinematicPlaysOnTheHeadlessStageAndAnswersATap) {
-    const fs::path file = fs::path(QM_BINARY_DIR) / "server/qmk/assets/levels/00/02/cinematics/pre_cinematic.qmv";
+    const fs::path file =
+        fs::path(QM_BINARY_DIR) / "server/qmk/assets/levels/00/02/cinematics/pre_cinematic.qmv";
     ASSERT_TRUE(fs::exists(file)) << "the content was not generated";
     std::string error;
     auto app = platform::backends::headless::HeadlessApp::create({}, &error);
@@ -63,7 +64,8 @@ TEST(GeneratedMovies, ACinematicPlaysOnTheHeadlessStageAndAnswersATap) {
     ASSERT_TRUE(shot.isValid());
     // The scene is drawn: the picture is not one flat colour.
     EXPECT_NE(shot.rgbaAt(100, 100), shot.rgbaAt(750, 700));
-    if (const char* dir = std::getenv("QM_SCREENSHOT_DIR")) app->saveScreenshot(fs::path(dir) / "cinematic_00_02_pre.png");
+    if (const char* dir = std::getenv("QM_SCREENSHOT_DIR"))
+        app->saveScreenshot(fs::path(dir) / "cinematic_00_02_pre.png");
 
     ASSERT_TRUE(app->tap("nextButton"));
     app->advance(200);

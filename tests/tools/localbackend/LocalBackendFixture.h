@@ -27,15 +27,12 @@ using Object = localbackend::Object;
 // A fresh folder under the system's temporary folder, removed at exit of the owning object.
 class TempDir {
 public:
-    TempDir()
-    {
+    TempDir() {
         std::string pattern = (fs::temp_directory_path() / "qm-backend-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
-    ~TempDir()
-    {
+    ~TempDir() {
         std::error_code ignored;
         fs::remove_all(path_, ignored);
     }
@@ -47,8 +44,7 @@ private:
     fs::path path_;
 };
 
-inline Object readJson(const fs::path& path)
-{
+inline Object readJson(const fs::path& path) {
     std::ifstream in(path);
     return Object::parse(in);
 }
@@ -57,16 +53,13 @@ inline Object readJson(const fs::path& path)
 // `san` overrides the server certificate's names (to test host-name checks).
 class DevCerts {
 public:
-    explicit DevCerts(const std::string& san = "")
-    {
+    explicit DevCerts(const std::string& san = "") {
         fs::create_directories(dir_.path() / "content");
         std::string command = "QM_BACKEND_PORT=0 QM_CONTENT_PORT=0 QM_ANALYTICS_PORT=0 ";
-        if (!san.empty())
-            command += "QM_DEV_CERT_SAN='" + san + "' ";
-        command += "bash '" + std::string(QM_SOURCE_DIR) + "/scripts/dev-certs.sh' '" +
-                   dir_.path().string() + "' '" + (dir_.path() / "content").string() + "' > /dev/null";
-        if (std::system(command.c_str()) != 0)
-            throw std::runtime_error("scripts/dev-certs.sh failed");
+        if (!san.empty()) command += "QM_DEV_CERT_SAN='" + san + "' ";
+        command += "bash '" + std::string(QM_SOURCE_DIR) + "/scripts/dev-certs.sh' '" + dir_.path().string() +
+                   "' '" + (dir_.path() / "content").string() + "' > /dev/null";
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("scripts/dev-certs.sh failed");
     }
     [[nodiscard]] const fs::path& dir() const { return dir_.path(); }
     [[nodiscard]] fs::path caFile() const { return dir() / "ca.pem"; }
@@ -75,8 +68,7 @@ public:
 
     // The local backend's settings from the generated file, made fit for a test: free ports,
     // a private in-memory database, control on, a fixed random seed.
-    [[nodiscard]] localbackend::LocalBackendSettings serverSettings() const
-    {
+    [[nodiscard]] localbackend::LocalBackendSettings serverSettings() const {
         auto settings = localbackend::loadSettings((dir() / "localbackend.json").string());
         settings.backendPort = settings.contentPort = settings.analyticsPort = settings.controlPort = 0;
         settings.database = ":memory:";
@@ -90,23 +82,19 @@ private:
 };
 
 // Made once per test program: the openssl runs take a moment.
-inline const DevCerts& sharedCerts()
-{
+inline const DevCerts& sharedCerts() {
     static DevCerts certs;
     return certs;
 }
 
 // Polls `step` until `done` holds or `limit` passes; true when done.
 inline bool pollUntil(const std::function<void()>& step, const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10))
-{
+                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (true) {
         step();
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
@@ -115,26 +103,25 @@ inline bool pollUntil(const std::function<void()>& step, const std::function<boo
 class RunningBackend {
 public:
     explicit RunningBackend(localbackend::LocalBackendSettings settings)
-        : server_(std::make_unique<localbackend::LocalBackend>(std::move(settings)))
-    {
+        : server_(std::make_unique<localbackend::LocalBackend>(std::move(settings))) {
         server_->start();
     }
     RunningBackend() : RunningBackend(sharedCerts().serverSettings()) {}
 
     localbackend::LocalBackend& server() { return *server_; }
     [[nodiscard]] localbackend::LocalBackend::Ports ports() const { return server_->ports(); }
-    [[nodiscard]] std::string backendEndpoint() const
-    {
+    [[nodiscard]] std::string backendEndpoint() const {
         return "wss://127.0.0.1:" + std::to_string(ports().backend);
     }
     Object control(Object command) { return server_->control(command); }
 
     // The requests the server received since `since` (log indices).
-    Object requests(std::uint64_t since = 0)
-    {
+    Object requests(std::uint64_t since = 0) {
         return control(Object{{"command", "requestLog"}, {"since", since}})["entries"];
     }
-    std::uint64_t logMark() { return control(Object{{"command", "requestLog"}})["next"].get<std::uint64_t>(); }
+    std::uint64_t logMark() {
+        return control(Object{{"command", "requestLog"}})["next"].get<std::uint64_t>();
+    }
 
 private:
     std::unique_ptr<localbackend::LocalBackend> server_;

@@ -32,8 +32,7 @@ struct HttpReply {
 
 // One HTTPS request with the raw target as given (no normalisation of "..").
 HttpReply httpsRequest(std::uint16_t port, http::verb method, const std::string& target,
-                       const std::string& body = "", const std::string& authorization = "")
-{
+                       const std::string& body = "", const std::string& authorization = "") {
     asio::io_context io;
     asio::ssl::context tls(asio::ssl::context::tls_client);
     tls.load_verify_file(sharedCerts().caFile().string());
@@ -46,8 +45,7 @@ HttpReply httpsRequest(std::uint16_t port, http::verb method, const std::string&
     stream.handshake(asio::ssl::stream_base::client);
     http::request<http::string_body> request{method, target, 11};
     request.set(http::field::host, "localhost");
-    if (!authorization.empty())
-        request.set(http::field::authorization, authorization);
+    if (!authorization.empty()) request.set(http::field::authorization, authorization);
     request.body() = body;
     request.prepare_payload();
     http::write(stream, request);
@@ -62,8 +60,7 @@ HttpReply httpsRequest(std::uint16_t port, http::verb method, const std::string&
 
 class LocalBackendTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         const fs::path content = sharedCerts().contentDir();
         fs::create_directories(content / "global" / "conf");
         std::ofstream(content / "global" / "conf" / "configuration.json") << R"([{"id":"00"}])";
@@ -76,8 +73,7 @@ protected:
     RunningBackend backend;
 };
 
-TEST_F(LocalBackendTest, ServesTheContentFolderAndNothingOutsideIt)
-{
+TEST_F(LocalBackendTest, ServesTheContentFolderAndNothingOutsideIt) {
     struct Case {
         http::verb method;
         std::string target;
@@ -112,13 +108,13 @@ TEST_F(LocalBackendTest, ServesTheContentFolderAndNothingOutsideIt)
     }
 }
 
-TEST_F(LocalBackendTest, TheAnalyticsSinkTakesOnlySignedWellFormedBatches)
-{
+TEST_F(LocalBackendTest, TheAnalyticsSinkTakesOnlySignedWellFormedBatches) {
     const Object game = sharedCerts().gameSettings();
     platform::backends::native::OpenSslHmac hmac;
     const std::string secret = game["analytics"]["secretKey"];
     auto sign = [&](const std::string& body) { return platform::host::hmacSha256Base64(hmac, secret, body); };
-    const std::string good = R"({"gameKey":"k","events":[{"category":"design","eventId":"playinit","value":1}]})";
+    const std::string good =
+        R"({"gameKey":"k","events":[{"category":"design","eventId":"playinit","value":1}]})";
     struct Case {
         http::verb method;
         std::string body;
@@ -135,7 +131,8 @@ TEST_F(LocalBackendTest, TheAnalyticsSinkTakesOnlySignedWellFormedBatches)
         {http::verb::options, "", "", 204}, // a page's preflight
     };
     for (const auto& c : cases) {
-        const HttpReply reply = httpsRequest(backend.ports().analytics, c.method, "/events", c.body, c.authorization);
+        const HttpReply reply =
+            httpsRequest(backend.ports().analytics, c.method, "/events", c.body, c.authorization);
         EXPECT_EQ(reply.status, c.status) << c.body;
         EXPECT_EQ(reply.allowOrigin, "*") << c.body;
     }
@@ -144,19 +141,19 @@ TEST_F(LocalBackendTest, TheAnalyticsSinkTakesOnlySignedWellFormedBatches)
     EXPECT_EQ(batches[0]["events"][0]["eventId"], "playinit");
 }
 
-TEST_F(LocalBackendTest, ControlAnswersOverHttpsOnLoopback)
-{
-    const HttpReply reply = httpsRequest(backend.ports().control, http::verb::post, "/control",
-                                         R"({"command":"sessions"})");
+TEST_F(LocalBackendTest, ControlAnswersOverHttpsOnLoopback) {
+    const HttpReply reply =
+        httpsRequest(backend.ports().control, http::verb::post, "/control", R"({"command":"sessions"})");
     EXPECT_EQ(reply.status, 200);
     EXPECT_TRUE(Object::parse(reply.body)["sessions"].is_array());
-    EXPECT_EQ(httpsRequest(backend.ports().control, http::verb::post, "/control", R"({"command":"nope"})").status, 400);
+    EXPECT_EQ(
+        httpsRequest(backend.ports().control, http::verb::post, "/control", R"({"command":"nope"})").status,
+        400);
     EXPECT_EQ(httpsRequest(backend.ports().control, http::verb::post, "/control", "[").status, 400);
     EXPECT_EQ(httpsRequest(backend.ports().control, http::verb::get, "/control").status, 404);
 }
 
-TEST(LocalBackendSettingsTest, ControlIsOffUnlessTheSettingsTurnItOn)
-{
+TEST(LocalBackendSettingsTest, ControlIsOffUnlessTheSettingsTurnItOn) {
     auto settings = sharedCerts().serverSettings();
     settings.control = false;
     RunningBackend backend(settings);
@@ -167,8 +164,7 @@ TEST(LocalBackendSettingsTest, ControlIsOffUnlessTheSettingsTurnItOn)
     EXPECT_FALSE(localbackend::loadSettings((sharedCerts().dir() / "localbackend.json").string()).control);
 }
 
-TEST(LocalBackendSettingsTest, RefusesUnusableSettingsClearly)
-{
+TEST(LocalBackendSettingsTest, RefusesUnusableSettingsClearly) {
     struct Case {
         std::function<void(localbackend::LocalBackendSettings&)> change;
         const char* message;
@@ -198,8 +194,7 @@ TEST(LocalBackendSettingsTest, RefusesUnusableSettingsClearly)
 // A raw WebSocket to the backend port: the server's side of the handshake, without the client.
 class RawSocket {
 public:
-    explicit RawSocket(const std::string& url)
-    {
+    explicit RawSocket(const std::string& url) {
         platform::host::WebSocket::Callbacks callbacks;
         callbacks.onOpen = [this] { opened = true; };
         callbacks.onMessage = [this](const std::string& text) { frames.push_back(text); };
@@ -209,12 +204,13 @@ public:
         options.trustStoreFile = sharedCerts().caFile().string();
         socket.open(url, options);
     }
-    bool waitFrames(std::size_t count)
-    {
+    bool waitFrames(std::size_t count) {
         return pollUntil([this] { socket.poll(); }, [&] { return frames.size() >= count || closed; }) &&
                frames.size() >= count;
     }
-    bool waitClosed() { return pollUntil([this] { socket.poll(); }, [&] { return closed; }); }
+    bool waitClosed() {
+        return pollUntil([this] { socket.poll(); }, [&] { return closed; });
+    }
     Object frame(std::size_t i) { return Object::parse(frames.at(i), nullptr, false); }
 
     platform::backends::native::BeastWebSocket socket;
@@ -223,8 +219,7 @@ public:
     bool closed = false;
 };
 
-TEST_F(LocalBackendTest, TheWebSocketHandshakeNeedsTheKeyedPathAndTheRightProof)
-{
+TEST_F(LocalBackendTest, TheWebSocketHandshakeNeedsTheKeyedPathAndTheRightProof) {
     const Object game = sharedCerts().gameSettings()["backend"];
     const std::string base = backend.backendEndpoint() + "/ws/";
     {
@@ -237,7 +232,8 @@ TEST_F(LocalBackendTest, TheWebSocketHandshakeNeedsTheKeyedPathAndTheRightProof)
         RawSocket forger(base + game["apiKey"].get<std::string>());
         ASSERT_TRUE(forger.waitFrames(1));
         ASSERT_TRUE(forger.frame(0)["nonce"].is_string());
-        forger.socket.send(Object{{"@class", ".AuthenticatedConnectRequest"}, {"hmac", "AAAA"}, {"requestId", "1"}}.dump());
+        forger.socket.send(
+            Object{{"@class", ".AuthenticatedConnectRequest"}, {"hmac", "AAAA"}, {"requestId", "1"}}.dump());
         EXPECT_TRUE(forger.waitClosed());
         EXPECT_EQ(forger.frames.size(), 1u);
     }
@@ -247,9 +243,10 @@ TEST_F(LocalBackendTest, TheWebSocketHandshakeNeedsTheKeyedPathAndTheRightProof)
         RawSocket honest(base + game["apiKey"].get<std::string>());
         ASSERT_TRUE(honest.waitFrames(1));
         platform::backends::native::OpenSslHmac hmac;
-        const std::string proof = platform::host::hmacSha256Base64(hmac, game["secret"].get<std::string>(),
-                                                                    honest.frame(0)["nonce"].get<std::string>());
-        honest.socket.send(Object{{"@class", ".AuthenticatedConnectRequest"}, {"hmac", proof}, {"requestId", "1"}}.dump());
+        const std::string proof = platform::host::hmacSha256Base64(
+            hmac, game["secret"].get<std::string>(), honest.frame(0)["nonce"].get<std::string>());
+        honest.socket.send(
+            Object{{"@class", ".AuthenticatedConnectRequest"}, {"hmac", proof}, {"requestId", "1"}}.dump());
         ASSERT_TRUE(honest.waitFrames(2));
         EXPECT_TRUE(honest.frame(1)["sessionId"].is_string());
         EXPECT_FALSE(honest.frame(1).contains("nonce"));

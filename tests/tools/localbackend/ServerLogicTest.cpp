@@ -19,8 +19,7 @@ constexpr std::int64_t kDay = 24 * kHour;
 const char* const kAda = "5a0000000000000000000001";
 const char* const kBruno = "5a0000000000000000000002";
 
-Object repositorySeed()
-{
+Object repositorySeed() {
     std::ifstream in(std::string(QM_SOURCE_DIR) + "/tools/localbackend/seed.json");
     Object seed = Object::parse(in);
     seed["rules"]["energyRegenSeconds"] = 0; // balances move only when the rules say
@@ -30,12 +29,10 @@ Object repositorySeed()
 class ServerLogicTest : public ::testing::Test {
 protected:
     ServerLogicTest()
-        : logic(store, seed, [this] { return now; }, "https://127.0.0.1:9", 77)
-    {
-    }
+        : logic(
+              store, seed, [this] { return now; }, "https://127.0.0.1:9", 77) {}
 
-    Object call(ServerLogic::Session& session, Object request)
-    {
+    Object call(ServerLogic::Session& session, Object request) {
         request["requestId"] = "r" + std::to_string(++requestCount);
         auto result = logic.handle(session, request);
         EXPECT_EQ(result.reply["requestId"], request["requestId"]);
@@ -44,43 +41,46 @@ protected:
         return result.reply;
     }
 
-    Object event(ServerLogic::Session& session, const std::string& key, Object attributes = Object::object())
-    {
+    Object event(ServerLogic::Session& session, const std::string& key,
+                 Object attributes = Object::object()) {
         Object request{{"@class", ".LogEventRequest"}, {"eventKey", key}};
         for (auto& [k, v] : attributes.items())
             request[k] = v;
         return call(session, request);
     }
 
-    ServerLogic::Session guest(const std::string& deviceId)
-    {
+    ServerLogic::Session guest(const std::string& deviceId) {
         ServerLogic::Session session{"s-" + deviceId, std::nullopt};
-        const Object reply = call(session, Object{{"@class", ".DeviceAuthenticationRequest"}, {"deviceId", deviceId}});
+        const Object reply =
+            call(session, Object{{"@class", ".DeviceAuthenticationRequest"}, {"deviceId", deviceId}});
         EXPECT_FALSE(reply.contains("error")) << reply.dump();
         return session;
     }
 
-    ServerLogic::Session social(const std::string& token)
-    {
+    ServerLogic::Session social(const std::string& token) {
         ServerLogic::Session session{"s-" + token, std::nullopt};
-        const Object reply = call(session, Object{{"@class", ".FacebookConnectRequest"}, {"accessToken", token}, {"code", nullptr}});
+        const Object reply =
+            call(session,
+                 Object{{"@class", ".FacebookConnectRequest"}, {"accessToken", token}, {"code", nullptr}});
         EXPECT_FALSE(reply.contains("error")) << reply.dump();
         return session;
     }
 
-    Object account(ServerLogic::Session& session) { return call(session, Object{{"@class", ".AccountDetailsRequest"}}); }
-    std::int64_t currency(ServerLogic::Session& s, int n)
-    {
+    Object account(ServerLogic::Session& session) {
+        return call(session, Object{{"@class", ".AccountDetailsRequest"}});
+    }
+    std::int64_t currency(ServerLogic::Session& s, int n) {
         return account(s)["currency" + std::to_string(n)].get<std::int64_t>();
     }
-    std::int64_t owned(ServerLogic::Session& s, const std::string& code)
-    {
+    std::int64_t owned(ServerLogic::Session& s, const std::string& code) {
         return account(s)["virtualGoods"].value(code, std::int64_t(0));
     }
     void set(const std::string& playerId, Object fields) { ASSERT_TRUE(logic.setAccount(playerId, fields)); }
-    Object buy(ServerLogic::Session& s, const std::string& code, int type)
-    {
-        return call(s, Object{{"@class", ".BuyVirtualGoodsRequest"}, {"currencyType", type}, {"quantity", 1}, {"shortCode", code}});
+    Object buy(ServerLogic::Session& s, const std::string& code, int type) {
+        return call(s, Object{{"@class", ".BuyVirtualGoodsRequest"},
+                              {"currencyType", type},
+                              {"quantity", 1},
+                              {"shortCode", code}});
     }
 
     std::int64_t now = 1714557630123; // 2024-05-01T10:00:30.123Z
@@ -91,8 +91,7 @@ protected:
     std::vector<ServerLogic::Push> pushes;
 };
 
-TEST_F(ServerLogicTest, MalformedUnknownAndUnauthenticatedRequestsGetAnError)
-{
+TEST_F(ServerLogicTest, MalformedUnknownAndUnauthenticatedRequestsGetAnError) {
     ServerLogic::Session anonymous{"s0", std::nullopt};
     const Object cases[] = {
         Object{{"noClass", 1}},
@@ -109,18 +108,19 @@ TEST_F(ServerLogicTest, MalformedUnknownAndUnauthenticatedRequestsGetAnError)
         EXPECT_TRUE(reply["error"].is_object()) << request.dump() << " -> " << reply.dump();
         EXPECT_FALSE(anonymous.playerId.has_value());
     }
-    EXPECT_EQ(call(anonymous, Object{{"@class", ".FacebookConnectRequest"}, {"accessToken", "nope"}})["error"]["accessToken"],
+    EXPECT_EQ(call(anonymous, Object{{"@class", ".FacebookConnectRequest"},
+                                     {"accessToken", "nope"}})["error"]["accessToken"],
               "NOTAUTHORIZED");
     EXPECT_TRUE(logic.handle(anonymous, Object::array({1, 2})).reply["error"].is_object());
 
     auto player = guest("dev-1");
     const Object unknownEvent = event(player, "NO_SUCH_EVENT");
     EXPECT_EQ(unknownEvent["error"]["eventKey"], "UNKNOWN");
-    EXPECT_EQ(event(player, "FINISH_TUTORIAL", Object{{"TUTORIAL_ID", "../../etc"}})["error"]["TUTORIAL_ID"], "INVALID");
+    EXPECT_EQ(event(player, "FINISH_TUTORIAL", Object{{"TUTORIAL_ID", "../../etc"}})["error"]["TUTORIAL_ID"],
+              "INVALID");
 }
 
-TEST_F(ServerLogicTest, AccountsComeFromDeviceOrSocialIdentityAndStartWithTheSeedBalances)
-{
+TEST_F(ServerLogicTest, AccountsComeFromDeviceOrSocialIdentityAndStartWithTheSeedBalances) {
     auto first = guest("device-a");
     auto again = guest("device-a");
     auto other = guest("device-b");
@@ -140,13 +140,13 @@ TEST_F(ServerLogicTest, AccountsComeFromDeviceOrSocialIdentityAndStartWithTheSee
     EXPECT_NE(*elena.playerId, kAda);
     EXPECT_EQ(account(elena)["externalIds"]["FB"], "100005");
     // A token issued at login binds a later session.
-    const auto login = logic.handle(ada, Object{{"@class", ".FacebookConnectRequest"}, {"accessToken", "dev-social-ada-7f3a"}});
+    const auto login = logic.handle(
+        ada, Object{{"@class", ".FacebookConnectRequest"}, {"accessToken", "dev-social-ada-7f3a"}});
     EXPECT_EQ(logic.playerForToken(login.reply["authToken"]), kAda);
     EXPECT_FALSE(logic.playerForToken("0123456789abcdef0123456789abcdef").has_value());
 }
 
-TEST_F(ServerLogicTest, PurchasesChargeThePriceOrChangeNothing)
-{
+TEST_F(ServerLogicTest, PurchasesChargeThePriceOrChangeNothing) {
     auto p = guest("buyer");
     struct Case {
         const char* code;
@@ -157,12 +157,11 @@ TEST_F(ServerLogicTest, PurchasesChargeThePriceOrChangeNothing)
         std::int64_t ownedAfter;
     };
     const Case cases[] = {
-        {"CARDPACK_BASIC", 4, nullptr, 4, 200, 1},            // 300 coins of 500
-        {"CARDPACK_BASIC", 4, "currency4", 4, 200, 1},        // 200 left: refused, nothing changes
-        {"CARDPACK_BASIC", 2, "currencyType", 2, 10, 1},      // not sold for dollars
-        {"CARDPACK_PREMIUM", 2, nullptr, 2, 6, 1},            // 5 dollars less the 20% promotion
-        {"NO_SUCH_GOOD", 2, "shortCode", 2, 6, 0},
-        {"BOOSTER_GLOW_1", 3, "currencyType", 2, 6, 0},
+        {"CARDPACK_BASIC", 4, nullptr, 4, 200, 1},       // 300 coins of 500
+        {"CARDPACK_BASIC", 4, "currency4", 4, 200, 1},   // 200 left: refused, nothing changes
+        {"CARDPACK_BASIC", 2, "currencyType", 2, 10, 1}, // not sold for dollars
+        {"CARDPACK_PREMIUM", 2, nullptr, 2, 6, 1},       // 5 dollars less the 20% promotion
+        {"NO_SUCH_GOOD", 2, "shortCode", 2, 6, 0},       {"BOOSTER_GLOW_1", 3, "currencyType", 2, 6, 0},
     };
     for (const auto& c : cases) {
         const Object reply = buy(p, c.code, c.currencyType);
@@ -182,8 +181,7 @@ TEST_F(ServerLogicTest, PurchasesChargeThePriceOrChangeNothing)
     EXPECT_EQ(currency(p, 2), 0);
 }
 
-TEST_F(ServerLogicTest, GoodsAreUsedOnlyWhenOwnedAndOfTheRightKind)
-{
+TEST_F(ServerLogicTest, GoodsAreUsedOnlyWhenOwnedAndOfTheRightKind) {
     auto p = guest("user-of-goods");
     // Not owned: refused, with the refusal where the client reads it.
     Object refused = event(p, "ADD_ENERGY", Object{{"VGOOD", "BURGUER_10"}});
@@ -192,10 +190,13 @@ TEST_F(ServerLogicTest, GoodsAreUsedOnlyWhenOwnedAndOfTheRightKind)
     EXPECT_TRUE(event(p, "ADD_ENERGY", Object{{"VGOOD", "CARDPACK_BASIC"}})["scriptData"].contains("error"));
     EXPECT_TRUE(event(p, "ADD_CREDITS", Object{{"VGOOD", "CREDITS_PACK_5"}}).contains("error"));
     EXPECT_TRUE(event(p, "USE_CARDPACK", Object{{"CPACK", "CARDPACK_BASIC"}}).contains("error"));
-    EXPECT_TRUE(call(p, Object{{"@class", ".ConsumeVirtualGoodRequest"}, {"quantity", 1}, {"shortCode", "BOOSTER_GLOW_1"}})
+    EXPECT_TRUE(call(p, Object{{"@class", ".ConsumeVirtualGoodRequest"},
+                               {"quantity", 1},
+                               {"shortCode", "BOOSTER_GLOW_1"}})
                     .contains("error"));
 
-    set(*p.playerId, Object{{"virtualGoods", {{"BURGUER_10", 1}, {"CREDITS_PACK_5", 1}, {"CARDPACK_PREMIUM", 1}}}});
+    set(*p.playerId,
+        Object{{"virtualGoods", {{"BURGUER_10", 1}, {"CREDITS_PACK_5", 1}, {"CARDPACK_PREMIUM", 1}}}});
     const Object energy = event(p, "ADD_ENERGY", Object{{"VGOOD", "BURGUER_10"}});
     EXPECT_EQ(energy["scriptData"]["amount"], 10);
     EXPECT_EQ(currency(p, 1), 120);
@@ -215,13 +216,14 @@ TEST_F(ServerLogicTest, GoodsAreUsedOnlyWhenOwnedAndOfTheRightKind)
     EXPECT_EQ(cards, 5);
     EXPECT_EQ(owned(p, "CARDPACK_PREMIUM"), 0);
 
-    EXPECT_FALSE(call(p, Object{{"@class", ".ConsumeVirtualGoodRequest"}, {"quantity", 1}, {"shortCode", "BOOSTER_HINT_4"}})
+    EXPECT_FALSE(call(p, Object{{"@class", ".ConsumeVirtualGoodRequest"},
+                                {"quantity", 1},
+                                {"shortCode", "BOOSTER_HINT_4"}})
                      .contains("error"));
     EXPECT_EQ(owned(p, "BOOSTER_HINT_4"), 0);
 }
 
-TEST_F(ServerLogicTest, EnergyIsSpentPerPlayWithTheEnergyPromotion)
-{
+TEST_F(ServerLogicTest, EnergyIsSpentPerPlayWithTheEnergyPromotion) {
     auto p = guest("player");
     Object spent = event(p, "SCENARIO_ENERGY_CONSUME");
     EXPECT_EQ(spent["scriptData"]["result"]["energy"], 90);
@@ -239,8 +241,7 @@ TEST_F(ServerLogicTest, EnergyIsSpentPerPlayWithTheEnergyPromotion)
     EXPECT_EQ(currency(p, 1), 5);
 }
 
-TEST_F(ServerLogicTest, TheDailyBonusIsPaidOnceAUtcDay)
-{
+TEST_F(ServerLogicTest, TheDailyBonusIsPaidOnceAUtcDay) {
     auto p = guest("daily");
     struct Step {
         std::int64_t advance;
@@ -249,11 +250,9 @@ TEST_F(ServerLogicTest, TheDailyBonusIsPaidOnceAUtcDay)
         std::int64_t credits;
     };
     const Step steps[] = {
-        {0, true, 0, 3 + 1},
-        {kHour, false, 0, 4},
-        {13 * kHour, true, 1, 4 + 2},   // past midnight UTC: the next day
-        {kDay, true, 2, 6 + 3},
-        {2 * kDay, true, 0, 9 + 1},     // a day skipped: the run starts again
+        {0, true, 0, 3 + 1},          {kHour, false, 0, 4},
+        {13 * kHour, true, 1, 4 + 2},                             // past midnight UTC: the next day
+        {kDay, true, 2, 6 + 3},       {2 * kDay, true, 0, 9 + 1}, // a day skipped: the run starts again
     };
     for (const auto& step : steps) {
         now += step.advance;
@@ -263,15 +262,17 @@ TEST_F(ServerLogicTest, TheDailyBonusIsPaidOnceAUtcDay)
         EXPECT_EQ(bonus["daysCredits"], Object::array({1, 2, 3, 4, 5}));
         EXPECT_EQ(currency(p, 5), step.credits) << localbackend::isoTime(now);
     }
-    EXPECT_GT(event(p, "GET_DAILYBONUS_LAST_TIME_REWARDED")["scriptData"]["timeToNextReward"].get<std::int64_t>(), 0);
+    EXPECT_GT(
+        event(p, "GET_DAILYBONUS_LAST_TIME_REWARDED")["scriptData"]["timeToNextReward"].get<std::int64_t>(),
+        0);
 }
 
-TEST_F(ServerLogicTest, SpinsCostACreditWhateverTheClientClaims)
-{
+TEST_F(ServerLogicTest, SpinsCostACreditWhateverTheClientClaims) {
     auto p = guest("spinner");
     set(*p.playerId, Object{{"currency5", 2}});
     for (int fromDaily : {1, 0}) {
-        const Object spin = event(p, "SLOTS_SPIN", Object{{"FROM_DAILY", fromDaily}})["scriptData"]["response"];
+        const Object spin =
+            event(p, "SLOTS_SPIN", Object{{"FROM_DAILY", fromDaily}})["scriptData"]["response"];
         ASSERT_TRUE(spin.is_object());
         EXPECT_GE(spin["category"].get<int>(), 0);
         EXPECT_LE(spin["category"].get<int>(), 4);
@@ -281,16 +282,18 @@ TEST_F(ServerLogicTest, SpinsCostACreditWhateverTheClientClaims)
     EXPECT_TRUE(event(p, "SLOTS_SPIN", Object{{"FROM_DAILY", 7}}).contains("error"));
 }
 
-TEST_F(ServerLogicTest, ScoresGrantOnlyTheRewardsDue)
-{
+TEST_F(ServerLogicTest, ScoresGrantOnlyTheRewardsDue) {
     auto p = guest("scorer");
     const Object extra{{"coins", 5000},
                        {"vGoods", Object::array({Object{{"VirtualGoodShortCode", "BOOSTER_GLOW_1"}},
                                                  Object{{"VirtualGoodShortCode", "BOOSTER_COMBO_FIXED_3"}},
                                                  Object{{"VirtualGoodShortCode", "ENERGY_BATTERY_110"}}})}};
     auto score = [&](double points) {
-        return event(p, "ADD_SCORE", Object{{"SCORE", points}, {"LEVEL", "00_01"}, {"EXTRA", extra},
-                                            {"FB_PICTURE", "../global/ui/img/anon.gif"}});
+        return event(p, "ADD_SCORE",
+                     Object{{"SCORE", points},
+                            {"LEVEL", "00_01"},
+                            {"EXTRA", extra},
+                            {"FB_PICTURE", "../global/ui/img/anon.gif"}});
     };
     const Object first = score(150000); // below two stars: nothing due
     EXPECT_EQ(first["scriptData"]["level"], "00_01");
@@ -312,8 +315,7 @@ TEST_F(ServerLogicTest, ScoresGrantOnlyTheRewardsDue)
     EXPECT_EQ(event(p, "ADD_SCORE", Object{{"SCORE", "9"}, {"LEVEL", "00_01"}})["error"]["SCORE"], "INVALID");
 }
 
-TEST_F(ServerLogicTest, LevelUpScoopsPromoCodesAndVideosRewardOnce)
-{
+TEST_F(ServerLogicTest, LevelUpScoopsPromoCodesAndVideosRewardOnce) {
     auto p = guest("rewarded");
     EXPECT_EQ(event(p, "LEVEL_UP")["error"]["LEVEL"], "NOT_REACHED");
     set(*p.playerId, Object{{"currency3", 95}}); // level 2 begins at 90
@@ -322,12 +324,14 @@ TEST_F(ServerLogicTest, LevelUpScoopsPromoCodesAndVideosRewardOnce)
     EXPECT_EQ(currency(p, 5), 3 + 6);
     ASSERT_EQ(pushes.size(), 1u);
     EXPECT_EQ(pushes[0].playerId, *p.playerId);
-    EXPECT_NE(pushes[0].message["achievementShortCode"].get<std::string>().find("freespins"), std::string::npos);
+    EXPECT_NE(pushes[0].message["achievementShortCode"].get<std::string>().find("freespins"),
+              std::string::npos);
     EXPECT_FALSE(pushes[0].message.contains("requestId"));
     EXPECT_TRUE(event(p, "LEVEL_UP").contains("error")) << "paid once per level";
 
     const std::string scoop = "65a000000000000000000001";
-    EXPECT_EQ(event(p, "SCOOP_REWARD", Object{{"SCOOP_ID", scoop}})["scriptData"]["error"], true) << "cards missing";
+    EXPECT_EQ(event(p, "SCOOP_REWARD", Object{{"SCOOP_ID", scoop}})["scriptData"]["error"], true)
+        << "cards missing";
     set(*p.playerId, Object{{"virtualGoods", {{"CARD_LENS", 1}, {"CARD_CLOCK", 1}}}});
     const Object scoops = event(p, "RETRIEVE_SCOOPS")["scriptData"];
     EXPECT_EQ(scoops["totalScoops"], 3);
@@ -351,8 +355,7 @@ TEST_F(ServerLogicTest, LevelUpScoopsPromoCodesAndVideosRewardOnce)
     EXPECT_FALSE(event(p, "VIDEO_REWARD").contains("error"));
 }
 
-TEST_F(ServerLogicTest, ChallengesRunFromIssueToRewardWithPushes)
-{
+TEST_F(ServerLogicTest, ChallengesRunFromIssueToRewardWithPushes) {
     auto ada = social("dev-social-ada-7f3a");
     auto bruno = social("dev-social-bruno-91c2");
     const Object issued = event(ada, "CHALLENGE_USER", Object{{"PLAYER", kBruno}})["scriptData"];
@@ -370,8 +373,11 @@ TEST_F(ServerLogicTest, ChallengesRunFromIssueToRewardWithPushes)
     EXPECT_EQ(event(ada, "CHALLENGE_USER", Object{{"PLAYER", kAda}})["error"]["PLAYER"], "INVALID");
 
     auto list = [&](ServerLogic::Session& s, const char* state) {
-        return call(s, Object{{"@class", ".ListChallengeRequest"}, {"entryCount", 100}, {"offset", 0},
-                              {"shortCode", "RETO1A1"}, {"state", state}})["challengeInstances"];
+        return call(s, Object{{"@class", ".ListChallengeRequest"},
+                              {"entryCount", 100},
+                              {"offset", 0},
+                              {"shortCode", "RETO1A1"},
+                              {"state", state}})["challengeInstances"];
     };
     EXPECT_EQ(list(bruno, "RECEIVED").size(), 1u);
     EXPECT_EQ(list(ada, "RECEIVED").size(), 0u);
@@ -380,13 +386,17 @@ TEST_F(ServerLogicTest, ChallengesRunFromIssueToRewardWithPushes)
 
     // The challenger plays first; the opponent accepts, then plays and loses.
     auto turn = [&](ServerLogic::Session& s, double score) {
-        return call(s, Object{{"@class", ".LogChallengeEventRequest"}, {"eventKey", "TAKETURN"},
-                              {"challengeInstanceId", id}, {"SCORE", score}});
+        return call(s, Object{{"@class", ".LogChallengeEventRequest"},
+                              {"eventKey", "TAKETURN"},
+                              {"challengeInstanceId", id},
+                              {"SCORE", score}});
     };
     EXPECT_FALSE(turn(ada, 900000).contains("error"));
     EXPECT_EQ(turn(ada, 900000)["error"]["challengeInstanceId"], "ALREADY_PLAYED");
     EXPECT_EQ(turn(bruno, 800000)["error"]["challengeInstanceId"], "NOT_ACCEPTED");
-    const Object accepted = call(bruno, Object{{"@class", ".AcceptChallengeRequest"}, {"challengeInstanceId", id}, {"message", nullptr}});
+    const Object accepted = call(
+        bruno,
+        Object{{"@class", ".AcceptChallengeRequest"}, {"challengeInstanceId", id}, {"message", nullptr}});
     EXPECT_EQ(accepted["challengeInstanceId"], id);
     EXPECT_EQ(accepted["scriptData"]["level"]["id"], issued["level"]["id"]);
     EXPECT_EQ(list(bruno, "RECEIVED").size(), 0u);
@@ -401,8 +411,10 @@ TEST_F(ServerLogicTest, ChallengesRunFromIssueToRewardWithPushes)
     EXPECT_EQ(pushes[0].message["@class"], ".ChallengeWonMessage");
     EXPECT_EQ(pushes[1].playerId, kBruno);
     EXPECT_EQ(pushes[1].message["@class"], ".ChallengeLostMessage");
-    EXPECT_EQ(Object::parse(account(ada)["scriptData"]["challengeResults"].get<std::string>())[kBruno]["win"], 1);
-    EXPECT_EQ(Object::parse(account(bruno)["scriptData"]["challengeResults"].get<std::string>())[kAda]["loose"], 1);
+    EXPECT_EQ(Object::parse(account(ada)["scriptData"]["challengeResults"].get<std::string>())[kBruno]["win"],
+              1);
+    EXPECT_EQ(
+        Object::parse(account(bruno)["scriptData"]["challengeResults"].get<std::string>())[kAda]["loose"], 1);
 
     now += kHour; // the wait is over
     EXPECT_FALSE(event(ada, "CHALLENGE_USER", Object{{"PLAYER", kBruno}}).contains("error"));
@@ -411,8 +423,7 @@ TEST_F(ServerLogicTest, ChallengesRunFromIssueToRewardWithPushes)
     EXPECT_FALSE(opponent["fbId"].get<std::string>().empty());
 }
 
-TEST_F(ServerLogicTest, EnergyRequestsBetweenFriends)
-{
+TEST_F(ServerLogicTest, EnergyRequestsBetweenFriends) {
     auto ada = social("dev-social-ada-7f3a");
     auto bruno = social("dev-social-bruno-91c2");
     // Bruno and Carla are friends of Ada; 999 is nobody's friend.
@@ -430,7 +441,8 @@ TEST_F(ServerLogicTest, EnergyRequestsBetweenFriends)
     EXPECT_EQ(inbox[0]["data"]["text"], "MSG_ENERGY_ASK");
     EXPECT_EQ(inbox[0]["data"]["whoExternalIDs"]["FB"], "100001");
 
-    const Object given = event(bruno, "GIVE_ENERGY", Object{{"MESSAGE_ID", {{"ids", Object::array({inbox[0]["messageId"]})}}}});
+    const Object given = event(bruno, "GIVE_ENERGY",
+                               Object{{"MESSAGE_ID", {{"ids", Object::array({inbox[0]["messageId"]})}}}});
     EXPECT_EQ(given["scriptData"]["askEnergyFriendsFBIds"], Object::array({"100001"}));
     EXPECT_TRUE(event(bruno, "ENERGY_MESSAGES")["scriptData"]["messages"].empty());
     // Ada now has Bruno's gift, worth energy when she takes it.
@@ -439,55 +451,82 @@ TEST_F(ServerLogicTest, EnergyRequestsBetweenFriends)
     const std::int64_t before = currency(ada, 1);
     event(ada, "GIVE_ENERGY", Object{{"MESSAGE_ID", {{"ids", Object::array({gifts[0]["messageId"]})}}}});
     EXPECT_EQ(currency(ada, 1), before + 5);
-    EXPECT_EQ(event(ada, "GIVE_ENERGY", Object{{"MESSAGE_ID", "not an object"}})["error"]["MESSAGE_ID"], "INVALID");
+    EXPECT_EQ(event(ada, "GIVE_ENERGY", Object{{"MESSAGE_ID", "not an object"}})["error"]["MESSAGE_ID"],
+              "INVALID");
 
     auto guestPlayer = guest("lonely");
     EXPECT_TRUE(event(guestPlayer, "ASK_ENERGY", Object{{"FRIENDS_ID", "100001"}}).contains("error"));
 }
 
-TEST_F(ServerLogicTest, NoRequestReachesAnotherPlayersData)
-{
+TEST_F(ServerLogicTest, NoRequestReachesAnotherPlayersData) {
     auto ada = social("dev-social-ada-7f3a");
     auto bruno = social("dev-social-bruno-91c2");
     auto mallory = guest("mallory");
-    const std::string challenge =
-        event(ada, "CHALLENGE_USER", Object{{"PLAYER", kBruno}})["scriptData"]["response"]["challengeInstanceId"];
+    const std::string challenge = event(
+        ada, "CHALLENGE_USER", Object{{"PLAYER", kBruno}})["scriptData"]["response"]["challengeInstanceId"];
     event(ada, "ASK_ENERGY", Object{{"FRIENDS_ID", "100002"}});
     const std::string message = event(bruno, "ENERGY_MESSAGES")["scriptData"]["messages"][0]["messageId"];
     const std::int64_t malloryEnergy = currency(mallory, 1);
 
     const Object attempts[] = {
-        Object{{"@class", ".AcceptChallengeRequest"}, {"challengeInstanceId", challenge}, {"message", nullptr}},
-        Object{{"@class", ".DeclineChallengeRequest"}, {"challengeInstanceId", challenge}, {"message", "Rejected"}},
-        Object{{"@class", ".LogChallengeEventRequest"}, {"eventKey", "TAKETURN"}, {"challengeInstanceId", challenge}, {"SCORE", 1}},
+        Object{
+            {"@class", ".AcceptChallengeRequest"}, {"challengeInstanceId", challenge}, {"message", nullptr}},
+        Object{{"@class", ".DeclineChallengeRequest"},
+               {"challengeInstanceId", challenge},
+               {"message", "Rejected"}},
+        Object{{"@class", ".LogChallengeEventRequest"},
+               {"eventKey", "TAKETURN"},
+               {"challengeInstanceId", challenge},
+               {"SCORE", 1}},
         Object{{"@class", ".DismissMessageRequest"}, {"messageId", message}},
-        Object{{"@class", ".LogEventRequest"}, {"eventKey", "GIVE_ENERGY"}, {"MESSAGE_ID", {{"ids", Object::array({message})}}}},
-        Object{{"@class", ".AroundMeLeaderboardRequest"}, {"count", 10}, {"friendIds", Object::array({kAda})},
-               {"leaderboardShortCode", "00_01"}, {"social", false}},
-        Object{{"@class", ".LeaderboardDataRequest"}, {"challengeInstanceId", nullptr}, {"entryCount", 10},
-               {"friendIds", Object::array({kAda})}, {"leaderboardShortCode", "00_01"}, {"offset", 0}, {"social", false}},
+        Object{{"@class", ".LogEventRequest"},
+               {"eventKey", "GIVE_ENERGY"},
+               {"MESSAGE_ID", {{"ids", Object::array({message})}}}},
+        Object{{"@class", ".AroundMeLeaderboardRequest"},
+               {"count", 10},
+               {"friendIds", Object::array({kAda})},
+               {"leaderboardShortCode", "00_01"},
+               {"social", false}},
+        Object{{"@class", ".LeaderboardDataRequest"},
+               {"challengeInstanceId", nullptr},
+               {"entryCount", 10},
+               {"friendIds", Object::array({kAda})},
+               {"leaderboardShortCode", "00_01"},
+               {"offset", 0},
+               {"social", false}},
     };
     for (const auto& attempt : attempts)
         EXPECT_TRUE(call(mallory, attempt).contains("error")) << attempt.dump();
     // A stray player id in a request is not an identity.
-    EXPECT_EQ(call(mallory, Object{{"@class", ".AccountDetailsRequest"}, {"userId", kAda}})["userId"], *mallory.playerId);
+    EXPECT_EQ(call(mallory, Object{{"@class", ".AccountDetailsRequest"}, {"userId", kAda}})["userId"],
+              *mallory.playerId);
 
     // Nothing moved.
-    EXPECT_EQ(call(bruno, Object{{"@class", ".ListChallengeRequest"}, {"entryCount", 10}, {"offset", 0},
-                                 {"shortCode", "RETO1A1"}, {"state", "RECEIVED"}})["challengeInstances"].size(), 1u);
+    EXPECT_EQ(call(bruno, Object{{"@class", ".ListChallengeRequest"},
+                                 {"entryCount", 10},
+                                 {"offset", 0},
+                                 {"shortCode", "RETO1A1"},
+                                 {"state", "RECEIVED"}})["challengeInstances"]
+                  .size(),
+              1u);
     EXPECT_EQ(event(bruno, "ENERGY_MESSAGES")["scriptData"]["messages"].size(), 1u);
     EXPECT_EQ(currency(mallory, 1), malloryEnergy);
     // Bruno's own requests on them still work.
-    EXPECT_FALSE(call(bruno, Object{{"@class", ".DismissMessageRequest"}, {"messageId", message}}).contains("error"));
+    EXPECT_FALSE(
+        call(bruno, Object{{"@class", ".DismissMessageRequest"}, {"messageId", message}}).contains("error"));
 }
 
-TEST_F(ServerLogicTest, LeaderboardsAreSocialForSocialPlayersOnly)
-{
+TEST_F(ServerLogicTest, LeaderboardsAreSocialForSocialPlayersOnly) {
     auto ada = social("dev-social-ada-7f3a");
     auto guestPlayer = guest("guest-board");
     auto board = [&](ServerLogic::Session& s, bool socialBoard) {
-        return call(s, Object{{"@class", ".LeaderboardDataRequest"}, {"challengeInstanceId", nullptr}, {"entryCount", 10},
-                              {"friendIds", nullptr}, {"leaderboardShortCode", "00_01"}, {"offset", 0}, {"social", socialBoard}});
+        return call(s, Object{{"@class", ".LeaderboardDataRequest"},
+                              {"challengeInstanceId", nullptr},
+                              {"entryCount", 10},
+                              {"friendIds", nullptr},
+                              {"leaderboardShortCode", "00_01"},
+                              {"offset", 0},
+                              {"social", socialBoard}});
     };
     EXPECT_EQ(board(guestPlayer, true)["error"]["currentUser"], "NOTSOCIAL");
     const Object all = board(guestPlayer, false)["data"];
@@ -504,11 +543,16 @@ TEST_F(ServerLogicTest, LeaderboardsAreSocialForSocialPlayersOnly)
     EXPECT_TRUE(ids.count(kAda));
     EXPECT_EQ(friends[1]["externalIds"]["FB"], "100001");
 
-    event(guestPlayer, "ADD_SCORE", Object{{"SCORE", 100000}, {"LEVEL", "00_01"}, {"EXTRA", Object::object()},
-                                         {"FB_PICTURE", "javascript:alert(1)"}});
-    const Object around = call(guestPlayer, Object{{"@class", ".AroundMeLeaderboardRequest"}, {"count", 10},
+    event(guestPlayer, "ADD_SCORE",
+          Object{{"SCORE", 100000},
+                 {"LEVEL", "00_01"},
+                 {"EXTRA", Object::object()},
+                 {"FB_PICTURE", "javascript:alert(1)"}});
+    const Object around = call(guestPlayer, Object{{"@class", ".AroundMeLeaderboardRequest"},
+                                                   {"count", 10},
                                                    {"friendIds", Object::array({*guestPlayer.playerId})},
-                                                   {"leaderboardShortCode", "00_01"}, {"social", false}})["data"];
+                                                   {"leaderboardShortCode", "00_01"},
+                                                   {"social", false}})["data"];
     bool found = false;
     for (const auto& row : around)
         if (row["userId"] == *guestPlayer.playerId) {
@@ -519,8 +563,7 @@ TEST_F(ServerLogicTest, LeaderboardsAreSocialForSocialPlayersOnly)
     EXPECT_TRUE(found);
 }
 
-TEST_F(ServerLogicTest, CatalogueVariablesFriendsAndPromotions)
-{
+TEST_F(ServerLogicTest, CatalogueVariablesFriendsAndPromotions) {
     auto ada = social("dev-social-ada-7f3a");
     const Object goods = call(ada, Object{{"@class", ".ListVirtualGoodsRequest"}});
     ASSERT_GT(goods["virtualGoods"].size(), 10u);

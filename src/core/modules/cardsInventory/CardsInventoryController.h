@@ -14,7 +14,8 @@ namespace game::core::modules::cardsInventory {
 /// and the card library popup come with the card library module).
 class CardsInventoryController : public controller::Controller {
 public:
-    explicit CardsInventoryController(std::string popupQueue = "map_queue") : popupQueue_(std::move(popupQueue)) {}
+    explicit CardsInventoryController(std::string popupQueue = "map_queue")
+        : popupQueue_(std::move(popupQueue)) {}
 
     [[nodiscard]] const std::string& popupQueue() const { return popupQueue_; }
 

@@ -28,21 +28,17 @@ struct State {
     bool initializedWithoutUser = false;
 };
 
-State& state()
-{
+State& state() {
     static State s;
     return s;
 }
 
 // "3" is 3, " 2.5" is 2.5; anything that is not wholly a number is NaN.
-double toNumber(const std::string& text)
-{
-    if (text.empty())
-        return std::numeric_limits<double>::quiet_NaN();
+double toNumber(const std::string& text) {
+    if (text.empty()) return std::numeric_limits<double>::quiet_NaN();
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0')
-        return std::numeric_limits<double>::quiet_NaN();
+    if (end == text.c_str() || *end != '\0') return std::numeric_limits<double>::quiet_NaN();
     return value;
 }
 
@@ -50,10 +46,8 @@ double toNumber(const std::string& text)
 class ClientPump : public platform::animation::Animatable {
 public:
     explicit ClientPump(platform::sdk::AnalyticsClient* client) : client_(client) {}
-    void advanceTime(double) override
-    {
-        if (client_)
-            client_->update();
+    void advanceTime(double) override {
+        if (client_) client_->update();
     }
     void detach() { client_ = nullptr; }
 
@@ -68,36 +62,36 @@ struct Analytics::Pump {
     std::weak_ptr<platform::animation::Juggler> juggler;
 };
 
-Analytics::Analytics(std::shared_ptr<NetworkStatus> networkStatus) : networkStatus_(std::move(networkStatus))
-{
+Analytics::Analytics(std::shared_ptr<NetworkStatus> networkStatus)
+    : networkStatus_(std::move(networkStatus)) {
     state().service = this;
 }
 
-Analytics::~Analytics()
-{
+Analytics::~Analytics() {
     if (pump_) {
         pump_->pump->detach();
-        if (auto juggler = pump_->juggler.lock())
-            juggler->remove(pump_->pump);
+        if (auto juggler = pump_->juggler.lock()) juggler->remove(pump_->pump);
     }
-    if (state().service == this)
-        state().service = nullptr;
+    if (state().service == this) state().service = nullptr;
 }
 
-const std::vector<Analytics::HeldEvent>& Analytics::heldEvents() { return state().unSendErrorMessages; }
+const std::vector<Analytics::HeldEvent>& Analytics::heldEvents() {
+    return state().unSendErrorMessages;
+}
 
-bool Analytics::initializedWithoutUser() { return state().initializedWithoutUser; }
+bool Analytics::initializedWithoutUser() {
+    return state().initializedWithoutUser;
+}
 
-void Analytics::resetForTests()
-{
+void Analytics::resetForTests() {
     auto& s = state();
     s.unSendErrorMessages.clear();
     s.previousError.clear();
     s.initializedWithoutUser = false;
 }
 
-void Analytics::sendAnalyticsEvent(const std::string& type, const std::string& eventId, const std::string& value)
-{
+void Analytics::sendAnalyticsEvent(const std::string& type, const std::string& eventId,
+                                   const std::string& value) {
     auto& s = state();
     Analytics* service = s.service;
     NetworkStatus* network = service ? service->networkStatus_.get() : nullptr;
@@ -110,30 +104,29 @@ void Analytics::sendAnalyticsEvent(const std::string& type, const std::string& e
     service->sendNow(type, eventId, value);
 }
 
-bool Analytics::clientReady() const { return client_ && client_->isReady(); }
+bool Analytics::clientReady() const {
+    return client_ && client_->isReady();
+}
 
-void Analytics::sendNow(const std::string& type, const std::string& eventId, const std::string& value)
-{
+void Analytics::sendNow(const std::string& type, const std::string& eventId, const std::string& value) {
     auto& s = state();
     if (type == EVENT_TYPE_DESIGN) {
         client_->addDesignEvent(eventId, toNumber(value));
     } else if (type == EVENT_TYPE_ERROR) {
-        if (s.initializedWithoutUser && eventId == s.previousError)
-            return;
+        if (s.initializedWithoutUser && eventId == s.previousError) return;
         client_->addErrorEvent("Live " + eventId, value);
         s.previousError = eventId;
     }
 }
 
-void Analytics::init(std::optional<std::string> userId)
-{
-    if (deferWhileOffline(networkStatus_.get(), [this, userId] { init(userId); }, lifetime()))
+void Analytics::init(std::optional<std::string> userId) {
+    if (deferWhileOffline(
+            networkStatus_.get(), [this, userId] { init(userId); }, lifetime()))
         return;
     initNow(userId);
 }
 
-std::unique_ptr<platform::sdk::AnalyticsClient> Analytics::makeClient()
-{
+std::unique_ptr<platform::sdk::AnalyticsClient> Analytics::makeClient() {
     auto* runtime = bootstrap::Runtime::current();
     if (!runtime) {
         platform::host::log::error(kTag, "no runtime: the analytics client cannot be made");
@@ -149,37 +142,35 @@ std::unique_ptr<platform::sdk::AnalyticsClient> Analytics::makeClient()
     try {
         platform::sdk::AnalyticsSettings clientSettings;
         clientSettings.endpoint = *endpoint;
-        auto client = std::make_unique<platform::sdk::AnalyticsClient>(std::move(clientSettings), host.loader(),
-                                                                       host.hmac(), host.clock(), host.random());
+        auto client = std::make_unique<platform::sdk::AnalyticsClient>(
+            std::move(clientSettings), host.loader(), host.hmac(), host.clock(), host.random());
         auto pump = std::make_shared<ClientPump>(client.get());
         runtime->juggler().add(pump);
         pump_ = std::make_unique<Pump>(Pump{pump, runtime->jugglerPtr()});
         return client;
     } catch (const std::exception& failure) {
-        platform::host::log::error(kTag, std::string("the analytics client cannot be made: ") + failure.what());
+        platform::host::log::error(kTag,
+                                   std::string("the analytics client cannot be made: ") + failure.what());
         return nullptr;
     }
 }
 
-void Analytics::initNow(const std::optional<std::string>& userId)
-{
+void Analytics::initNow(const std::optional<std::string>& userId) {
     auto& s = state();
     const bool withUser = userId.has_value();
-    if (!withUser && s.initializedWithoutUser)
-        return;
-    if (!client_)
-        client_ = makeClient();
-    if (!client_)
-        return;
+    if (!withUser && s.initializedWithoutUser) return;
+    if (!client_) client_ = makeClient();
+    if (!client_) return;
     const auto settings = utils::Settings::current();
     auto* runtime = bootstrap::Runtime::current();
     try {
-        client_->init(settings->getString("analytics.secretKey", ""), settings->getString("analytics.gameKey", ""),
-                      preferences::Preferences::app_version, std::nullopt, userId,
-                      runtime ? runtime->host().deviceId() : std::string());
+        client_->init(settings->getString("analytics.secretKey", ""),
+                      settings->getString("analytics.gameKey", ""), preferences::Preferences::app_version,
+                      std::nullopt, userId, runtime ? runtime->host().deviceId() : std::string());
     } catch (const std::exception& failure) {
         // The keys are settings; their values are never written to the log.
-        platform::host::log::error(kTag, std::string("the analytics client refused its keys: ") + failure.what());
+        platform::host::log::error(kTag,
+                                   std::string("the analytics client refused its keys: ") + failure.what());
         return;
     }
     if (withUser) {

@@ -58,7 +58,8 @@ bool AssetMapper::unregister(const std::string& text) {
     std::vector<std::string> matching;
     for (const auto& [id, asset] : mapping)
         if (id.find(text) != std::string::npos) matching.push_back(id);
-    for (const auto& id : matching) unmap(id);
+    for (const auto& id : matching)
+        unmap(id);
     return !matching.empty();
 }
 
@@ -69,7 +70,8 @@ bool AssetMapper::checkType(const std::shared_ptr<Asset>& asset, const std::stri
 std::vector<std::string> AssetMapper::ids() const {
     std::vector<std::string> out;
     out.reserve(mapping.size());
-    for (const auto& entry : mapping) out.push_back(entry.first);
+    for (const auto& entry : mapping)
+        out.push_back(entry.first);
     return out;
 }
 

@@ -25,8 +25,7 @@ using platform::host::Bitmap;
 using platform::host::Sound;
 using platform::movie::MovieClass;
 
-template <class T>
-const std::shared_ptr<T>* holding(const std::any& resource) {
+template <class T> const std::shared_ptr<T>* holding(const std::any& resource) {
     return std::any_cast<std::shared_ptr<T>>(&resource);
 }
 
@@ -57,7 +56,9 @@ std::shared_ptr<Texture> textureOf(const platform::movie::EmbeddedFile& file, co
 
 // -- base --------------------------------------------------------------------------------------
 
-bool AssetRegister::accepts(const std::any& resource) const { return resource.has_value(); }
+bool AssetRegister::accepts(const std::any& resource) const {
+    return resource.has_value();
+}
 
 bool AssetRegister::registerAsset(const std::string& id, const std::any& resource) {
     if (!isValidAssetId(id) || !accepts(resource)) return false;
@@ -160,10 +161,11 @@ std::any SWFAssetRegister::makeResource(const MovieClass& movieClass, const std:
     }
     if (kind == AssetTypes::FONT) {
         // The faces themselves are the host's (FontEngine); the record names the face and file.
-        return std::make_shared<Object>(Object{{"fontName", platform::movie::splitConstantName(constant).name},
-                                               {"constant", constant},
-                                               {"file", file->path()},
-                                               {"bytes", file->bytes().size()}});
+        return std::make_shared<Object>(
+            Object{{"fontName", platform::movie::splitConstantName(constant).name},
+                   {"constant", constant},
+                   {"file", file->path()},
+                   {"bytes", file->bytes().size()}});
     }
     return {};
 }
@@ -171,11 +173,13 @@ std::any SWFAssetRegister::makeResource(const MovieClass& movieClass, const std:
 bool SWFAssetRegister::registerAsset(const std::string& keyNamespace, const std::any& resource) {
     if (!isValidAssetId(keyNamespace) || !accepts(resource)) return false;
     const auto& movieClass = **holding<const MovieClass>(resource);
-    static const std::string kinds[] = {AssetTypes::ATLAS, AssetTypes::TEXTURE, AssetTypes::XML, AssetTypes::JSON,
-                                        AssetTypes::FONT,  AssetTypes::BITMAP,  AssetTypes::SOUND};
+    static const std::string kinds[] = {AssetTypes::ATLAS, AssetTypes::TEXTURE, AssetTypes::XML,
+                                        AssetTypes::JSON,  AssetTypes::FONT,    AssetTypes::BITMAP,
+                                        AssetTypes::SOUND};
     for (const auto& file : movieClass.constants()) {
         const auto split = file.constantName();
-        if (!split.hasName() || std::find(std::begin(kinds), std::end(kinds), split.kind) == std::end(kinds)) continue;
+        if (!split.hasName() || std::find(std::begin(kinds), std::end(kinds), split.kind) == std::end(kinds))
+            continue;
         auto made = makeResource(movieClass, file.constant());
         if (!made.has_value()) {
             platform::host::log::error(TAG, movieClass.name() + "." + file.constant() + " left out of \"" +

@@ -42,11 +42,11 @@ protected:
     std::shared_ptr<AssetMapper> mapper_;
 };
 
-#define QM_ASSET_REGISTER(Name, Kind)                                                                    \
-    class Name : public AssetRegister {                                                                  \
-    public:                                                                                              \
-        explicit Name(std::shared_ptr<AssetMapper> mapper) : AssetRegister(std::move(mapper), Kind) {}   \
-        [[nodiscard]] bool accepts(const std::any& resource) const override;                             \
+#define QM_ASSET_REGISTER(Name, Kind)                                                                        \
+    class Name : public AssetRegister {                                                                      \
+    public:                                                                                                  \
+        explicit Name(std::shared_ptr<AssetMapper> mapper) : AssetRegister(std::move(mapper), Kind) {}       \
+        [[nodiscard]] bool accepts(const std::any& resource) const override;                                 \
     };
 
 /// Exactly a `std::shared_ptr<TextureAtlas>`.
@@ -77,7 +77,8 @@ QM_ASSET_REGISTER(SoundAssetRegister, AssetTypes::SOUND)
 /// atlas without its "xml_" partner) is logged and left out; the others are still stored.
 class SWFAssetRegister : public AssetRegister {
 public:
-    using Store = std::function<bool(const std::string& kind, const std::string& id, const std::any& resource)>;
+    using Store =
+        std::function<bool(const std::string& kind, const std::string& id, const std::any& resource)>;
 
     SWFAssetRegister(std::shared_ptr<AssetMapper> mapper, Store store)
         : AssetRegister(std::move(mapper), AssetTypes::SWF), store_(std::move(store)) {}
@@ -88,7 +89,8 @@ public:
     /// The id a constant gets under `keyNamespace`, or empty when the name has no "_".
     [[nodiscard]] static std::string idOf(const std::string& keyNamespace, const std::string& constant);
     /// The resource made from a constant of `movieClass` for its kind; empty when it cannot be made.
-    [[nodiscard]] static std::any makeResource(const platform::movie::MovieClass& movieClass, const std::string& constant);
+    [[nodiscard]] static std::any makeResource(const platform::movie::MovieClass& movieClass,
+                                               const std::string& constant);
 
 private:
     Store store_;

@@ -2,7 +2,8 @@
 
 namespace game::core::services {
 
-AssetRegisterManager::AssetRegisterManager(std::shared_ptr<AssetMapper> mapper, SWFAssetRegister::Store store) {
+AssetRegisterManager::AssetRegisterManager(std::shared_ptr<AssetMapper> mapper,
+                                           SWFAssetRegister::Store store) {
     auto add = [this](std::unique_ptr<AssetRegisterInterface> r) {
         const std::string type = r->type();
         registers_[type] = std::move(r);
@@ -17,7 +18,8 @@ AssetRegisterManager::AssetRegisterManager(std::shared_ptr<AssetMapper> mapper, 
     add(std::make_unique<SoundAssetRegister>(mapper));
 }
 
-bool AssetRegisterManager::registerAsset(const std::string& type, const std::string& id, const std::any& resource) {
+bool AssetRegisterManager::registerAsset(const std::string& type, const std::string& id,
+                                         const std::any& resource) {
     auto* r = registerOf(type);
     return r && r->registerAsset(id, resource);
 }

@@ -27,7 +27,8 @@ AssetsManager::~AssetsManager() {
     if (serviceInstance == this) serviceInstance = nullptr;
 }
 
-void AssetsManager::registerAsset(const std::string& type, const std::string& keyNamespace, std::any resource) {
+void AssetsManager::registerAsset(const std::string& type, const std::string& keyNamespace,
+                                  std::any resource) {
     if (!resource.has_value()) return;
     registers_.registerAsset(type, keyNamespace, resource);
 }

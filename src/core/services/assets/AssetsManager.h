@@ -55,8 +55,7 @@ public:
     /// The resource under the id; empty when there is none.
     [[nodiscard]] std::any getResource(const std::string& keyNamespace) const;
     /// The resource under the id as `std::shared_ptr<T>`; null when there is none or it is another type.
-    template <class T>
-    [[nodiscard]] std::shared_ptr<T> getResourceAs(const std::string& keyNamespace) const {
+    template <class T> [[nodiscard]] std::shared_ptr<T> getResourceAs(const std::string& keyNamespace) const {
         const auto resource = getResource(keyNamespace);
         const auto* p = std::any_cast<std::shared_ptr<T>>(&resource);
         return p ? *p : nullptr;
@@ -67,14 +66,15 @@ public:
     /// A new image showing the texture under the id, when the id holds a "texture"; else null.
     [[nodiscard]] std::shared_ptr<platform::display::Image> getImage(const std::string& keyNamespace) const;
     [[nodiscard]] std::shared_ptr<platform::host::Bitmap> getBitmap(const std::string& keyNamespace) const;
-    [[nodiscard]] std::shared_ptr<platform::display::TextureAtlas> getAtlas(const std::string& keyNamespace) const;
+    [[nodiscard]] std::shared_ptr<platform::display::TextureAtlas>
+    getAtlas(const std::string& keyNamespace) const;
     /// The sub-texture `textureName` of the atlas under the id; null when the id holds no atlas
     /// or the atlas has no such region.
-    [[nodiscard]] std::shared_ptr<platform::display::Texture> getTextureFromAtlas(const std::string& keyNamespace,
-                                                                                const std::string& textureName) const;
+    [[nodiscard]] std::shared_ptr<platform::display::Texture>
+    getTextureFromAtlas(const std::string& keyNamespace, const std::string& textureName) const;
     /// A new image on that sub-texture, or null.
-    [[nodiscard]] std::shared_ptr<platform::display::Image> getImageFromAtlas(const std::string& keyNamespace,
-                                                                            const std::string& textureName) const;
+    [[nodiscard]] std::shared_ptr<platform::display::Image>
+    getImageFromAtlas(const std::string& keyNamespace, const std::string& textureName) const;
 
     [[nodiscard]] AssetMapper& mapper() { return *mapper_; }
     [[nodiscard]] const AssetMapper& mapper() const { return *mapper_; }

@@ -153,7 +153,8 @@ public:
     /// Buys one `item`, paying coins (currency type 4) when `currencyType` is "coins", else
     /// dollars (2); reports "shop:virtualTrans:ok:" or "shop:virtualTrans:fail:" + item to
     /// analytics, then calls back with the item and the reply.
-    void purchaseVirtualGood(const std::string& item, const std::string& currencyType, PurchaseCallback callback);
+    void purchaseVirtualGood(const std::string& item, const std::string& currencyType,
+                             PurchaseCallback callback);
     /// Uses one owned `item`.
     void consumeVirtualGood(const std::string& item, Callback callback);
     /// The first ten entries of the leaderboard `level` among the player's friends; a player

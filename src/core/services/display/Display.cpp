@@ -18,7 +18,8 @@ constexpr char START_TAG[] = "startFitting";
 constexpr char RESIZE_TAG[] = "fit";
 
 [[noreturn]] void throwNoRoot() {
-    throw DisplayError(DisplayError::DISPLAY_CONTAINER_INEXISTENT_ID, DisplayError::DISPLAY_CONTAINER_INEXISTENT);
+    throw DisplayError(DisplayError::DISPLAY_CONTAINER_INEXISTENT_ID,
+                       DisplayError::DISPLAY_CONTAINER_INEXISTENT);
 }
 } // namespace
 
@@ -34,7 +35,8 @@ Display::Fitting Display::fit(double nativeWidth, double nativeHeight) {
 }
 
 Display::~Display() {
-    if (auto root = root_.lock()) root->removeEventListener(platform::display::EventType::ADDED_TO_STAGE, *this, START_TAG);
+    if (auto root = root_.lock())
+        root->removeEventListener(platform::display::EventType::ADDED_TO_STAGE, *this, START_TAG);
     if (auto stage = fittedStage_.lock())
         stage->removeEventListener(platform::display::EventType::RESIZE, *this, RESIZE_TAG);
 }
@@ -42,7 +44,8 @@ Display::~Display() {
 void Display::setDisplayContainer(std::shared_ptr<platform::display::DisplayObjectContainer> root) {
     if (!root) throwNoRoot();
     if (rootSet_)
-        throw DisplayError(DisplayError::DISPLAY_CONTAINER_EXISTENT_ID, DisplayError::DISPLAY_CONTAINER_EXISTENT);
+        throw DisplayError(DisplayError::DISPLAY_CONTAINER_EXISTENT_ID,
+                           DisplayError::DISPLAY_CONTAINER_EXISTENT);
     root_ = root;
     rootSet_ = true;
     if (root->stage() != nullptr) {
@@ -50,7 +53,8 @@ void Display::setDisplayContainer(std::shared_ptr<platform::display::DisplayObje
         return;
     }
     root->addEventListener(platform::display::EventType::ADDED_TO_STAGE, *this, START_TAG, [this] {
-        if (auto r = root_.lock()) r->removeEventListener(platform::display::EventType::ADDED_TO_STAGE, *this, START_TAG);
+        if (auto r = root_.lock())
+            r->removeEventListener(platform::display::EventType::ADDED_TO_STAGE, *this, START_TAG);
         startFitting();
     });
 }

@@ -12,9 +12,11 @@ namespace game::core::services {
 class DisplayError : public std::runtime_error {
 public:
     static constexpr char DISPLAY_CONTAINER_EXISTENT_ID[] = "DE-01";
-    static constexpr char DISPLAY_CONTAINER_EXISTENT[] = "El display container ya ha sido asignado previamente";
+    static constexpr char DISPLAY_CONTAINER_EXISTENT[] =
+        "El display container ya ha sido asignado previamente";
     static constexpr char DISPLAY_CONTAINER_INEXISTENT_ID[] = "DE-02";
-    static constexpr char DISPLAY_CONTAINER_INEXISTENT[] = "El display container no ha sido asignado previamente";
+    static constexpr char DISPLAY_CONTAINER_INEXISTENT[] =
+        "El display container no ha sido asignado previamente";
 
     /// `what()` is "<code>: <message>".
     DisplayError(std::string code, std::string message);

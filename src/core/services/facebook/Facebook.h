@@ -27,7 +27,9 @@ public:
         networkStatus_ = std::move(networkStatus);
     }
     [[nodiscard]] const std::shared_ptr<Display>& getDisplayService() const { return display_; }
-    [[nodiscard]] const std::shared_ptr<NetworkStatus>& getNetworkStatusService() const { return networkStatus_; }
+    [[nodiscard]] const std::shared_ptr<NetworkStatus>& getNetworkStatusService() const {
+        return networkStatus_;
+    }
 
     /// The first-time chain, on "events.view_event.main_menu_first_time" (see above).
     virtual void showFirstInvitePopUp(platform::events::Event& event) {}

@@ -23,7 +23,8 @@ public:
     virtual void setGameStateController(std::shared_ptr<modules::gameState::GameStateController> controller) {
         gameStateController_ = std::move(controller);
     }
-    [[nodiscard]] const std::shared_ptr<modules::gameState::GameStateController>& getGameStateController() const {
+    [[nodiscard]] const std::shared_ptr<modules::gameState::GameStateController>&
+    getGameStateController() const {
         return gameStateController_;
     }
 

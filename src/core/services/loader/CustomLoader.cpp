@@ -27,7 +27,9 @@ platform::host::Host* currentHost() {
     return runtime ? &runtime->host() : nullptr;
 }
 
-bool startsWith(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool startsWith(const std::string& s, std::string_view prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
 
 bool hasScheme(const std::string& url) {
     const auto colon = url.find(':');
@@ -58,7 +60,8 @@ void CustomLoader::startLoad(const std::string& requestUrl) {
         return;
     }
     auto done = [self = shared_from_this()](UrlResponse response) {
-        if (self->listeners_.httpStatus && response.status != 0) self->listeners_.httpStatus(*self, response.status);
+        if (self->listeners_.httpStatus && response.status != 0)
+            self->listeners_.httpStatus(*self, response.status);
         // A refused picture or movie is only traced; for a document or a sound it is a failed fetch.
         if (response.error == LoadError::Security && (self->type == 1 || self->type == 4)) {
             self->failure = response.errorText;
@@ -66,7 +69,8 @@ void CustomLoader::startLoad(const std::string& requestUrl) {
             return;
         }
         if (!response.ok()) {
-            self->failure = response.errorText.empty() ? platform::host::loadErrorName(response.error) : response.errorText;
+            self->failure = response.errorText.empty() ? platform::host::loadErrorName(response.error)
+                                                       : response.errorText;
             self->finish(Outcome::Failed);
             return;
         }
@@ -106,8 +110,9 @@ bool AssetsLoader::makeContent(const UrlResponse& response) {
             return false;
         }
         const int w = bitmap->width, h = bitmap->height;
-        resourceContent = std::static_pointer_cast<platform::display::DisplayObject>(
-            platform::display::Image::create(platform::display::Texture::fromPixels(std::move(bitmap->pixels), w, h)));
+        resourceContent =
+            std::static_pointer_cast<platform::display::DisplayObject>(platform::display::Image::create(
+                platform::display::Texture::fromPixels(std::move(bitmap->pixels), w, h)));
         return true;
     }
     if (!isOwnContentLocation(url)) {
@@ -137,7 +142,8 @@ bool AssetsLoader::makeContent(const UrlResponse& response) {
 }
 
 bool EmbeddedAssetsLoader::makeContent(const UrlResponse& response) {
-    auto package = platform::movie::MoviePackage::loadFromMemory(std::span<const std::uint8_t>(response.body));
+    auto package =
+        platform::movie::MoviePackage::loadFromMemory(std::span<const std::uint8_t>(response.body));
     if (!package) {
         failure = "not a movie: " + package.error();
         return false;

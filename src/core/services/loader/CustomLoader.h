@@ -64,7 +64,7 @@ public:
     std::any callbackData; ///< the caller's data; empty when it gave none
     LoaderResult resourceContent;
     Outcome outcome = Outcome::Pending;
-    std::string failure;   ///< why, for logs
+    std::string failure; ///< why, for logs
     /// The completion is dropped once this expires (the manager's lifetime).
     std::weak_ptr<const void> owner;
 
@@ -90,10 +90,11 @@ private:
 class AssetsLoader : public CustomLoader {
 public:
     /// Loads a picture for a movie's script; its callback gets null when there is none.
-    using PictureLoader = std::function<void(const std::string& url,
-                                             std::function<void(std::shared_ptr<platform::display::DisplayObject>)> done)>;
+    using PictureLoader = std::function<void(
+        const std::string& url, std::function<void(std::shared_ptr<platform::display::DisplayObject>)> done)>;
 
-    explicit AssetsLoader(PictureLoader pictureLoader = {}) : CustomLoader(1), pictureLoader_(std::move(pictureLoader)) {}
+    explicit AssetsLoader(PictureLoader pictureLoader = {})
+        : CustomLoader(1), pictureLoader_(std::move(pictureLoader)) {}
 
 protected:
     bool makeContent(const platform::host::UrlResponse& response) override;

@@ -45,7 +45,8 @@ std::string LoaderManager::requestUrl(int type, const std::string& url, std::int
     return out;
 }
 
-std::shared_ptr<CustomLoader> LoaderManager::makeLoader(int type, const std::optional<std::string>& className) {
+std::shared_ptr<CustomLoader> LoaderManager::makeLoader(int type,
+                                                        const std::optional<std::string>& className) {
     switch (type) {
     case SWF_IMAGE_RESOURCE: {
         // A movie's script may show pictures: they come through this service (not cached).
@@ -54,13 +55,18 @@ std::shared_ptr<CustomLoader> LoaderManager::makeLoader(int type, const std::opt
             [this, alive](const std::string& url,
                           std::function<void(std::shared_ptr<platform::display::DisplayObject>)> done) {
                 if (alive.expired()) return done(nullptr);
-                load(SWF_IMAGE_RESOURCE, url, [done](const LoaderResult& r, const std::any&) { done(r.displayObject()); });
+                load(SWF_IMAGE_RESOURCE, url,
+                     [done](const LoaderResult& r, const std::any&) { done(r.displayObject()); });
             });
     }
-    case SWF_EMBEDDED_RESOURCE: return std::make_shared<EmbeddedAssetsLoader>(className.value_or(""));
-    case TEXT_BINARY_RESOURCE: return std::make_shared<TextLoader>();
-    case SOUND_RESOURCE: return std::make_shared<SoundLoader>();
-    default: return nullptr;
+    case SWF_EMBEDDED_RESOURCE:
+        return std::make_shared<EmbeddedAssetsLoader>(className.value_or(""));
+    case TEXT_BINARY_RESOURCE:
+        return std::make_shared<TextLoader>();
+    case SOUND_RESOURCE:
+        return std::make_shared<SoundLoader>();
+    default:
+        return nullptr;
     }
 }
 
@@ -125,18 +131,21 @@ void LoaderManager::onHttpStatus(CustomLoader& loader, int status) {
 void LoaderManager::onComplete(CustomLoader& loader) {
     using Outcome = CustomLoader::Outcome;
     switch (loader.outcome) {
-    case Outcome::Loaded: break;
+    case Outcome::Loaded:
+        break;
     case Outcome::Failed:
         platform::host::log::warn(TAG, reportableUrl(loader) + ": " + loader.failure);
         report("Loader URL not found. Url: " + reportableUrl(loader));
         break;
     case Outcome::Refused:
-        platform::host::log::debug(TAG, "security refusal for " + reportableUrl(loader) + ": " + loader.failure);
+        platform::host::log::debug(TAG,
+                                   "security refusal for " + reportableUrl(loader) + ": " + loader.failure);
         break;
     case Outcome::Absent:
         platform::host::log::debug(TAG, reportableUrl(loader) + ": " + loader.failure);
         break;
-    case Outcome::Pending: break;
+    case Outcome::Pending:
+        break;
     }
     // The loader keeps its result (the cache hands it out again) but not its caller.
     auto keep = loader.shared_from_this();
@@ -173,8 +182,8 @@ void LoaderManager::loadResources(std::shared_ptr<ResourceList> resources, Packa
 
 // -- list loads ---------------------------------------------------------------------------------
 
-PackageManager::PackageManager(LoaderManager& loader, std::shared_ptr<ResourceList> resourceToLoad, Callback callback,
-                               std::any callbackData, bool cache)
+PackageManager::PackageManager(LoaderManager& loader, std::shared_ptr<ResourceList> resourceToLoad,
+                               Callback callback, std::any callbackData, bool cache)
     : loader(loader), resourceToLoad(std::move(resourceToLoad)), callback(std::move(callback)),
       callbackData(std::move(callbackData)), cache(cache) {}
 

@@ -90,8 +90,8 @@ public:
 
     using Callback = CustomLoader::Callback;
     /// Sends one analytics event: type ("error"), event id (the message), value (the severity).
-    using AnalyticsSender = std::function<void(const std::string& type, const std::string& eventId,
-                                               const std::string& value)>;
+    using AnalyticsSender =
+        std::function<void(const std::string& type, const std::string& eventId, const std::string& value)>;
 
     LoaderManager();
     ~LoaderManager() override;
@@ -99,7 +99,8 @@ public:
     /// Starts a load; false (nothing done) when `url` is empty or `callback` missing. `className`
     /// is read for type 4 only; `browserCache` changes nothing.
     bool load(int type, const std::string& url, Callback callback, std::any callbackData = {},
-              std::optional<std::string> className = std::nullopt, bool cache = false, bool browserCache = true);
+              std::optional<std::string> className = std::nullopt, bool cache = false,
+              bool browserCache = true);
 
     /// Loads every entry of `resources` and calls back once, with that same list, when all are
     /// done; at once for a list without valid entries or whose every URL is cached. Entries

@@ -5,8 +5,7 @@
 namespace game::core::services {
 
 namespace {
-template <class T>
-T valueOr(const LoaderResult::Value& v) {
+template <class T> T valueOr(const LoaderResult::Value& v) {
     const auto* p = std::get_if<T>(&v);
     return p ? *p : T{};
 }
@@ -16,9 +15,12 @@ bool LoaderResult::isNull() const {
     return std::visit(
         [](const auto& v) {
             using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, std::monostate>) return true;
-            else if constexpr (std::is_same_v<V, std::string>) return false;
-            else return v == nullptr;
+            if constexpr (std::is_same_v<V, std::monostate>)
+                return true;
+            else if constexpr (std::is_same_v<V, std::string>)
+                return false;
+            else
+                return v == nullptr;
         },
         value_);
 }

@@ -24,7 +24,8 @@ namespace game::core::services {
 class LoaderResult {
 public:
     using Value = std::variant<std::monostate, std::shared_ptr<platform::display::DisplayObject>, std::string,
-                               std::shared_ptr<platform::host::Sound>, std::shared_ptr<const platform::movie::MovieClass>>;
+                               std::shared_ptr<platform::host::Sound>,
+                               std::shared_ptr<const platform::movie::MovieClass>>;
 
     LoaderResult() = default;
     template <class T>

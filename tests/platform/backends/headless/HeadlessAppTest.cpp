@@ -11,15 +11,16 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
-using platform::backends::headless::HeadlessApp;
-using platform::backends::headless::HeadlessAppOptions;
 using display::Quad;
 using display::Sprite;
 using display::TouchPhase;
+using platform::backends::headless::HeadlessApp;
+using platform::backends::headless::HeadlessAppOptions;
 
 namespace {
 
-std::unique_ptr<HeadlessApp> makeApp(int width = 320, int height = 180, double stageW = 320, double stageH = 180) {
+std::unique_ptr<HeadlessApp> makeApp(int width = 320, int height = 180, double stageW = 320,
+                                     double stageH = 180) {
     HeadlessAppOptions o;
     o.host.width = width;
     o.host.height = height;
@@ -35,10 +36,11 @@ std::unique_ptr<HeadlessApp> makeApp(int width = 320, int height = 180, double s
 struct TouchLog : events::Trackable {
     std::vector<TouchPhase> phases;
     void watch(display::DisplayObject& object) {
-        object.addEventListener(display::EventType::TOUCH, *this, "log", [this, &object](display::TouchEvent& e) {
-            for (auto* t : e.getTouches(&object))
-                if (t->phase() != TouchPhase::Hover) phases.push_back(t->phase());
-        });
+        object.addEventListener(display::EventType::TOUCH, *this, "log",
+                                [this, &object](display::TouchEvent& e) {
+                                    for (auto* t : e.getTouches(&object))
+                                        if (t->phase() != TouchPhase::Hover) phases.push_back(t->phase());
+                                });
     }
 };
 
@@ -74,9 +76,11 @@ TEST(HeadlessApp, FrameRunsItsStepsInOrder) {
     auto app = makeApp();
     ASSERT_TRUE(app);
     std::vector<std::string> order;
-    struct Owner : events::Trackable {} owner;
+    struct Owner : events::Trackable {
+    } owner;
     auto quad = app->stage()->addChild(Quad::create(10, 10));
-    quad->addEventListener(display::EventType::ENTER_FRAME, owner, "enter", [&] { order.push_back("enterFrame"); });
+    quad->addEventListener(display::EventType::ENTER_FRAME, owner, "enter",
+                           [&] { order.push_back("enterFrame"); });
     app->runner().addFrameHook(owner, "validate", [&] { order.push_back("hook"); });
     auto tweenTarget = std::make_shared<int>(0);
     app->juggler().delayedCall([&] { order.push_back("juggler"); }, 0, tweenTarget);
@@ -90,7 +94,8 @@ TEST(HeadlessApp, FrameRunsItsStepsInOrder) {
     // A hook whose owner is gone no longer runs; a removed one neither.
     order.clear();
     {
-        struct Gone : events::Trackable {} gone;
+        struct Gone : events::Trackable {
+        } gone;
         app->runner().addFrameHook(gone, "x", [&] { order.push_back("gone"); });
     }
     app->runner().removeFrameHook(owner, "validate");
@@ -160,7 +165,8 @@ TEST(HeadlessApp, FingersAreSeparateTouches) {
     app->step();
     EXPECT_EQ(leftLog.phases.front(), TouchPhase::Began);
     EXPECT_EQ(leftLog.phases.back(), TouchPhase::Ended);
-    EXPECT_EQ(rightLog.phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended}));
+    EXPECT_EQ(rightLog.phases,
+              (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended}));
 }
 
 TEST(HeadlessApp, ScreenshotRoundTripsThroughPng) {
@@ -183,8 +189,8 @@ TEST(HeadlessApp, ScreenshotRoundTripsThroughPng) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->width, 64);
     EXPECT_EQ(shot->height, 32);
-    EXPECT_EQ(shot->rgbaAt(0, 0), 0x102030FFu);   // top row is the top of the view
-    EXPECT_EQ(shot->rgbaAt(12, 12), 0xFF0000FFu); // the stage's quad
+    EXPECT_EQ(shot->rgbaAt(0, 0), 0x102030FFu);       // top row is the top of the view
+    EXPECT_EQ(shot->rgbaAt(12, 12), 0xFF0000FFu);     // the stage's quad
     const std::uint32_t blend = shot->rgbaAt(44, 24); // white at 0.5 over the clear colour
     EXPECT_NEAR(int(blend >> 24), (0x10 + 255) / 2, 2);
     EXPECT_NEAR(int((blend >> 8) & 0xFF), (0x30 + 255) / 2, 2);
@@ -194,7 +200,8 @@ TEST(HeadlessApp, ScreenshotRoundTripsThroughPng) {
 TEST(HeadlessApp, ResizeReachesTheStageAndTheOverlay) {
     auto app = makeApp(200, 100, 200, 100);
     ASSERT_TRUE(app);
-    struct Owner : events::Trackable {} owner;
+    struct Owner : events::Trackable {
+    } owner;
     std::vector<std::pair<int, int>> sizes;
     app->stage()->addEventListener(display::EventType::RESIZE, owner, "r", [&](display::ResizeEvent& e) {
         sizes.emplace_back(e.width(), e.height());
@@ -210,17 +217,20 @@ TEST(HeadlessHost, FakesAreDrivenByTheTest) {
     auto app = makeApp();
     ASSERT_TRUE(app);
     auto& host = app->host();
-    struct Owner : events::Trackable {} owner;
+    struct Owner : events::Trackable {
+    } owner;
     std::vector<bool> changes;
     std::vector<std::string> lifecycle;
     host.reachability().addEventListener(host::Reachability::CHANGE, owner, "n",
                                          [&](events::Event& e) { changes.push_back(*e.dataAs<bool>()); });
-    host.lifecycle().addEventListener(host::Lifecycle::DEACTIVATE, owner, "d", [&] { lifecycle.push_back("off"); });
-    host.lifecycle().addEventListener(host::Lifecycle::ACTIVATE, owner, "a", [&] { lifecycle.push_back("on"); });
+    host.lifecycle().addEventListener(host::Lifecycle::DEACTIVATE, owner, "d",
+                                      [&] { lifecycle.push_back("off"); });
+    host.lifecycle().addEventListener(host::Lifecycle::ACTIVATE, owner, "a",
+                                      [&] { lifecycle.push_back("on"); });
     EXPECT_TRUE(host.reachability().isConnected());
     host.fixedReachability().setConnected(false);
     EXPECT_FALSE(host.reachability().isConnected()); // asked afresh
-    app->step(); // the change event comes with the host's polling
+    app->step();                                     // the change event comes with the host's polling
     host.setActive(false);
     host.setActive(false);
     host.setActive(true);
@@ -246,9 +256,10 @@ TEST(RecordingAudio, RecordsPlaysAndEndsSoundsOnTheManualClock) {
     ASSERT_TRUE(app);
     auto& audio = app->host().recordingAudio();
     // 100 ms of 8 kHz 8-bit mono: a WAV header is enough to know the length.
-    std::vector<std::uint8_t> wav = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                                     1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0, 1, 0, 8, 0, 'd', 'a', 't', 'a',
-                                     0x20, 0x03, 0, 0};
+    std::vector<std::uint8_t> wav = {'R', 'I', 'F',  'F',  0,   0,   0,    0,    'W',  'A', 'V',
+                                     'E', 'f', 'm',  't',  ' ', 16,  0,    0,    0,    1,   0,
+                                     1,   0,   0x40, 0x1F, 0,   0,   0x40, 0x1F, 0,    0,   1,
+                                     0,   8,   0,    'd',  'a', 't', 'a',  0x20, 0x03, 0,   0};
     wav.resize(wav.size() + 800, 128);
     auto tick = audio.soundFromBytes(wav, "sound_tick");
     ASSERT_TRUE(tick);
@@ -257,7 +268,8 @@ TEST(RecordingAudio, RecordsPlaysAndEndsSoundsOnTheManualClock) {
     EXPECT_FALSE(audio.soundFromBytes(std::vector<std::uint8_t>{1, 2, 3, 4}, "junk"));
     EXPECT_EQ(logs.count(host::log::Level::Error), 1u);
 
-    struct Owner : events::Trackable {} owner;
+    struct Owner : events::Trackable {
+    } owner;
     int completes = 0;
     auto twice = audio.play(tick, 0, 2, 0.7);
     twice->addEventListener(host::SoundChannel::SOUND_COMPLETE, owner, "c", [&] { ++completes; });
@@ -278,7 +290,8 @@ TEST(RecordingAudio, RecordsPlaysAndEndsSoundsOnTheManualClock) {
 TEST(HeadlessHost, ReachabilityIsPolledEveryTwoSecondsOfHostTime) {
     auto app = makeApp();
     ASSERT_TRUE(app);
-    struct Owner : events::Trackable {} owner;
+    struct Owner : events::Trackable {
+    } owner;
     int changes = 0;
     app->host().reachability().addEventListener(host::Reachability::CHANGE, owner, "n", [&] { ++changes; });
     app->step(); // the first pump looks at once

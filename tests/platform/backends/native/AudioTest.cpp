@@ -22,13 +22,30 @@ namespace {
 std::vector<std::uint8_t> makeWav(int ms, int rate = 22050) {
     const int samples = rate * ms / 1000;
     std::vector<std::uint8_t> out;
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i))); };
-    auto u16 = [&](std::uint16_t v) { out.push_back(std::uint8_t(v)); out.push_back(std::uint8_t(v >> 8)); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        out.push_back(std::uint8_t(v));
+        out.push_back(std::uint8_t(v >> 8));
+    };
     auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-    tag("RIFF"); u32(36 + std::uint32_t(samples) * 2); tag("WAVE");
-    tag("fmt "); u32(16); u16(1); u16(1); u32(std::uint32_t(rate)); u32(std::uint32_t(rate) * 2); u16(2); u16(16);
-    tag("data"); u32(std::uint32_t(samples) * 2);
-    for (int i = 0; i < samples; ++i) u16(std::uint16_t(std::int16_t(8000 * std::sin(i * 0.1))));
+    tag("RIFF");
+    u32(36 + std::uint32_t(samples) * 2);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(std::uint32_t(rate));
+    u32(std::uint32_t(rate) * 2);
+    u16(2);
+    u16(16);
+    tag("data");
+    u32(std::uint32_t(samples) * 2);
+    for (int i = 0; i < samples; ++i)
+        u16(std::uint16_t(std::int16_t(8000 * std::sin(i * 0.1))));
     return out;
 }
 
@@ -45,8 +62,7 @@ struct AudioFixture : ::testing::Test {
     SdlAudio audio{loader};
 
     // Pumps until `done` or a generous limit (a failure, not a timing measure).
-    template <class Pred>
-    bool pumpUntil(Pred done) {
+    template <class Pred> bool pumpUntil(Pred done) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done()) {
             if (std::chrono::steady_clock::now() > limit) return false;
@@ -102,7 +118,8 @@ TEST_F(AudioFixture, CompletesOnceByItselfAndNeverAfterStop) {
     EXPECT_EQ(pastEnd.count, 0); // announced at a pump, not inside play()
     ASSERT_TRUE(pumpUntil([&] { return natural.count > 0; }));
     EXPECT_FALSE(a->isPlaying());
-    for (int i = 0; i < 5; ++i) audio.pump();
+    for (int i = 0; i < 5; ++i)
+        audio.pump();
     EXPECT_EQ(natural.count, 1);
     EXPECT_EQ(stopped.count, 0);
     EXPECT_EQ(pastEnd.count, 1);

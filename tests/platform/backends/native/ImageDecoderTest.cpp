@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
-using platform::backends::native::SdlImageDecoder;
 using platform::backends::native::encodePng;
+using platform::backends::native::SdlImageDecoder;
 
 namespace {
 
@@ -17,8 +17,7 @@ host::Bitmap sampleBitmap() {
     host::Bitmap b;
     b.width = 3;
     b.height = 2;
-    b.pixels = {255, 0, 0, 255,   0, 255, 0, 128,   0, 0, 255, 0,
-                10, 20, 30, 40,   200, 100, 50, 255, 1, 2, 3, 4};
+    b.pixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40, 200, 100, 50, 255, 1, 2, 3, 4};
     return b;
 }
 
@@ -64,10 +63,10 @@ TEST(SdlImageDecoder, JpegAndGif) {
     EXPECT_EQ(px & 0xFF, 255u);
 
     // A 1x1 GIF whose only pixel is the transparent index.
-    const std::vector<std::uint8_t> gif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00,
-                                           0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x01, 0x00,
-                                           0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00,
-                                           0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    const std::vector<std::uint8_t> gif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                           0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04,
+                                           0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                           0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
     auto fromGif = decoder.decode(gif, "gif");
     ASSERT_TRUE(fromGif);
     EXPECT_EQ(fromGif->width, 1);
@@ -81,10 +80,12 @@ TEST(SdlImageDecoder, BrokenInputGivesNothingAndOneError) {
     auto big = host::Bitmap{64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 7)};
     auto bigPng = encodePng(big);
     ASSERT_TRUE(bigPng);
-    std::vector<std::uint8_t> truncated(bigPng->begin(), bigPng->begin() + std::ptrdiff_t(bigPng->size() / 2));
+    std::vector<std::uint8_t> truncated(bigPng->begin(),
+                                        bigPng->begin() + std::ptrdiff_t(bigPng->size() / 2));
     std::vector<std::uint8_t> headerOnly(png->begin(), png->begin() + 20);
     std::vector<std::uint8_t> corruptData = *png;
-    for (std::size_t i = 40; i < corruptData.size() - 12; ++i) corruptData[i] ^= 0x5A;
+    for (std::size_t i = 40; i < corruptData.size() - 12; ++i)
+        corruptData[i] ^= 0x5A;
     const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> cases = {
         {"truncated", truncated},
         {"header only", headerOnly},

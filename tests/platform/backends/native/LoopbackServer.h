@@ -40,14 +40,16 @@ inline TestCertificate makeSelfSignedCertificate(const std::string& ip = "127.0.
     X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("loopback test"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("loopback test"), -1, -1, 0);
     X509_set_issuer_name(cert, name);
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
     const std::string san = "IP:" + ip;
-    for (auto [nid, value] : {std::pair{NID_subject_alt_name, san.c_str()}, std::pair{NID_basic_constraints, "critical,CA:TRUE"},
-                              std::pair{NID_key_usage, "critical,digitalSignature,keyCertSign"}}) {
+    for (auto [nid, value] :
+         {std::pair{NID_subject_alt_name, san.c_str()}, std::pair{NID_basic_constraints, "critical,CA:TRUE"},
+          std::pair{NID_key_usage, "critical,digitalSignature,keyCertSign"}}) {
         X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
         X509_add_ext(cert, ext, -1);
         X509_EXTENSION_free(ext);
@@ -64,7 +66,8 @@ inline TestCertificate makeSelfSignedCertificate(const std::string& ip = "127.0.
     };
     TestCertificate out;
     out.certPem = toPem([&](BIO* b) { PEM_write_bio_X509(b, cert); });
-    out.keyPem = toPem([&](BIO* b) { PEM_write_bio_PrivateKey(b, key, nullptr, nullptr, 0, nullptr, nullptr); });
+    out.keyPem =
+        toPem([&](BIO* b) { PEM_write_bio_PrivateKey(b, key, nullptr, nullptr, 0, nullptr, nullptr); });
     X509_free(cert);
     EVP_PKEY_free(key);
     return out;
@@ -87,7 +90,8 @@ public:
     using Handler = std::function<Reply(const Request&)>;
 
     // Plain HTTP when `certificate` is null.
-    explicit LoopbackServer(Handler handler, const TestCertificate* certificate = nullptr) : handler_(std::move(handler)) {
+    explicit LoopbackServer(Handler handler, const TestCertificate* certificate = nullptr)
+        : handler_(std::move(handler)) {
         if (certificate) {
             tls_ = SSL_CTX_new(TLS_server_method());
             BIO* cb = BIO_new_mem_buf(certificate->certPem.data(), int(certificate->certPem.size()));
@@ -108,7 +112,8 @@ public:
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = 0;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener_, 8) != 0)
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(listener_, 8) != 0)
             throw std::runtime_error("cannot listen on 127.0.0.1");
         socklen_t len = sizeof addr;
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
@@ -198,9 +203,11 @@ private:
             }
             const Reply reply = handler_(req);
             ++requests_;
-            std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: " + reply.contentType +
-                              "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n";
-            for (const auto& h : reply.headers) out += h + "\r\n";
+            std::string out =
+                "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: " + reply.contentType +
+                "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n";
+            for (const auto& h : reply.headers)
+                out += h + "\r\n";
             out += "\r\n" + reply.body;
             writeAll(out);
         }

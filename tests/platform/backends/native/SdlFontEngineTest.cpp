@@ -25,7 +25,8 @@ protected:
     }
     // A file in the test's temporary folder holding `bytes`.
     std::string tempFile(const std::string& name, const std::string& bytes) {
-        const auto dir = std::filesystem::temp_directory_path() / ("h2text-fonts-" + std::to_string(::getpid()));
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("h2text-fonts-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         const auto path = dir / name;
         std::ofstream(path, std::ios::binary) << bytes;
@@ -70,11 +71,12 @@ TEST_F(SdlFontEngineTest, RasterisesARunAsCoverage) {
     ASSERT_EQ(c.alpha.size(), std::size_t(c.width) * std::size_t(c.height));
     const auto full = std::count(c.alpha.begin(), c.alpha.end(), std::uint8_t(255));
     const auto none = std::count(c.alpha.begin(), c.alpha.end(), std::uint8_t(0));
-    EXPECT_GT(full, 0);  // solid glyph interiors
+    EXPECT_GT(full, 0);    // solid glyph interiors
     EXPECT_GT(none, full); // and empty space around them
     // The space between "Año" and "ñ" is empty in every row.
     const int spaceX = int(fonts.measureWidth(FontEngine::COMIC_FACE, 30, "Año")) + 2;
-    for (int y = 0; y < c.height; ++y) EXPECT_EQ(c.at(spaceX, y), 0) << y;
+    for (int y = 0; y < c.height; ++y)
+        EXPECT_EQ(c.at(spaceX, y), 0) << y;
 
     EXPECT_TRUE(fonts.rasterize(FontEngine::COMIC_FACE, 30, "").empty());
 }
@@ -90,7 +92,8 @@ TEST_F(SdlFontEngineTest, UnknownFaceFallsBackToTheDefaultWithOneWarning) {
 
     // Registering it later makes it a face of its own, and a silent one.
     fonts.registerFace("displayFont", fonts.facePath(FontEngine::SANS_FACE));
-    EXPECT_EQ(fonts.measureWidth("displayFont", 24, "texto"), fonts.measureWidth(FontEngine::SANS_FACE, 24, "texto"));
+    EXPECT_EQ(fonts.measureWidth("displayFont", 24, "texto"),
+              fonts.measureWidth(FontEngine::SANS_FACE, 24, "texto"));
     EXPECT_EQ(log.count(Level::Warn), 1u);
 }
 
@@ -126,7 +129,8 @@ TEST_F(SdlFontEngineTest, SizesAreClampedAndTheFontCacheIsBounded) {
     EXPECT_EQ(FontEngine::effectiveSize(-5), 1);
     EXPECT_EQ(FontEngine::effectiveSize(29.6), 30);
     EXPECT_EQ(FontEngine::effectiveSize(1e9), FontEngine::MAX_SIZE);
-    EXPECT_EQ(fonts.measureWidth(FontEngine::SANS_FACE, 29.6, "abc"), fonts.measureWidth(FontEngine::SANS_FACE, 30, "abc"));
+    EXPECT_EQ(fonts.measureWidth(FontEngine::SANS_FACE, 29.6, "abc"),
+              fonts.measureWidth(FontEngine::SANS_FACE, 30, "abc"));
     for (int size = 1; size <= int(SdlFontEngine::MAX_CACHED_FONTS) + 10; ++size)
         EXPECT_GT(fonts.metrics(FontEngine::SANS_FACE, size).height, 0);
     EXPECT_LE(fonts.cachedFontCount(), SdlFontEngine::MAX_CACHED_FONTS);

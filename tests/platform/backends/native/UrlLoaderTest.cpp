@@ -10,10 +10,10 @@
 #include <optional>
 
 using namespace platform;
-using platform::backends::native::CurlUrlLoader;
-using platform::backends::native::CurlUrlLoaderOptions;
 using host::LoadError;
 using host::UrlResponse;
+using platform::backends::native::CurlUrlLoader;
+using platform::backends::native::CurlUrlLoaderOptions;
 using testing_support::LoopbackServer;
 using testing_support::TempFolder;
 
@@ -175,7 +175,10 @@ TEST(LoaderHttp, StatusBodiesAndMethods) {
 
 TEST(LoaderHttp, RefusedConnectionIsAnIoError) {
     int port = 0;
-    { LoopbackServer closed(route); port = closed.port(); } // nothing listens there any more
+    {
+        LoopbackServer closed(route);
+        port = closed.port();
+    } // nothing listens there any more
     CurlUrlLoader loader;
     host::log::Capture quiet;
     UrlResponse r = loadOne(loader, "http://127.0.0.1:" + std::to_string(port) + "/hello");
@@ -217,8 +220,10 @@ TEST(LoaderHttps, CertificateIsVerified) {
         CurlUrlLoader loader(o);
         const UrlResponse r = loadOne(loader, c.url);
         EXPECT_EQ(r.error, c.error) << r.errorText;
-        if (c.error == LoadError::None) EXPECT_EQ(r.text(), "hello over the loopback");
-        else EXPECT_TRUE(r.body.empty());
+        if (c.error == LoadError::None)
+            EXPECT_EQ(r.text(), "hello over the loopback");
+        else
+            EXPECT_TRUE(r.body.empty());
     }
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_EQ(misnamed.requestCount(), 0);

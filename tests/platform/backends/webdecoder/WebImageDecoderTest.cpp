@@ -1,8 +1,8 @@
 // The browser build's picture decoder (stb_image) has no Emscripten in it, so it is checked here
 // natively, against the desktop decoder (SDL_image over libpng and libjpeg) on the same bytes.
+#include "platform/backends/web/WebImageDecoder.h"
 #include "platform/backends/native/PngWriter.h"
 #include "platform/backends/native/SdlImageDecoder.h"
-#include "platform/backends/web/WebImageDecoder.h"
 #include "platform/host/Log.h"
 
 #include <SDL.h>
@@ -59,7 +59,8 @@ Bytes writePng(const PngSpec& spec) {
         png_set_tRNS(png, info, spec.paletteAlpha.data(), int(spec.paletteAlpha.size()), nullptr);
     png_write_info(png, info);
     std::vector<png_bytep> rowPointers;
-    for (const auto& r : spec.rows) rowPointers.push_back(const_cast<png_bytep>(r.data()));
+    for (const auto& r : spec.rows)
+        rowPointers.push_back(const_cast<png_bytep>(r.data()));
     png_write_image(png, rowPointers.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -81,8 +82,8 @@ host::Bitmap pattern(int w, int h) {
 }
 
 Bytes jpegOf(const host::Bitmap& b, int quality) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(b.pixels.data()), b.width, b.height,
-                                                        32, b.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(b.pixels.data()), b.width,
+                                                        b.height, 32, b.width * 4, SDL_PIXELFORMAT_RGBA32);
     Bytes out(1024 * 1024);
     SDL_RWops* rw = SDL_RWFromMem(out.data(), int(out.size()));
     IMG_SaveJPG_RW(s, rw, 0, quality);
@@ -93,11 +94,10 @@ Bytes jpegOf(const host::Bitmap& b, int quality) {
 }
 
 // 2x2, four palette colours, the last one transparent: red, green / blue, (clear).
-const Bytes kGif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x91, 0, 0,
-                    0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
-                    0x21, 0xF9, 4, 1, 0, 0, 3, 0,
-                    0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0,
-                    2, 3, 0x44, 0x34, 0x05, 0, 0x3B};
+const Bytes kGif = {'G',  'I', 'F', '8', '9',  'a', 2,    0,    2,    0,    0x91, 0,    0,
+                    0xFF, 0,   0,   0,   0xFF, 0,   0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0x21,
+                    0xF9, 4,   1,   0,   0,    3,   0,    0x2C, 0,    0,    0,    0,    2,
+                    0,    2,   0,   0,   2,    3,   0x44, 0x34, 0x05, 0,    0x3B};
 
 } // namespace
 
@@ -117,8 +117,8 @@ TEST(WebImageDecoder, PngOfEveryColourTypeMatchesTheDesktopDecoder) {
     };
     const PngSpec grey = spec(5, 2, PNG_COLOR_TYPE_GRAY, 8, {{0, 50, 100, 150, 255}, {255, 200, 1, 2, 3}});
     const PngSpec greyAlpha = spec(3, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {{10, 0, 128, 128, 250, 255}});
-    const PngSpec rgb16 =
-        spec(2, 1, PNG_COLOR_TYPE_RGB, 16, {{0x12, 0x34, 0xAB, 0xCD, 0xFF, 0xFF, 0, 0, 0x80, 0x00, 0x7F, 0xFF}});
+    const PngSpec rgb16 = spec(2, 1, PNG_COLOR_TYPE_RGB, 16,
+                               {{0x12, 0x34, 0xAB, 0xCD, 0xFF, 0xFF, 0, 0, 0x80, 0x00, 0x7F, 0xFF}});
     PngSpec palette = spec(4, 1, PNG_COLOR_TYPE_PALETTE, 2, {{0b00011011}}); // indices 0, 1, 2, 3
     palette.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 8, 7}};
     palette.paletteAlpha = {255, 128, 0};
@@ -129,8 +129,12 @@ TEST(WebImageDecoder, PngOfEveryColourTypeMatchesTheDesktopDecoder) {
                                      rgba.pixels.begin() + std::ptrdiff_t(y + 1) * 37 * 4);
 
     const std::vector<std::pair<std::string, Bytes>> cases = {
-        {"rgba", *rgbaPng},          {"grey", writePng(grey)},         {"grey+alpha", writePng(greyAlpha)},
-        {"rgb 16-bit", writePng(rgb16)}, {"palette+tRNS", writePng(palette)}, {"interlaced", writePng(interlaced)},
+        {"rgba", *rgbaPng},
+        {"grey", writePng(grey)},
+        {"grey+alpha", writePng(greyAlpha)},
+        {"rgb 16-bit", writePng(rgb16)},
+        {"palette+tRNS", writePng(palette)},
+        {"interlaced", writePng(interlaced)},
     };
     WebImageDecoder web;
     SdlImageDecoder sdl;
@@ -168,7 +172,8 @@ TEST(WebImageDecoder, PngOfEveryColourTypeMatchesTheDesktopDecoder) {
 
 TEST(WebImageDecoder, JpegIsCloseToTheDesktopDecoder) {
     host::Bitmap picture = pattern(64, 40);
-    for (std::size_t i = 3; i < picture.pixels.size(); i += 4) picture.pixels[i] = 255; // JPEG has no alpha
+    for (std::size_t i = 3; i < picture.pixels.size(); i += 4)
+        picture.pixels[i] = 255; // JPEG has no alpha
     WebImageDecoder web;
     SdlImageDecoder sdl;
     for (int quality : {95, 50}) {
@@ -229,7 +234,8 @@ TEST(WebImageDecoder, BrokenOrAbsurdInputGivesNothingAndOneError) {
     Bytes truncated(big->begin(), big->begin() + std::ptrdiff_t(big->size() / 2));
     Bytes headerOnly(small->begin(), small->begin() + 20);
     Bytes corrupt = *small;
-    for (std::size_t i = 40; i < corrupt.size() - 12; ++i) corrupt[i] ^= 0x5A;
+    for (std::size_t i = 40; i < corrupt.size() - 12; ++i)
+        corrupt[i] ^= 0x5A;
     // An IHDR that claims 100000 x 100000 pixels in front of no data at all.
     Bytes huge = *small;
     huge[16] = 0, huge[17] = 1, huge[18] = 0x86, huge[19] = 0xA0;

@@ -128,8 +128,12 @@ public:
 class RecordingAds : public services::Ads {
 public:
     using Ads::Ads;
-    void showInterstitial(platform::events::Event& e) override { gLog.push_back("ads.showInterstitial " + locationOf(e)); }
-    void showRewardedVideo(const std::string& location) override { gLog.push_back("ads.showRewardedVideo " + location); }
+    void showInterstitial(platform::events::Event& e) override {
+        gLog.push_back("ads.showInterstitial " + locationOf(e));
+    }
+    void showRewardedVideo(const std::string& location) override {
+        gLog.push_back("ads.showRewardedVideo " + location);
+    }
     void showMoreApps() override { gLog.push_back("ads.showMoreApps"); }
 };
 
@@ -184,8 +188,8 @@ Bootstrap::Factories recordingFactories(std::shared_ptr<ServiceContainerBuilder>
         made->setClasses(recordingClasses());
         return made;
     };
-    f.theme = [](const std::shared_ptr<platform::display::Stage>& stage, std::shared_ptr<services::AssetsManager> a,
-                 std::shared_ptr<services::LoaderManager> l) {
+    f.theme = [](const std::shared_ptr<platform::display::Stage>& stage,
+                 std::shared_ptr<services::AssetsManager> a, std::shared_ptr<services::LoaderManager> l) {
         gLog.push_back(std::string("theme (on the stage: ") + (stage ? "yes" : "no") + ")");
         return std::make_shared<RecordingTheme>(stage, std::move(a), std::move(l));
     };
@@ -251,24 +255,24 @@ TEST_F(BootstrapTest, RunsItsThirteenStepsInOrder) {
     Bootstrap bootstrap(root_, recordingFactories(sc));
 
     const std::vector<std::string> expected = {
-        "container",                                                          // 1
-        "display.setDisplayContainer (container set, version 2.7.1)",         // 1, 2, 3
-        "theme (on the stage: yes)",                                          // 4
+        "container",                                                  // 1
+        "display.setDisplayContainer (container set, version 2.7.1)", // 1, 2, 3
+        "theme (on the stage: yes)",                                  // 4
         "assets.register atlas ui.theme (views have the theme)",
         "display.setTheme",
         "assets.register swf ui (views have the theme)",
         "theme.useThemeExtension extra_ui_extension",
-        "PlayerController",                                                   // 5
+        "PlayerController", // 5
         "player.setPlayerController",
-        "GameStateController",                                                // 6
+        "GameStateController", // 6
         "gameState.setGameStateController",
-        "facebook.setDisplayService",                                         // 8
+        "facebook.setDisplayService", // 8
         "facebook.setNetworkStatusService",
-        "ShopController (theme set)",                                         // 12
+        "ShopController (theme set)", // 12
         "ChallengesController",
         "CardsInventoryController",
         "DailyBonusController",
-        "MainController",                                                     // 13
+        "MainController", // 13
         "main.start",
         // The first main menu, sent from inside the main flow's start: promotions (7) first,
         // then the social network's first-time chain (8).
@@ -291,7 +295,8 @@ TEST_F(BootstrapTest, SetsTheViewReferencesAndRegistersTheUiAssets) {
 
     auto assets = sc->getAs<services::AssetsManager>("asset_manager");
     EXPECT_EQ(view::DefaultView::_assetManager, assets);
-    EXPECT_EQ(view::DefaultView::_localizationService, sc->getAs<services::LocalizationService>("localization"));
+    EXPECT_EQ(view::DefaultView::_localizationService,
+              sc->getAs<services::LocalizationService>("localization"));
     EXPECT_EQ(view::DefaultView::_loaderService, sc->getAs<services::LoaderManager>("loader"));
     EXPECT_EQ(view::DefaultView::_soundService, sc->getAs<services::Sound>("sound"));
     EXPECT_EQ(view::DefaultView::_theme, bootstrap.theme());
@@ -299,7 +304,8 @@ TEST_F(BootstrapTest, SetsTheViewReferencesAndRegistersTheUiAssets) {
     EXPECT_EQ(bootstrap.theme()->root(), runtime_.stage());
 
     // "ui.theme" is the theme's own atlas, built from the program's base-atlas picture.
-    auto atlas = std::any_cast<std::shared_ptr<platform::display::TextureAtlas>>(assets->getResource("ui.theme"));
+    auto atlas =
+        std::any_cast<std::shared_ptr<platform::display::TextureAtlas>>(assets->getResource("ui.theme"));
     EXPECT_EQ(atlas, bootstrap.theme()->getAtlas());
     ASSERT_NE(atlas, nullptr);
     EXPECT_TRUE(atlas->hasTexture("icons/fb/nobody"));
@@ -343,8 +349,9 @@ TEST_F(BootstrapTest, WiresTheBusTheRootAndTheBackground) {
     button->dispatchEventWith(services::Ads::SHOW_MORE_APPS, false); // not bubbling: never reaches the root
 
     const std::vector<std::string> expected = {
-        "display.toogleFullScreen",  "display.setFullScreen true",     "display.setFullScreen false",
-        "sound.toogleVolume",        "ads.showInterstitial BreakDown", "ads.showInterstitial Default",
+        "display.toogleFullScreen",           "display.setFullScreen true",
+        "display.setFullScreen false",        "sound.toogleVolume",
+        "ads.showInterstitial BreakDown",     "ads.showInterstitial Default",
         "ads.showRewardedVideo EnergyReward", "ads.showMoreApps",
     };
     EXPECT_EQ(gLog, expected);
@@ -361,9 +368,7 @@ TEST_F(BootstrapTest, WiresTheBusTheRootAndTheBackground) {
 
 TEST_F(BootstrapTest, ListenersEndWithTheStartUp) {
     std::shared_ptr<ServiceContainerBuilder> sc;
-    {
-        Bootstrap bootstrap(root_, recordingFactories(sc));
-    }
+    { Bootstrap bootstrap(root_, recordingFactories(sc)); }
     gLog.clear();
     sc->getAs<services::EventManager>("event_manager")->dispatchEventWith(events::GameEvent::TOOGLE_MUSIC_ON);
     root_->dispatchEventWith(services::Ads::SHOW_MORE_APPS, true);
@@ -420,11 +425,17 @@ TEST_F(BootstrapTest, AContainerErrorEndsTheStartUpBeforeAnythingElse) {
         auto sc = newContainer();
         sc->setClasses(recordingClasses());
         // "display" takes "popup", which takes "display".
-        sc->setServicesData(Object::array(
-            {{{"id", "display"}, {"className", "com.Orvanta.core.services.display.Display"}, {"unique", true},
-              {"autoload", true}, {"arguments", Object::array({{{"type", "service"}, {"value", "popup"}}})}},
-             {{"id", "popup"}, {"className", "com.Orvanta.core.services.popup.Popup"}, {"unique", true},
-              {"autoload", true}, {"arguments", Object::array({{{"type", "service"}, {"value", "display"}}})}}}));
+        sc->setServicesData(
+            Object::array({{{"id", "display"},
+                            {"className", "com.Orvanta.core.services.display.Display"},
+                            {"unique", true},
+                            {"autoload", true},
+                            {"arguments", Object::array({{{"type", "service"}, {"value", "popup"}}})}},
+                           {{"id", "popup"},
+                            {"className", "com.Orvanta.core.services.popup.Popup"},
+                            {"unique", true},
+                            {"autoload", true},
+                            {"arguments", Object::array({{{"type", "service"}, {"value", "display"}}})}}}));
         return sc;
     };
     try {
@@ -468,13 +479,16 @@ TEST_F(BootstrapTest, TheGamesOwnClassesStartWithoutFactories) {
     for (const auto& id : bootstrap.getServiceContainer()->getDefinitionIds())
         EXPECT_TRUE(bootstrap.getServiceContainer()->isActive(id)) << id;
     ASSERT_EQ(bootstrap.longLivedControllers().size(), 4u);
-    EXPECT_NE(std::dynamic_pointer_cast<modules::shop::ShopController>(bootstrap.longLivedControllers()[0]), nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<modules::challenges::ChallengesController>(bootstrap.longLivedControllers()[1]),
+    EXPECT_NE(std::dynamic_pointer_cast<modules::shop::ShopController>(bootstrap.longLivedControllers()[0]),
+              nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<modules::challenges::ChallengesController>(
+                  bootstrap.longLivedControllers()[1]),
               nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<modules::cardsInventory::CardsInventoryController>(
                   bootstrap.longLivedControllers()[2]),
               nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<modules::dailyBonus::DailyBonusController>(bootstrap.longLivedControllers()[3]),
+    EXPECT_NE(std::dynamic_pointer_cast<modules::dailyBonus::DailyBonusController>(
+                  bootstrap.longLivedControllers()[3]),
               nullptr);
     EXPECT_TRUE(bootstrap.mainController()->isStarted());
     // The design stage is fitted to the 2436 x 1125 screen.

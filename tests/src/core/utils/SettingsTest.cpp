@@ -53,15 +53,17 @@ TEST(Settings, DefaultLocationComesFromTheEnvironment) {
     EXPECT_FALSE(Settings::fromDefaultLocation(fakeEnvironment({})).has("container.username"));
 
     // Several files: merged in order, a later file's keys winning, nested objects kept.
-    const auto second = writeFile("h8core_settings2.json",
-                                  R"({"container": {"password": "abcdefgh"}, "content": {"server_url": "https://b/"}})");
+    const auto second =
+        writeFile("h8core_settings2.json",
+                  R"({"container": {"password": "abcdefgh"}, "content": {"server_url": "https://b/"}})");
     const auto third = writeFile("h8core_settings3.json", R"({"content": {"server_url": "https://c/"}})");
     const auto merged = Settings::fromDefaultLocation(
         fakeEnvironment({{Settings::FILE_VARIABLE, path + ":" + second + "::" + third}}));
     EXPECT_EQ(merged.getString("container.username"), "dev");
     EXPECT_EQ(merged.getString("container.password"), "abcdefgh");
     EXPECT_EQ(merged.getString("content.server_url"), "https://c/");
-    for (const auto& p : {path, second, third}) std::remove(p.c_str());
+    for (const auto& p : {path, second, third})
+        std::remove(p.c_str());
 }
 
 TEST(Settings, BrokenOrMissingFilesAreLoggedWithoutTheirContent) {

@@ -2,8 +2,8 @@
 // events held until the client is initialised, the first batch after the 7 s interval, errors
 // de-duplicated once analytics runs without a player, and the offline guard.
 
-#include "core/preferences/Preferences.h"
 #include "core/services/analytics/Analytics.h"
+#include "core/preferences/Preferences.h"
 #include "core/services/networkStatus/NetworkStatus.h"
 #include "platform/sdk/AnalyticsClient.h"
 #include "tests/src/core/services/backend/OnlineRuntime.h"
@@ -24,33 +24,28 @@ protected:
     void TearDown() override { Analytics::resetForTests(); }
 
     // Lets the flush interval pass and waits for the batch to be answered.
-    void flush()
-    {
+    void flush() {
         online.advance(7000);
         online.frame();
         online.settleLoads();
     }
     // Every event the sink received, in order, reduced to what the game chose.
-    std::vector<Object> received()
-    {
+    std::vector<Object> received() {
         std::vector<Object> events;
         const Object reply = server.control(Object{{"command", "analyticsBatches"}});
         for (const auto& batch : reply["batches"])
             for (const auto& event : batch["events"]) {
                 Object kept{{"category", event["category"]}, {"userId", event["userId"]}};
                 for (const char* key : {"eventId", "value", "message", "severity"})
-                    if (event.contains(key))
-                        kept[key] = event[key];
+                    if (event.contains(key)) kept[key] = event[key];
                 events.push_back(kept);
             }
         return events;
     }
-    static Object design(const std::string& id, Object value, const std::string& user)
-    {
+    static Object design(const std::string& id, Object value, const std::string& user) {
         return {{"category", "design"}, {"userId", user}, {"eventId", id}, {"value", value}};
     }
-    static Object error(const std::string& message, const std::string& severity, const std::string& user)
-    {
+    static Object error(const std::string& message, const std::string& severity, const std::string& user) {
         return {{"category", "error"}, {"userId", user}, {"message", message}, {"severity", severity}};
     }
 
@@ -60,8 +55,7 @@ protected:
     std::shared_ptr<Analytics> analytics = std::make_shared<Analytics>(network);
 };
 
-TEST_F(AnalyticsServiceTest, EventsAreHeldUntilInitThenFollowPlayinitInOrder)
-{
+TEST_F(AnalyticsServiceTest, EventsAreHeldUntilInitThenFollowPlayinitInOrder) {
     Analytics::sendAnalyticsEvent("design", "tutorial:map:begins");
     Analytics::sendAnalyticsEvent("design", "facebook:invite", "2");
     Analytics::sendAnalyticsEvent("error", "Extra UI Assets not found", "critical");
@@ -92,8 +86,7 @@ TEST_F(AnalyticsServiceTest, EventsAreHeldUntilInitThenFollowPlayinitInOrder)
     EXPECT_EQ(batch["gameKey"], online.settings()["analytics"]["gameKey"]);
 }
 
-TEST_F(AnalyticsServiceTest, WithoutAPlayerAnErrorRepeatedBackToBackIsSentOnce)
-{
+TEST_F(AnalyticsServiceTest, WithoutAPlayerAnErrorRepeatedBackToBackIsSentOnce) {
     analytics->init();
     EXPECT_TRUE(Analytics::initializedWithoutUser());
     const std::string device = online.host().deviceId();
@@ -120,8 +113,7 @@ TEST_F(AnalyticsServiceTest, WithoutAPlayerAnErrorRepeatedBackToBackIsSentOnce)
     EXPECT_EQ(all[5], design("slots:spin", 1, "player-2"));
 }
 
-TEST_F(AnalyticsServiceTest, OfflineSendingAndInitialisingWaitForTheNetworkInOrder)
-{
+TEST_F(AnalyticsServiceTest, OfflineSendingAndInitialisingWaitForTheNetworkInOrder) {
     online.setConnected(false);
     Analytics::sendAnalyticsEvent("design", "booster:used:HINT");
     analytics->init("player-3");
@@ -138,8 +130,7 @@ TEST_F(AnalyticsServiceTest, OfflineSendingAndInitialisingWaitForTheNetworkInOrd
                           }));
 }
 
-TEST_F(AnalyticsServiceTest, KeysOfTheWrongFormKeepTheEventsHeld)
-{
+TEST_F(AnalyticsServiceTest, KeysOfTheWrongFormKeepTheEventsHeld) {
     Object values = online.settings();
     values["analytics"]["secretKey"] = "not-forty-hex-digits";
     game::core::utils::Settings::setCurrent(std::make_shared<game::core::utils::Settings>(

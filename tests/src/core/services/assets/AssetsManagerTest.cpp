@@ -25,9 +25,10 @@ std::vector<std::uint8_t> png(int w, int h) {
 }
 
 std::vector<std::uint8_t> wav() {
-    std::vector<std::uint8_t> bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                                       1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0, 1, 0, 8, 0, 'd', 'a', 't', 'a',
-                                       0x20, 0x03, 0, 0};
+    std::vector<std::uint8_t> bytes = {'R', 'I', 'F',  'F',  0,   0,   0,    0,    'W',  'A', 'V',
+                                       'E', 'f', 'm',  't',  ' ', 16,  0,    0,    0,    1,   0,
+                                       1,   0,   0x40, 0x1F, 0,   0,   0x40, 0x1F, 0,    0,   1,
+                                       0,   8,   0,    'd',  'a', 't', 'a',  0x20, 0x03, 0,   0};
     bytes.resize(bytes.size() + 800, 128);
     return bytes;
 }
@@ -44,13 +45,15 @@ std::shared_ptr<const platform::movie::MovieClass> levelClass() {
     EXPECT_TRUE(w.addConstant(C, "texture_background", "img/bg.png", png(16, 8)));
     EXPECT_TRUE(w.addConstant(C, "atlas_animationPajaro1", "img/pajaro.png", png(16, 8)));
     EXPECT_TRUE(w.addConstant(C, "xml_animationPajaro1", "data/pajaro.xml", std::string(kAtlasXml)));
-    EXPECT_TRUE(w.addConstant(C, "json_gameObjects", "data/items.json", std::string(R"([{"name":"cup"},{"name":"pen"}])")));
+    EXPECT_TRUE(w.addConstant(C, "json_gameObjects", "data/items.json",
+                              std::string(R"([{"name":"cup"},{"name":"pen"}])")));
     EXPECT_TRUE(w.addConstant(C, "json_scalar", "data/scalar.json", std::string("42")));
     EXPECT_TRUE(w.addConstant(C, "json_broken", "data/broken.json", std::string("{not json")));
     EXPECT_TRUE(w.addConstant(C, "bitmap_gameObjects", "img/mask.png", png(4, 4)));
     EXPECT_TRUE(w.addConstant(C, "sound_slots_item_sound", "snd/item.wav", wav()));
     const auto full = png(16, 8);
-    EXPECT_TRUE(w.addConstant(C, "texture_truncated", "img/cut.png", std::vector<std::uint8_t>(full.begin(), full.begin() + 40)));
+    EXPECT_TRUE(w.addConstant(C, "texture_truncated", "img/cut.png",
+                              std::vector<std::uint8_t>(full.begin(), full.begin() + 40)));
     EXPECT_TRUE(w.addConstant(C, "SmokeConfig", "fx/smoke.xml", std::string("<particleEmitterConfig/>")));
     EXPECT_TRUE(w.addConstant(C, "unknownkind_thing", "fx/thing.bin", std::string("x")));
     auto bytes = w.finish();
@@ -86,14 +89,14 @@ TEST_F(AssetsManagerTest, RegistersAcceptOnlyTheirOwnKindAndAValidId) {
         {AssetTypes::JSON, "j.sound", sound, false},      // a sound is not a document
         {AssetTypes::JSON, "j.object", object, true},
         {AssetTypes::JSON, "j.array", array, true},
-        {AssetTypes::JSON, "j.scalar", scalar, false},    // a JSON document's top is an object or array
+        {AssetTypes::JSON, "j.scalar", scalar, false}, // a JSON document's top is an object or array
         {AssetTypes::FONT, "f.array", array, false},
         {AssetTypes::FONT, "f.object", object, true},
         {AssetTypes::BITMAP, "b", bitmap, true},
         {AssetTypes::SOUND, "s", sound, true},
-        {AssetTypes::TEXTURE, "   ", texture, false},     // white space only
+        {AssetTypes::TEXTURE, "   ", texture, false}, // white space only
         {AssetTypes::TEXTURE, "", texture, false},
-        {AssetTypes::NONE, "n", texture, false},          // no register of that kind
+        {AssetTypes::NONE, "n", texture, false}, // no register of that kind
         {"unknown", "u", texture, false},
         {AssetTypes::TEXTURE, "empty", std::any{}, false},
         {AssetTypes::TEXTURE, "null", std::shared_ptr<Texture>{}, false},
@@ -169,8 +172,9 @@ TEST_F(AssetsManagerTest, AMovieClassStoresEachFileUnderNamespaceKindAndName) {
     EXPECT_EQ(assets.getType("level.00.01.sound.slots_item_sound"), "sound");
     // Left out: a document that is not an object or array, one that does not parse, a truncated
     // picture, a constant without a kind, a kind without a register.
-    for (const char* id : {"level.00.01.json.scalar", "level.00.01.json.broken", "level.00.01.texture.truncated",
-                           "level.00.01.SmokeConfig", "level.00.01.unknownkind.thing"})
+    for (const char* id :
+         {"level.00.01.json.scalar", "level.00.01.json.broken", "level.00.01.texture.truncated",
+          "level.00.01.SmokeConfig", "level.00.01.unknownkind.thing"})
         EXPECT_FALSE(assets.getResource(id).has_value()) << id;
     EXPECT_EQ(assets.mapper().size(), 6u);
 }
@@ -214,19 +218,20 @@ TEST_F(AssetsManagerTest, RemovalByNamespaceTakesTheTextLiterally) {
         "ui.theme.extensiongameplay_extension",
         "ui.theme.extensiongameplay_extension.sound.slots_item_sound",
         "ui.theme.extensiongameplay_extension.sound.popup",
-        "uiXtheme.extensiongameplay_extension",    // a dot in the text is a dot, not any character
-        "level.(00)+.01.texture.background",       // ids with pattern characters are plain data
+        "uiXtheme.extensiongameplay_extension", // a dot in the text is a dot, not any character
+        "level.(00)+.01.texture.background",    // ids with pattern characters are plain data
         "level.00.01.texture.background",
         "level.[a-z]*.texture.x",
         "ui.theme",
     };
-    for (const auto& id : ids) assets.registerAsset(AssetTypes::TEXTURE, id, t());
+    for (const auto& id : ids)
+        assets.registerAsset(AssetTypes::TEXTURE, id, t());
     auto remaining = [&] { return assets.mapper().ids(); };
 
     EXPECT_FALSE(assets.unregister("nothing.like.this", true));
     EXPECT_FALSE(assets.unregister("level.00.01", false)); // exact id only: the level's files stay
     EXPECT_FALSE(assets.unregister("   ", true));
-    EXPECT_FALSE(assets.unregister("((", true));           // not a pattern: nothing throws, nothing matches
+    EXPECT_FALSE(assets.unregister("((", true)); // not a pattern: nothing throws, nothing matches
 
     EXPECT_TRUE(assets.unregister("ui.theme.extensiongameplay_extension", true));
     EXPECT_FALSE(assets.unregister("ui.theme.extensiongameplay_extension.sound", true));
@@ -243,9 +248,10 @@ TEST_F(AssetsManagerTest, TheEmbeddedAssetsGiveTheirFourIds) {
     auto cls = EmbeddedAssets::movieClass();
     if (!cls) GTEST_SKIP() << "this build has no built-in content";
     assets.registerAsset(AssetTypes::SWF, EmbeddedAssets::NAMESPACE, cls);
-    EXPECT_EQ(assets.mapper().ids(), (std::vector<std::string>{"ui.bitmap.home_bg", "ui.bitmap.home_halloween_bg",
-                                                               "ui.texture.tutorial_down_arrow",
-                                                               "ui.texture.tutorial_right_arrow"}));
+    EXPECT_EQ(
+        assets.mapper().ids(),
+        (std::vector<std::string>{"ui.bitmap.home_bg", "ui.bitmap.home_halloween_bg",
+                                  "ui.texture.tutorial_down_arrow", "ui.texture.tutorial_right_arrow"}));
     auto home = assets.getBitmap("ui.bitmap.home_bg");
     ASSERT_TRUE(home);
     EXPECT_EQ(home->width, 1500);

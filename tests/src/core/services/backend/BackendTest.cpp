@@ -2,8 +2,8 @@
 // login events, the exact fields of each family of request, the offline guard, reconnection and
 // the failure event.
 
-#include "core/services/analytics/Analytics.h"
 #include "core/services/backend/Backend.h"
+#include "core/services/analytics/Analytics.h"
 #include "core/services/networkStatus/NetworkStatus.h"
 #include "platform/sdk/BackendClient.h"
 #include "tests/src/core/services/backend/OnlineRuntime.h"
@@ -26,8 +26,7 @@ using testing_localbackend::sharedCerts;
 
 // Every event of the service, in order, with its data.
 struct Recorder : platform::events::Trackable {
-    explicit Recorder(Backend& backend)
-    {
+    explicit Recorder(Backend& backend) {
         for (const char* type :
              {BackendServiceEvent::BACKEND_LOADED, BackendServiceEvent::BACKEND_USER_LOGGED,
               BackendServiceEvent::BACKEND_CHALLENGES_RECEIVED, BackendServiceEvent::USER_NOT_LOGGED,
@@ -35,30 +34,27 @@ struct Recorder : platform::events::Trackable {
               BackendServiceEvent::BACKEND_SERVICE_FAILED})
             backend.addEventListener(type, *this, "record", [this](platform::events::Event& event) {
                 seen.emplace_back(event.type(), event.data());
-                EXPECT_EQ(event.bubbles(), event.type() != BackendServiceEvent::BACKEND_LOADED) << event.type();
+                EXPECT_EQ(event.bubbles(), event.type() != BackendServiceEvent::BACKEND_LOADED)
+                    << event.type();
             });
     }
-    [[nodiscard]] std::size_t count(const std::string& type) const
-    {
+    [[nodiscard]] std::size_t count(const std::string& type) const {
         std::size_t n = 0;
         for (const auto& [t, data] : seen)
             n += t == type;
         return n;
     }
     // The data of the last event of that type, as an object.
-    [[nodiscard]] Object last(const std::string& type) const
-    {
+    [[nodiscard]] Object last(const std::string& type) const {
         for (auto it = seen.rbegin(); it != seen.rend(); ++it)
             if (it->first == type)
-                if (const auto* object = std::any_cast<Object>(&it->second))
-                    return *object;
+                if (const auto* object = std::any_cast<Object>(&it->second)) return *object;
         return Object();
     }
     std::vector<std::pair<std::string, std::any>> seen;
 };
 
-Object withoutRequestId(Object request)
-{
+Object withoutRequestId(Object request) {
     request.erase("requestId");
     return request;
 }
@@ -68,8 +64,7 @@ protected:
     void SetUp() override { Analytics::resetForTests(); }
     void TearDown() override { Analytics::resetForTests(); }
 
-    void startAndWait()
-    {
+    void startAndWait() {
         backend->start();
         ASSERT_TRUE(online.waitFor([&] {
             return events.count(BackendServiceEvent::BACKEND_LOADED) >= 1 &&
@@ -78,8 +73,7 @@ protected:
     }
     // A guest login, once the three requests that follow it are answered; the account details
     // it raised.
-    Object loginAsGuest()
-    {
+    Object loginAsGuest() {
         const std::size_t variables = events.count(BackendServiceEvent::BACKEND_VARIABLES_RECEIVED);
         backend->initGame("");
         EXPECT_TRUE(online.waitFor([&] {
@@ -90,8 +84,8 @@ protected:
         return events.last(BackendServiceEvent::BACKEND_USER_LOGGED);
     }
     // The requests logged since `since` with this class (and event key), without their ids.
-    std::vector<Object> logged(const std::string& cls, const std::string& eventKey = "", std::uint64_t since = 0)
-    {
+    std::vector<Object> logged(const std::string& cls, const std::string& eventKey = "",
+                               std::uint64_t since = 0) {
         std::vector<Object> found;
         for (const auto& entry : server.requests(since))
             if (entry["request"].value("@class", "") == cls &&
@@ -100,8 +94,8 @@ protected:
         return found;
     }
     // Waits until `count` requests of this class (and key) are logged since `since`.
-    bool waitLogged(const std::string& cls, const std::string& eventKey, std::uint64_t since, std::size_t count = 1)
-    {
+    bool waitLogged(const std::string& cls, const std::string& eventKey, std::uint64_t since,
+                    std::size_t count = 1) {
         return online.waitFor([&] { return logged(cls, eventKey, since).size() >= count; });
     }
 
@@ -112,8 +106,7 @@ protected:
     Recorder events{*backend};
 };
 
-TEST_F(BackendServiceTest, GuestLoginRaisesTheAccountAndTheRequestsOfALogin)
-{
+TEST_F(BackendServiceTest, GuestLoginRaisesTheAccountAndTheRequestsOfALogin) {
     startAndWait();
     // Each availability: the start-time analytics request and the game variables.
     const auto inittime = logged(".AnalyticsRequest");
@@ -162,8 +155,7 @@ TEST_F(BackendServiceTest, GuestLoginRaisesTheAccountAndTheRequestsOfALogin)
     EXPECT_FALSE(called);
 }
 
-TEST_F(BackendServiceTest, ARefusedSocialLoginRaisesNotLoggedAndNothingElse)
-{
+TEST_F(BackendServiceTest, ARefusedSocialLoginRaisesNotLoggedAndNothingElse) {
     startAndWait();
     const std::uint64_t mark = server.logMark();
     backend->initGame(" "); // any non-empty text is a social-network token, even a space
@@ -176,8 +168,7 @@ TEST_F(BackendServiceTest, ARefusedSocialLoginRaisesNotLoggedAndNothingElse)
     EXPECT_EQ(events.count(BackendServiceEvent::BACKEND_USER_LOGGED), 0u);
 }
 
-TEST_F(BackendServiceTest, EachFamilyOfRequestSendsItsExactFields)
-{
+TEST_F(BackendServiceTest, EachFamilyOfRequestSendsItsExactFields) {
     startAndWait();
     const std::string userId = loginAsGuest()["userId"];
 
@@ -189,8 +180,8 @@ TEST_F(BackendServiceTest, EachFamilyOfRequestSendsItsExactFields)
     const std::vector<Case> cases = {
         {"custom event with attributes",
          [](Backend& b, Backend::Callback done) {
-             b.sendPlayerScore(Object{{"score", 1200}, {"level", "1_1"}, {"extra", {{"coins", 3}}}, {"picture", ""}},
-                               done);
+             b.sendPlayerScore(
+                 Object{{"score", 1200}, {"level", "1_1"}, {"extra", {{"coins", 3}}}, {"picture", ""}}, done);
          },
          {{"@class", ".LogEventRequest"},
           {"eventKey", "ADD_SCORE"},
@@ -199,10 +190,16 @@ TEST_F(BackendServiceTest, EachFamilyOfRequestSendsItsExactFields)
           {"EXTRA", {{"coins", 3}}},
           {"FB_PICTURE", "../global/ui/img/anon.gif"}}},
         {"custom event with an object attribute",
-         [](Backend& b, Backend::Callback done) { b.acceptMessages({"m1", "m2"}, done); },
-         {{"@class", ".LogEventRequest"}, {"eventKey", "GIVE_ENERGY"}, {"MESSAGE_ID", {{"ids", {"m1", "m2"}}}}}},
+         [](Backend& b, Backend::Callback done) {
+             b.acceptMessages({"m1", "m2"}, done);
+         },
+         {{"@class", ".LogEventRequest"},
+          {"eventKey", "GIVE_ENERGY"},
+          {"MESSAGE_ID", {{"ids", {"m1", "m2"}}}}}},
         {"custom event with joined ids",
-         [](Backend& b, Backend::Callback done) { b.energySentToFriends({"f1", "f2"}, done); },
+         [](Backend& b, Backend::Callback done) {
+             b.energySentToFriends({"f1", "f2"}, done);
+         },
          {{"@class", ".LogEventRequest"}, {"eventKey", "ASK_ENERGY"}, {"FRIENDS_ID", "f1,f2"}}},
         {"unguarded custom event with a flag",
          [](Backend& b, Backend::Callback done) { b.getSlotsPrize(done, true); },
@@ -221,16 +218,24 @@ TEST_F(BackendServiceTest, EachFamilyOfRequestSendsItsExactFields)
                                        done(reply);
                                    });
          },
-         {{"@class", ".BuyVirtualGoodsRequest"}, {"currencyType", 4}, {"quantity", 1}, {"shortCode", "NO_SUCH_GOOD"}}},
+         {{"@class", ".BuyVirtualGoodsRequest"},
+          {"currencyType", 4},
+          {"quantity", 1},
+          {"shortCode", "NO_SUCH_GOOD"}}},
         {"purchase in anything else is dollars",
          [](Backend& b, Backend::Callback done) {
              b.purchaseVirtualGood("BURGUER_10", "energy",
                                    [done](const std::string&, const Object& reply) { done(reply); });
          },
-         {{"@class", ".BuyVirtualGoodsRequest"}, {"currencyType", 2}, {"quantity", 1}, {"shortCode", "BURGUER_10"}}},
+         {{"@class", ".BuyVirtualGoodsRequest"},
+          {"currencyType", 2},
+          {"quantity", 1},
+          {"shortCode", "BURGUER_10"}}},
         {"standard request with null fields",
          [](Backend& b, Backend::Callback done) { b.acceptChallenge("no-such-challenge", done); },
-         {{"@class", ".AcceptChallengeRequest"}, {"challengeInstanceId", "no-such-challenge"}, {"message", nullptr}}},
+         {{"@class", ".AcceptChallengeRequest"},
+          {"challengeInstanceId", "no-such-challenge"},
+          {"message", nullptr}}},
         {"unguarded standard request",
          [userId](Backend& b, Backend::Callback done) { b.getLeaderboardAroundMe(userId, "1_1", done); },
          {{"@class", ".AroundMeLeaderboardRequest"},
@@ -263,27 +268,29 @@ TEST_F(BackendServiceTest, EachFamilyOfRequestSendsItsExactFields)
     std::vector<Object> sent;
     for (const auto& entry : server.requests(mark))
         sent.push_back(withoutRequestId(entry["request"]));
-    EXPECT_EQ(sent, (std::vector<Object>{
-                        {{"@class", ".AnalyticsRequest"}, {"key", "leveltime"}, {"start", true}},
-                        {{"@class", ".AnalyticsRequest"}, {"key", "leveltime"}, {"end", true}},
-                        {{"@class", ".AnalyticsRequest"}, {"key", "challenges"}},
-                        {{"@class", ".LogEventRequest"}, {"eventKey", "REWARD_PROMO"}, {"promo_code", "PROMO1"}},
-                    }));
+    EXPECT_EQ(sent,
+              (std::vector<Object>{
+                  {{"@class", ".AnalyticsRequest"}, {"key", "leveltime"}, {"start", true}},
+                  {{"@class", ".AnalyticsRequest"}, {"key", "leveltime"}, {"end", true}},
+                  {{"@class", ".AnalyticsRequest"}, {"key", "challenges"}},
+                  {{"@class", ".LogEventRequest"}, {"eventKey", "REWARD_PROMO"}, {"promo_code", "PROMO1"}},
+              }));
 
     // The purchases reported their outcome to analytics (held: analytics is not initialised).
     const auto& held = Analytics::heldEvents();
     ASSERT_GE(held.size(), 2u);
-    EXPECT_EQ(held[held.size() - 2], (Analytics::HeldEvent{"design", "shop:virtualTrans:fail:NO_SUCH_GOOD", "1"}));
+    EXPECT_EQ(held[held.size() - 2],
+              (Analytics::HeldEvent{"design", "shop:virtualTrans:fail:NO_SUCH_GOOD", "1"}));
     EXPECT_EQ(held.back().eventId.rfind("shop:virtualTrans:", 0), 0u);
 }
 
-TEST_F(BackendServiceTest, CardsLeaderboardAndPendingChallengesCombineTheirReplies)
-{
+TEST_F(BackendServiceTest, CardsLeaderboardAndPendingChallengesCombineTheirReplies) {
     startAndWait();
     const std::string userId = loginAsGuest()["userId"];
-    server.control(Object{{"command", "setAccount"},
-                          {"playerId", userId},
-                          {"fields", {{"virtualGoods", {{"CARD_KEY", 2}, {"BOOSTER_HINT_4", 1}, {"BURGUER_10", 4}}}}}});
+    server.control(
+        Object{{"command", "setAccount"},
+               {"playerId", userId},
+               {"fields", {{"virtualGoods", {{"CARD_KEY", 2}, {"BOOSTER_HINT_4", 1}, {"BURGUER_10", 4}}}}}});
 
     std::optional<std::vector<Card>> cards, boosters, catalogue;
     backend->getPlayerCards([&](const std::vector<Card>& list) { cards = list; });
@@ -312,8 +319,13 @@ TEST_F(BackendServiceTest, CardsLeaderboardAndPendingChallengesCombineTheirRepli
     EXPECT_EQ((*board)["social"], false);
     const auto asked = logged(".LeaderboardDataRequest", "", mark);
     ASSERT_EQ(asked.size(), 2u);
-    Object first = {{"@class", ".LeaderboardDataRequest"}, {"challengeInstanceId", nullptr}, {"entryCount", 10},
-                    {"friendIds", nullptr}, {"leaderboardShortCode", "1_1"}, {"offset", 0}, {"social", true}};
+    Object first = {{"@class", ".LeaderboardDataRequest"},
+                    {"challengeInstanceId", nullptr},
+                    {"entryCount", 10},
+                    {"friendIds", nullptr},
+                    {"leaderboardShortCode", "1_1"},
+                    {"offset", 0},
+                    {"social", true}};
     EXPECT_EQ(withoutRequestId(asked[0]["request"]), first);
     first["social"] = false;
     EXPECT_EQ(withoutRequestId(asked[1]["request"]), first);
@@ -331,8 +343,7 @@ TEST_F(BackendServiceTest, CardsLeaderboardAndPendingChallengesCombineTheirRepli
     EXPECT_EQ(lists[1]["request"]["state"], "RECEIVED");
 }
 
-TEST_F(BackendServiceTest, OfflineGuardedRequestsWaitAndReplayInOrderWhileUnguardedOnesGoAtOnce)
-{
+TEST_F(BackendServiceTest, OfflineGuardedRequestsWaitAndReplayInOrderWhileUnguardedOnesGoAtOnce) {
     startAndWait();
     loginAsGuest();
     online.setConnected(false);
@@ -356,8 +367,7 @@ TEST_F(BackendServiceTest, OfflineGuardedRequestsWaitAndReplayInOrderWhileUnguar
     EXPECT_EQ(sent[2]["request"]["eventKey"], "SCENARIO_ENERGY_CONSUME");
 }
 
-TEST_F(BackendServiceTest, AStartWhileOfflineConnectsWhenTheNetworkReturns)
-{
+TEST_F(BackendServiceTest, AStartWhileOfflineConnectsWhenTheNetworkReturns) {
     online.setConnected(false);
     backend->start();
     EXPECT_EQ(backend->client(), nullptr);
@@ -368,11 +378,11 @@ TEST_F(BackendServiceTest, AStartWhileOfflineConnectsWhenTheNetworkReturns)
     EXPECT_EQ(backend->backendRetries(), 0);
 }
 
-TEST_F(BackendServiceTest, AReconnectionKeepsThePlayerBoundWithoutLoggingInAgain)
-{
+TEST_F(BackendServiceTest, AReconnectionKeepsThePlayerBoundWithoutLoggingInAgain) {
     startAndWait();
     Object account = loginAsGuest();
-    ASSERT_TRUE(online.waitFor([&] { return events.count(BackendServiceEvent::BACKEND_VARIABLES_RECEIVED) == 2; }));
+    ASSERT_TRUE(
+        online.waitFor([&] { return events.count(BackendServiceEvent::BACKEND_VARIABLES_RECEIVED) == 2; }));
     const std::uint64_t mark = server.logMark();
 
     server.control(Object{{"command", "dropConnections"}});
@@ -397,8 +407,7 @@ TEST_F(BackendServiceTest, AReconnectionKeepsThePlayerBoundWithoutLoggingInAgain
     EXPECT_EQ(events.count(BackendServiceEvent::BACKEND_USER_LOGGED), 1u);
 }
 
-TEST_F(BackendServiceTest, TheTenthFailureRaisesServiceFailedOnceAndALaterConnectionStillLoads)
-{
+TEST_F(BackendServiceTest, TheTenthFailureRaisesServiceFailedOnceAndALaterConnectionStillLoads) {
     server.control(Object{{"command", "refuseConnections"}, {"count", 12}});
     backend->start();
     ASSERT_TRUE(online.waitFor([&] {
@@ -418,11 +427,11 @@ TEST_F(BackendServiceTest, TheTenthFailureRaisesServiceFailedOnceAndALaterConnec
     }
 }
 
-TEST_F(BackendServiceTest, PushedMessagesAreRaisedAsTheyCame)
-{
+TEST_F(BackendServiceTest, PushedMessagesAreRaisedAsTheyCame) {
     startAndWait();
     const std::string userId = loginAsGuest()["userId"];
-    const Object message{{"@class", ".AchievementEarnedMessage"}, {"achievementShortCode", "LEVEL_UP_freespins"}};
+    const Object message{{"@class", ".AchievementEarnedMessage"},
+                         {"achievementShortCode", "LEVEL_UP_freespins"}};
     server.control(Object{{"command", "push"}, {"playerId", userId}, {"message", message}});
     ASSERT_TRUE(online.waitFor([&] { return events.count(BackendServiceEvent::MESSAGE_RECEIVED) == 1; }));
     const Object received = events.last(BackendServiceEvent::MESSAGE_RECEIVED);
@@ -430,8 +439,7 @@ TEST_F(BackendServiceTest, PushedMessagesAreRaisedAsTheyCame)
     EXPECT_EQ(received["achievementShortCode"], message["achievementShortCode"]);
 }
 
-TEST(BackendService, StartWithUnusableSettingsPassesTheClientsErrorOn)
-{
+TEST(BackendService, StartWithUnusableSettingsPassesTheClientsErrorOn) {
     RunningBackend server;
     game::testing::OnlineRuntime online{sharedCerts(), server};
     game::core::utils::Settings::setCurrent(std::make_shared<game::core::utils::Settings>(
@@ -444,13 +452,13 @@ TEST(BackendService, StartWithUnusableSettingsPassesTheClientsErrorOn)
     EXPECT_TRUE(answered);
 }
 
-TEST(CardRecord, ACatalogueEntryIsACardOnlyWithTheExactTag)
-{
-    const std::vector<std::pair<std::string, bool>> table = {
-        {"card", true}, {"cardpack", false}, {"x, card", false}, {"card,booster", true}, {"", false},
-        {"booster,card", true}};
+TEST(CardRecord, ACatalogueEntryIsACardOnlyWithTheExactTag) {
+    const std::vector<std::pair<std::string, bool>> table = {{"card", true},     {"cardpack", false},
+                                                             {"x, card", false}, {"card,booster", true},
+                                                             {"", false},        {"booster,card", true}};
     for (const auto& [tags, isCard] : table) {
-        const auto card = Card::fromCatalogueEntry(Object{{"shortCode", "C"}, {"tags", tags}, {"currency1Cost", 5}});
+        const auto card =
+            Card::fromCatalogueEntry(Object{{"shortCode", "C"}, {"tags", tags}, {"currency1Cost", 5}});
         EXPECT_EQ(card.has_value(), isCard) << '"' << tags << '"';
         if (card) {
             EXPECT_EQ(card->energyAdd, 5);

@@ -25,9 +25,9 @@ public:
     OnlineRuntime(const DevCerts& certs, RunningBackend& backend)
         : host_(options(certs)), stage_(platform::display::Stage::create(1500, 844)),
           overlay_(platform::display::Stage::create(1500, 844)),
-          juggler_(std::make_shared<platform::animation::Juggler>()), runtime_(host_, stage_, overlay_, juggler_),
-          scope_(runtime_), previousSettings_(core::utils::Settings::current())
-    {
+          juggler_(std::make_shared<platform::animation::Juggler>()),
+          runtime_(host_, stage_, overlay_, juggler_), scope_(runtime_),
+          previousSettings_(core::utils::Settings::current()) {
         platform::Object values = certs.gameSettings();
         values["backend"]["endpoint"] = backend.backendEndpoint();
         values["analytics"]["endpoint"] =
@@ -39,18 +39,15 @@ public:
     ~OnlineRuntime() { core::utils::Settings::setCurrent(previousSettings_); }
 
     /// One frame: the host delivers network events, the juggler runs the clients' timers.
-    void frame()
-    {
+    void frame() {
         host_.pump();
         juggler_->advanceTime(1.0 / 60);
     }
-    bool waitFor(const std::function<bool()>& done)
-    {
+    bool waitFor(const std::function<bool()>& done) {
         return testing_localbackend::pollUntil([this] { frame(); }, done);
     }
     /// Frames until the loads in flight (analytics batches) have been answered.
-    void settleLoads()
-    {
+    void settleLoads() {
         host_.waitForLoads();
         frame();
     }
@@ -58,8 +55,7 @@ public:
     void advance(std::int64_t ms) { host_.manualClock().advance(ms); }
 
     /// Changes the device's connection; the change is seen at the next reachability poll.
-    void setConnected(bool connected)
-    {
+    void setConnected(bool connected) {
         host_.fixedReachability().setConnected(connected);
         advance(platform::host::Host::kReachabilityPollMs);
         frame();
@@ -69,8 +65,7 @@ public:
     [[nodiscard]] const platform::Object& settings() const { return settings_; }
 
 private:
-    static platform::backends::headless::HeadlessHostOptions options(const DevCerts& certs)
-    {
+    static platform::backends::headless::HeadlessHostOptions options(const DevCerts& certs) {
         platform::backends::headless::HeadlessHostOptions o;
         o.caFile = certs.caFile().string();
         return o;

@@ -1,5 +1,5 @@
-#include "core/bootstrap/Runtime.h"
 #include "core/services/display/Display.h"
+#include "core/bootstrap/Runtime.h"
 #include "core/services/display/DisplayError.h"
 #include "platform/animation/Juggler.h"
 #include "platform/backends/headless/HeadlessHost.h"
@@ -27,8 +27,10 @@ namespace {
 class Screen {
 public:
     Screen(int width, int height)
-        : host_(options(width, height)), stage_(Stage::create(1500, 844)), overlay_(Stage::create(width, height)),
-          runtime_(host_, stage_, overlay_, std::make_shared<platform::animation::Juggler>()), scope_(runtime_) {
+        : host_(options(width, height)), stage_(Stage::create(1500, 844)),
+          overlay_(Stage::create(width, height)),
+          runtime_(host_, stage_, overlay_, std::make_shared<platform::animation::Juggler>()),
+          scope_(runtime_) {
         stage_->setViewport({0, 0, double(width), double(height)});
     }
     // The window changes size: the host's view, then the stage's RESIZE (as the runner does).
@@ -100,11 +102,11 @@ TEST_P(DisplayFittingTest, FitsTheDesignStageToTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, DisplayFittingTest,
-    ::testing::Values(FitCase{1500, 844, 1500, 1500, 0},                // the design size itself
-                      FitCase{1920, 1080, 1920, 1500.444, 0.222},        // 16:9
-                      FitCase{2048, 1536, 2048, 1125.333, -187.333},     // 4:3 is not widened
-                      FitCase{1024, 768, 1024, 1125.333, -187.333},      // 4:3 again, smaller
-                      FitCase{2436, 1125, 2436, 1827.541, 163.771},      // 19.5:9, the sides show
+    ::testing::Values(FitCase{1500, 844, 1500, 1500, 0},                    // the design size itself
+                      FitCase{1920, 1080, 1920, 1500.444, 0.222},           // 16:9
+                      FitCase{2048, 1536, 2048, 1125.333, -187.333},        // 4:3 is not widened
+                      FitCase{1024, 768, 1024, 1125.333, -187.333},         // 4:3 again, smaller
+                      FitCase{2436, 1125, 2436, 1827.541, 163.771},         // 19.5:9, the sides show
                       FitCase{1000, 800, 1066.664, 1125.33052, -187.33474}, // narrower: widened
                       FitCase{600, 1000, 1333.33, 1125.33052, -187.33474}), // portrait: widened
     [](const ::testing::TestParamInfo<FitCase>& info) {

@@ -1,7 +1,7 @@
+#include "core/services/loader/LoaderManager.h"
 #include "core/bootstrap/Runtime.h"
 #include "core/preferences/Preferences.h"
 #include "core/services/analytics/Analytics.h"
-#include "core/services/loader/LoaderManager.h"
 #include "platform/animation/Juggler.h"
 #include "platform/backends/headless/HeadlessHost.h"
 #include "platform/backends/native/PngWriter.h"
@@ -25,7 +25,9 @@ using testing_support::LoopbackServer;
 
 namespace {
 
-std::string bytesText(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
+std::string bytesText(const std::vector<std::uint8_t>& b) {
+    return {b.begin(), b.end()};
+}
 
 std::vector<std::uint8_t> png(int w, int h) {
     platform::host::Bitmap b{w, h, std::vector<std::uint8_t>(std::size_t(w * h * 4), 90)};
@@ -37,9 +39,13 @@ std::vector<std::uint8_t> movie() {
     platform::movie::MoviePackageWriter w;
     EXPECT_TRUE(w.addConstant("GamePlaySounds", "texture_icon", "img/icon.png", png(4, 4)));
     EXPECT_TRUE(w.addConstant("Intro", "texture_bg", "img/bg.png", png(8, 8)));
-    w.setTimeline("Intro", platform::Object{{"width", 8}, {"height", 8}, {"frames", 2},
-                                            {"instances", platform::Object::array({platform::Object{
-                                                              {"name", "bg"}, {"type", "picture"}, {"texture", "texture_bg"}}})}});
+    w.setTimeline("Intro",
+                  platform::Object{
+                      {"width", 8},
+                      {"height", 8},
+                      {"frames", 2},
+                      {"instances", platform::Object::array({platform::Object{
+                                        {"name", "bg"}, {"type", "picture"}, {"texture", "texture_bg"}}})}});
     w.setMain("Intro");
     auto bytes = w.finish();
     EXPECT_TRUE(bytes) << bytes.error();
@@ -76,7 +82,8 @@ private:
         if (path == "/doc.json") return {200, R"({"a":1})", "application/json", {}};
         if (path == "/pic.png") return {200, picture, "image/png", {}};
         if (path == "/cut.png") return {200, picture.substr(0, 30), "image/png", {}};
-        if (path == "/movies/Pack.qmv" || path == "/profile") return {200, package, "application/octet-stream", {}};
+        if (path == "/movies/Pack.qmv" || path == "/profile")
+            return {200, package, "application/octet-stream", {}};
         return {404, "no such file", "text/plain", {}};
     }
 
@@ -106,8 +113,9 @@ struct LoaderManagerTest : ::testing::Test {
         platform::host::files::writeAtomically(dir / "ca.pem", std::string_view(cert.certPem));
         platform::host::files::writeAtomically(dir / "app/local.txt", std::string_view("local text"));
         const auto pkg = movie();
-        platform::host::files::writeAtomically(dir / "app/movies/Intro.qmv",
-                                               std::string_view(reinterpret_cast<const char*>(pkg.data()), pkg.size()));
+        platform::host::files::writeAtomically(
+            dir / "app/movies/Intro.qmv",
+            std::string_view(reinterpret_cast<const char*>(pkg.data()), pkg.size()));
         platform::backends::headless::HeadlessHostOptions o;
         o.appFolder = dir / "app";
         o.dataFolder = dir / "data";
@@ -118,9 +126,10 @@ struct LoaderManagerTest : ::testing::Test {
                                                        std::make_shared<platform::animation::Juggler>());
         scope = std::make_unique<bootstrap::Runtime::Scope>(*runtime);
         preferences::Preferences::CONTENT_SERVER_URL = https.url("/");
-        loader.setAnalyticsSender([this](const std::string& type, const std::string& id, const std::string& value) {
-            reports.push_back(type + "|" + id + "|" + value);
-        });
+        loader.setAnalyticsSender(
+            [this](const std::string& type, const std::string& id, const std::string& value) {
+                reports.push_back(type + "|" + id + "|" + value);
+            });
     }
     void TearDown() override { preferences::Preferences::CONTENT_SERVER_URL.clear(); }
 
@@ -139,14 +148,17 @@ struct LoaderManagerTest : ::testing::Test {
         };
     }
     std::string stamp() const { return "?nf=" + std::to_string(host->clock().wallMs()); }
-    std::string notFound(const std::string& url) const { return "error|Loader URL not found. Url: " + url + "|warning"; }
+    std::string notFound(const std::string& url) const {
+        return "error|Loader URL not found. Url: " + url + "|warning";
+    }
 };
 
 } // namespace
 
 TEST_F(LoaderManagerTest, AFetchAnswersLaterWithATimeStampUnlessTheUrlHasAQuery) {
     Answer plain, queried;
-    EXPECT_TRUE(loader.load(LoaderManager::TEXT_BINARY_RESOURCE, https.url("/doc.json"), into(plain), std::string("d")));
+    EXPECT_TRUE(loader.load(LoaderManager::TEXT_BINARY_RESOURCE, https.url("/doc.json"), into(plain),
+                            std::string("d")));
     EXPECT_TRUE(loader.load(LoaderManager::TEXT_BINARY_RESOURCE, https.url("/doc.json?v=2"), into(queried)));
     EXPECT_EQ(plain.calls, 0); // never inside load
     settle();
@@ -157,14 +169,16 @@ TEST_F(LoaderManagerTest, AFetchAnswersLaterWithATimeStampUnlessTheUrlHasAQuery)
     EXPECT_FALSE(queried.data.has_value());
     auto paths = https.paths();
     std::sort(paths.begin(), paths.end());
-    EXPECT_EQ(paths, (std::vector<std::string>{"/doc.json?nf=" + std::to_string(host->clock().wallMs()), "/doc.json?v=2"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{"/doc.json?nf=" + std::to_string(host->clock().wallMs()),
+                                               "/doc.json?v=2"}));
     EXPECT_TRUE(loader.loaders.empty()); // nothing cached without `cache`
     EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(LoaderManagerTest, ACachedResultAnswersAtOnceWithTheSameObjectAndTheNewData) {
     Answer first, second;
-    loader.load(LoaderManager::SWF_IMAGE_RESOURCE, https.url("/pic.png"), into(first), std::string("one"), std::nullopt, true);
+    loader.load(LoaderManager::SWF_IMAGE_RESOURCE, https.url("/pic.png"), into(first), std::string("one"),
+                std::nullopt, true);
     settle();
     ASSERT_EQ(first.calls, 1);
     auto image = std::dynamic_pointer_cast<platform::display::Image>(first.result.displayObject());
@@ -173,7 +187,8 @@ TEST_F(LoaderManagerTest, ACachedResultAnswersAtOnceWithTheSameObjectAndTheNewDa
     EXPECT_EQ(loader.loaders.count(https.url("/pic.png")), 1u); // keyed by the caller's URL
 
     // Whatever the second request's own `cache` flag says.
-    EXPECT_TRUE(loader.load(LoaderManager::SWF_IMAGE_RESOURCE, https.url("/pic.png"), into(second), std::string("two")));
+    EXPECT_TRUE(loader.load(LoaderManager::SWF_IMAGE_RESOURCE, https.url("/pic.png"), into(second),
+                            std::string("two")));
     ASSERT_EQ(second.calls, 1);
     EXPECT_EQ(second.result.displayObject(), image);
     EXPECT_EQ(std::any_cast<std::string>(second.data), "two");
@@ -200,12 +215,14 @@ TEST_F(LoaderManagerTest, AnHttpErrorReportsStatusThenFailureAndIsFetchedAgain) 
     Answer a, b;
     const auto url = https.url("/missing");
     loader.load(LoaderManager::SWF_IMAGE_RESOURCE, url, into(a), std::string("data"), std::nullopt, true);
-    const std::string requested = url + ".qmv" + stamp(); // an own location: a path without extension is a movie
+    const std::string requested =
+        url + ".qmv" + stamp(); // an own location: a path without extension is a movie
     settle();
     ASSERT_EQ(a.calls, 1);
     EXPECT_TRUE(a.result.isNull());
     EXPECT_EQ(std::any_cast<std::string>(a.data), "data");
-    EXPECT_EQ(reports, (std::vector<std::string>{"error|<HTTP-ERROR>: 404 y datos: " + requested + "|warning", notFound(requested)}));
+    EXPECT_EQ(reports, (std::vector<std::string>{"error|<HTTP-ERROR>: 404 y datos: " + requested + "|warning",
+                                                 notFound(requested)}));
 
     // The cached entry holds no result: the next request fetches again.
     loader.load(LoaderManager::SWF_IMAGE_RESOURCE, url, into(b), {}, std::nullopt, true);
@@ -217,13 +234,15 @@ TEST_F(LoaderManagerTest, AnHttpErrorReportsStatusThenFailureAndIsFetchedAgain) 
 
 TEST_F(LoaderManagerTest, TheFiftyFirstCachedUrlPushesOutTheFirst) {
     for (int i = 0; i <= 50; ++i)
-        platform::host::files::writeAtomically(dir / ("app/f" + std::to_string(i) + ".txt"), std::string_view("x"));
+        platform::host::files::writeAtomically(dir / ("app/f" + std::to_string(i) + ".txt"),
+                                               std::string_view("x"));
     std::vector<Answer> answers(51);
     for (int i = 0; i <= 50; ++i)
-        loader.load(LoaderManager::TEXT_BINARY_RESOURCE, "f" + std::to_string(i) + ".txt", into(answers[i]), {}, std::nullopt,
-                    true);
+        loader.load(LoaderManager::TEXT_BINARY_RESOURCE, "f" + std::to_string(i) + ".txt", into(answers[i]),
+                    {}, std::nullopt, true);
     settle();
-    for (const auto& a : answers) EXPECT_EQ(a.calls, 1);
+    for (const auto& a : answers)
+        EXPECT_EQ(a.calls, 1);
     ASSERT_EQ(loader.loadersOrder.size(), LoaderManager::MAX_LOADERS);
     EXPECT_EQ(loader.loadersOrder.front(), "f1.txt");
     EXPECT_EQ(loader.loaders.count("f0.txt"), 0u);
@@ -245,13 +264,15 @@ TEST_F(LoaderManagerTest, BadInputAnswersNullWithOneReport) {
         std::string requested; // as reported
     };
     const std::vector<Case> cases = {
-        {LoaderManager::TEXT_BINARY_RESOURCE, "missing.json", "missing.json"},                 // a missing file
-        {LoaderManager::SWF_IMAGE_RESOURCE, https.url("/cut.png"), https.url("/cut.png")},     // a truncated picture
-        {LoaderManager::SWF_IMAGE_RESOURCE, "local.txt", "local.txt"},                         // neither picture nor movie
-        {LoaderManager::SOUND_RESOURCE, https.url("/doc.json"), https.url("/doc.json")},       // not a sound
-        {LoaderManager::SWF_EMBEDDED_RESOURCE, "local.txt", "local.txt"},                      // not a movie package
-        {LoaderManager::SWF_EMBEDDED_RESOURCE, http.url("/movies/Pack"), http.url("/movies/Pack.qmv")}, // refused origin
-        {LoaderManager::SWF_IMAGE_RESOURCE, http.url("/profile"), http.url("/profile")},       // a foreign movie
+        {LoaderManager::TEXT_BINARY_RESOURCE, "missing.json", "missing.json"}, // a missing file
+        {LoaderManager::SWF_IMAGE_RESOURCE, https.url("/cut.png"),
+         https.url("/cut.png")},                                       // a truncated picture
+        {LoaderManager::SWF_IMAGE_RESOURCE, "local.txt", "local.txt"}, // neither picture nor movie
+        {LoaderManager::SOUND_RESOURCE, https.url("/doc.json"), https.url("/doc.json")}, // not a sound
+        {LoaderManager::SWF_EMBEDDED_RESOURCE, "local.txt", "local.txt"}, // not a movie package
+        {LoaderManager::SWF_EMBEDDED_RESOURCE, http.url("/movies/Pack"),
+         http.url("/movies/Pack.qmv")},                                                  // refused origin
+        {LoaderManager::SWF_IMAGE_RESOURCE, http.url("/profile"), http.url("/profile")}, // a foreign movie
     };
     for (const auto& c : cases) {
         reports.clear();
@@ -269,8 +290,10 @@ TEST_F(LoaderManagerTest, BadInputAnswersNullWithOneReport) {
 
 TEST_F(LoaderManagerTest, MoviesLoadFromTheGamesOwnLocations) {
     Answer cls, absent, nameless, timeline, profilePicture;
-    loader.load(LoaderManager::SWF_EMBEDDED_RESOURCE, https.url("/movies/Pack"), into(cls), {}, std::string("GamePlaySounds"));
-    loader.load(LoaderManager::SWF_EMBEDDED_RESOURCE, https.url("/movies/Pack"), into(absent), {}, std::string("LevelData"));
+    loader.load(LoaderManager::SWF_EMBEDDED_RESOURCE, https.url("/movies/Pack"), into(cls), {},
+                std::string("GamePlaySounds"));
+    loader.load(LoaderManager::SWF_EMBEDDED_RESOURCE, https.url("/movies/Pack"), into(absent), {},
+                std::string("LevelData"));
     loader.load(LoaderManager::SWF_EMBEDDED_RESOURCE, https.url("/movies/Pack"), into(nameless));
     EXPECT_EQ(nameless.calls, 1); // nothing to look for: answered null at once
     loader.load(LoaderManager::SWF_IMAGE_RESOURCE, "movies/Intro", into(timeline));
@@ -283,11 +306,12 @@ TEST_F(LoaderManagerTest, MoviesLoadFromTheGamesOwnLocations) {
     EXPECT_EQ(absent.calls, 1);
     EXPECT_TRUE(absent.result.isNull());
     EXPECT_TRUE(nameless.result.isNull());
-    auto movieRoot = std::dynamic_pointer_cast<platform::movie::TimelineMovie>(timeline.result.displayObject());
+    auto movieRoot =
+        std::dynamic_pointer_cast<platform::movie::TimelineMovie>(timeline.result.displayObject());
     ASSERT_TRUE(movieRoot);
     EXPECT_EQ(movieRoot->totalFrames(), 2);
     EXPECT_NE(profilePicture.result.texture(), nullptr); // a picture from anywhere is fine
-    EXPECT_TRUE(reports.empty()); // a missing class is not a failure
+    EXPECT_TRUE(reports.empty());                        // a missing class is not a failure
 }
 
 TEST_F(LoaderManagerTest, ReportsGoToAnalyticsByDefault) {
@@ -297,8 +321,9 @@ TEST_F(LoaderManagerTest, ReportsGoToAnalyticsByDefault) {
     plain.load(LoaderManager::TEXT_BINARY_RESOURCE, "missing.json", into(a));
     settle();
     EXPECT_EQ(a.calls, 1);
-    EXPECT_EQ(Analytics::heldEvents(), (std::vector<Analytics::HeldEvent>{
-                                           {"error", "Loader URL not found. Url: missing.json" + stamp(), "warning"}}));
+    EXPECT_EQ(Analytics::heldEvents(),
+              (std::vector<Analytics::HeldEvent>{
+                  {"error", "Loader URL not found. Url: missing.json" + stamp(), "warning"}}));
     Analytics::resetForTests();
 }
 
@@ -324,7 +349,8 @@ TEST_F(LoaderManagerTest, ReportsLeaveOutTheCallersOwnQuery) {
     Answer a;
     loader.load(LoaderManager::TEXT_BINARY_RESOURCE, https.url("/missing?token=secret"), into(a));
     settle();
-    EXPECT_EQ(reports, (std::vector<std::string>{"error|<HTTP-ERROR>: 404 y datos: " + https.url("/missing") + "|warning",
+    EXPECT_EQ(reports, (std::vector<std::string>{"error|<HTTP-ERROR>: 404 y datos: " + https.url("/missing") +
+                                                     "|warning",
                                                  notFound(https.url("/missing"))}));
 }
 
@@ -356,7 +382,7 @@ TEST_F(LoaderManagerTest, AListCallsBackOnceWhenEveryEntryIsDone) {
         {LoaderManager::SWF_IMAGE_RESOURCE, https.url("/pic.png"), std::string(""), std::nullopt},
         {LoaderManager::SWF_IMAGE_RESOURCE, https.url("/pic.png"), std::nullopt, std::nullopt},
         {LoaderManager::TEXT_BINARY_RESOURCE, "missing.json", std::nullopt, std::nullopt},
-        {std::nullopt, "local.txt", std::nullopt, std::nullopt},                         // no type: not valid
+        {std::nullopt, "local.txt", std::nullopt, std::nullopt}, // no type: not valid
     });
     loader.loadResources(list, cb, {}, true);
     EXPECT_EQ(calls, 1);
@@ -375,12 +401,14 @@ TEST_F(LoaderManagerTest, AListCallsBackOnceWhenEveryEntryIsDone) {
 
     // Every URL cached: answered inside the call, with what the cache holds (the second of the
     // two fetches of that URL, whose result arrived after the entries were filled).
-    auto cached = std::make_shared<ResourceList>(ResourceList{{LoaderManager::SWF_IMAGE_RESOURCE, https.url("/pic.png"), std::nullopt, std::nullopt}});
+    auto cached = std::make_shared<ResourceList>(
+        ResourceList{{LoaderManager::SWF_IMAGE_RESOURCE, https.url("/pic.png"), std::nullopt, std::nullopt}});
     loader.loadResources(cached, cb, std::string("data"));
     EXPECT_EQ(calls, 3);
     ASSERT_TRUE((*cached)[0].content);
     EXPECT_NE((*cached)[0].content->displayObject(), nullptr);
-    EXPECT_EQ((*cached)[0].content->displayObject(), loader.loaders.at(https.url("/pic.png"))->resourceContent.displayObject());
+    EXPECT_EQ((*cached)[0].content->displayObject(),
+              loader.loaders.at(https.url("/pic.png"))->resourceContent.displayObject());
 }
 
 TEST_F(LoaderManagerTest, UnloadDropsTheEntryAndDisposesWhatItShowed) {
@@ -407,16 +435,19 @@ TEST(LoaderManagerContent, TheGeneratedGameSoundsLoad) {
     platform::backends::headless::HeadlessHostOptions o;
     o.appFolder = game / "app";
     platform::backends::headless::HeadlessHost host(o);
-    bootstrap::Runtime runtime(host, platform::display::Stage::create(1500, 844), platform::display::Stage::create(1500, 844),
+    bootstrap::Runtime runtime(host, platform::display::Stage::create(1500, 844),
+                               platform::display::Stage::create(1500, 844),
                                std::make_shared<platform::animation::Juggler>());
     bootstrap::Runtime::Scope scope(runtime);
     LoaderManager loader;
     std::vector<std::string> reports;
-    loader.setAnalyticsSender([&](const std::string&, const std::string& id, const std::string&) { reports.push_back(id); });
+    loader.setAnalyticsSender(
+        [&](const std::string&, const std::string& id, const std::string&) { reports.push_back(id); });
 
     LoaderResult sounds;
-    loader.load(LoaderManager::SWF_EMBEDDED_RESOURCE, "../global/ui/gameplay/atlas/../sound/GamePlaySounds",
-                [&](const LoaderResult& r, const std::any&) { sounds = r; }, {}, std::string("GamePlaySounds"), true);
+    loader.load(
+        LoaderManager::SWF_EMBEDDED_RESOURCE, "../global/ui/gameplay/atlas/../sound/GamePlaySounds",
+        [&](const LoaderResult& r, const std::any&) { sounds = r; }, {}, std::string("GamePlaySounds"), true);
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(host.waitForLoads());
         host.pump();
