@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 # Debian's emscripten finds Debian's JavaScript modules through NODE_PATH.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: deps play build web web-build play-web test bench clean
+.PHONY: deps play build web web-build play-web test bench clean format
 
 deps:
 	@bash scripts/install-deps.sh
@@ -42,6 +42,10 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	@for b in build/bench/bin/bench_*; do $$b; done
+
+# Rewrites every C++ file as .clang-format says (the tests fail on a file that differs).
+format:
+	@bash scripts/check-format.sh --fix
 
 clean:
 	rm -rf build

@@ -414,8 +414,9 @@ TEST_F(BackendServiceTest, TheTenthFailureRaisesServiceFailedOnceAndALaterConnec
         auto* client = backend->client();
         if (client->state() == platform::sdk::BackendClient::State::WaitingToReconnect)
             online.advance(client->reconnectAtMs() - online.host().clock().monotonicMs());
-        if (backend->backendRetries() == 9)
+        if (backend->backendRetries() == 9) {
             EXPECT_EQ(events.count(BackendServiceEvent::BACKEND_SERVICE_FAILED), 0u);
+        }
         return events.count(BackendServiceEvent::BACKEND_LOADED) == 1;
     }));
     EXPECT_EQ(backend->backendRetries(), 12);
