@@ -55,6 +55,7 @@ Bytes wav(int ms) {
 
 // Puts every audio context of the page back into the state a page starts in before its first
 // gesture (suspended, no gesture seen), as a browser that does not allow autoplay would.
+// clang-format off
 EM_JS(void, qm_test_suspend_audio, (), {
     var all = (Module.qmAudio && Module.qmAudio.all) || {};
     Object.keys(all).forEach(function(id) {
@@ -62,7 +63,10 @@ EM_JS(void, qm_test_suspend_audio, (), {
         all[id].ctx.suspend();
     });
 });
+// clang-format on
+// clang-format off
 EM_JS(void, qm_test_gesture, (), { window.dispatchEvent(new Event("pointerdown")); });
+// clang-format on
 
 // Serves bodies from memory; completions run in pump(), as the contract of UrlLoader says.
 class MemoryLoader final : public UrlLoader {

@@ -15,8 +15,12 @@ namespace {
 using platform::backends::web::BrowserReachability;
 using platform::host::Reachability;
 
+// clang-format off
 EM_JS(void, qm_reach_test_fire, (const char* type), { window.dispatchEvent(new Event(UTF8ToString(type))); });
+// clang-format on
+// clang-format off
 EM_JS(int, qm_reach_test_online, (), { return navigator.onLine ? 1 : 0; });
+// clang-format on
 
 TEST(BrowserReachability, OnlineAndOfflineEventsBecomeChangesInPoll) {
     BrowserReachability reachability;
@@ -59,7 +63,9 @@ TEST(BrowserReachability, ADestroyedObjectStopsListening) {
     qm_reach_test_fire("online");
     second.poll();
     EXPECT_TRUE(changes.empty());
+    // clang-format off
     EXPECT_EQ(EM_ASM_INT({ return Object.keys(Module.qmReach).length; }), 1);
+    // clang-format on
 }
 
 } // namespace

@@ -107,16 +107,18 @@ TEST(IdbfsStorage, OnlyChangesAreWrittenAndWritesQueueBehindEachOther) {
 TEST(IdbfsStorage, AFailingIndexedDbLeavesStorageInMemory) {
     const fs::path folder = freshFolder("private");
     // As in a private window of some browsers: opening a database throws.
+    // clang-format off
     EM_ASM({
         Module.qmSavedOpen = IDBFactory.prototype.open;
-        IDBFactory.prototype.open = function() {
-            throw new DOMException("denied", "SecurityError");
-        };
+        IDBFactory.prototype.open = function () { throw new DOMException("denied", "SecurityError"); };
     });
+    // clang-format on
     platform::host::log::Capture log;
     IdbfsStorage storage(folder);
     const auto loaded = await([&](auto done) { storage.load(done); });
+    // clang-format off
     EM_ASM({ IDBFactory.prototype.open = Module.qmSavedOpen; });
+    // clang-format on
     EXPECT_EQ(loaded, std::optional<bool>(false));
     EXPECT_FALSE(storage.persistent());
     EXPECT_EQ(log.count(platform::host::log::Level::Warn), 1u);

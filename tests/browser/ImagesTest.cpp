@@ -19,6 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A picture the browser draws and encodes itself (opaque, so that its canvas pixels are exact):
 // Module.qmImages.file holds the encoded bytes, .pixels the canvas's RGBA.
+// clang-format off
 EM_JS(void, qm_img_make, (int width, int height, const char* type), {
     var c = document.createElement("canvas");
     c.width = width;
@@ -39,46 +40,44 @@ EM_JS(void, qm_img_make, (int width, int height, const char* type), {
     var url = c.toDataURL(UTF8ToString(type), 0.92);
     var bin = atob(url.substring(url.indexOf(",") + 1));
     var file = new Uint8Array(bin.length);
-    for (var i = 0; i < bin.length; ++i)
-        file[i] = bin.charCodeAt(i);
-    Module.qmImages = {file : file, pixels : g.getImageData(0, 0, width, height).data};
+    for (var i = 0; i < bin.length; ++i) file[i] = bin.charCodeAt(i);
+    Module.qmImages = {file: file, pixels: g.getImageData(0, 0, width, height).data};
 });
+// clang-format on
 
 // The browser's own decoding of a served file: Module.qmImages.{file, pixels, width, height},
 // or .failed. Asynchronous: poll qm_img_state() (0 busy, 1 done, 2 failed).
+// clang-format off
 EM_JS(void, qm_img_fetch_and_decode, (const char* url), {
-    Module.qmImages = {state : 0};
-    fetch(UTF8ToString(url))
-        .then(function(r) {
-            if (!r.ok) throw new Error("status " + r.status);
-            return r.arrayBuffer();
-        })
-        .then(function(buffer) {
-            var file = new Uint8Array(buffer);
-            return createImageBitmap(new Blob([file]),
-                                     {premultiplyAlpha : "none", colorSpaceConversion : "none"})
-                .then(function(bitmap) {
-                    var c = document.createElement("canvas");
-                    c.width = bitmap.width;
-                    c.height = bitmap.height;
-                    var g = c.getContext("2d");
-                    g.drawImage(bitmap, 0, 0);
-                    Module.qmImages = {
-                        state : 1,
-                        file : file,
-                        width : bitmap.width,
-                        height : bitmap.height,
-                        pixels : g.getImageData(0, 0, bitmap.width, bitmap.height).data
-                    };
-                });
-        })
-        .catch(function() { Module.qmImages = {state : 2}; });
+    Module.qmImages = {state: 0};
+    fetch(UTF8ToString(url)).then(function(r) {
+        if (!r.ok) throw new Error("status " + r.status);
+        return r.arrayBuffer();
+    }).then(function(buffer) {
+        var file = new Uint8Array(buffer);
+        return createImageBitmap(new Blob([file]), {premultiplyAlpha: "none", colorSpaceConversion: "none"}).then(function(bitmap) {
+            var c = document.createElement("canvas");
+            c.width = bitmap.width;
+            c.height = bitmap.height;
+            var g = c.getContext("2d");
+            g.drawImage(bitmap, 0, 0);
+            Module.qmImages = {state: 1, file: file, width: bitmap.width, height: bitmap.height,
+                               pixels: g.getImageData(0, 0, bitmap.width, bitmap.height).data};
+        });
+    }).catch(function() { Module.qmImages = {state: 2}; });
 });
+// clang-format on
+// clang-format off
 EM_JS(int, qm_img_state, (), { return Module.qmImages.state; });
-EM_JS(int, qm_img_size, (int which),
-      { return which == = 0 ? Module.qmImages.file.length : Module.qmImages.pixels.length; });
-EM_JS(void, qm_img_copy, (int which, unsigned char* out),
-      { HEAPU8.set(which == = 0 ? Module.qmImages.file : Module.qmImages.pixels, out); });
+// clang-format on
+// clang-format off
+EM_JS(int, qm_img_size, (int which), { return which === 0 ? Module.qmImages.file.length : Module.qmImages.pixels.length; });
+// clang-format on
+// clang-format off
+EM_JS(void, qm_img_copy, (int which, unsigned char* out), {
+    HEAPU8.set(which === 0 ? Module.qmImages.file : Module.qmImages.pixels, out);
+});
+// clang-format on
 
 Bytes taken(int which) {
     Bytes b(std::size_t(qm_img_size(which)));

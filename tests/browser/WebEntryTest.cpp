@@ -19,16 +19,14 @@ namespace {
 using platform::backends::web::WebHost;
 
 // The page functions the entry calls, counting what reaches them (read back as page globals).
+// clang-format off
 EM_JS(void, qm_entry_install_page, (), {
     window.qmEntryHides = 0;
     window.qmEntryProgress = [];
-    window.hideSplash = function() {
-        window.qmEntryHides += 1;
-    };
-    window.updateLoadingProgress = function(loaded, total) {
-        window.qmEntryProgress.push(loaded + "/" + total);
-    };
+    window.hideSplash = function () { window.qmEntryHides += 1; };
+    window.updateLoadingProgress = function (loaded, total) { window.qmEntryProgress.push(loaded + "/" + total); };
 });
+// clang-format on
 
 std::string hidesSeen() {
     return webtest::pageGlobal("qmEntryHides");

@@ -28,15 +28,22 @@ using platform::backends::web::WebHostOptions;
 using platform::host::PointerEvent;
 using Kind = platform::host::PointerEvent::Kind;
 
+// clang-format off
 EM_JS(void, qm_host_test_css, (int width, int height), {
     var c = document.querySelector("#canvas");
     c.style.width = width + "px";
     c.style.height = height + "px";
 });
+// clang-format on
+// clang-format off
 EM_JS(double, qm_host_test_dpr, (), { return window.devicePixelRatio || 1; });
+// clang-format on
+// clang-format off
 EM_JS(int, qm_host_test_buffer_width, (), { return document.querySelector("#canvas").width; });
+// clang-format on
 
 // The canvas as the page sees it (drawn into a 2D canvas): RGBA at (x, y) from the top-left.
+// clang-format off
 EM_JS(int, qm_host_test_page_pixel, (int x, int y), {
     var c = document.querySelector("#canvas");
     var copy = document.createElement("canvas");
@@ -47,31 +54,34 @@ EM_JS(int, qm_host_test_page_pixel, (int x, int y), {
     var d = g.getImageData(x, y, 1, 1).data;
     return ((d[0] << 24) | (d[1] << 16) | (d[2] << 8) | d[3]) >>> 0;
 });
+// clang-format on
 
 // Mouse and touch events as the browser would send them, at CSS offsets from the canvas corner.
+// clang-format off
 EM_JS(void, qm_host_test_mouse, (const char* type, double x, double y, int buttons, int onCanvas), {
     var c = document.querySelector("#canvas");
     var r = c.getBoundingClientRect();
-    var e = new MouseEvent(
-        UTF8ToString(type),
-        {clientX : r.left + x, clientY : r.top + y, button : 0, buttons : buttons, bubbles : true});
+    var e = new MouseEvent(UTF8ToString(type), { clientX: r.left + x, clientY: r.top + y, button: 0, buttons: buttons, bubbles: true });
     (onCanvas ? c : document.body).dispatchEvent(e);
 });
+// clang-format on
+// clang-format off
 EM_JS(void, qm_host_test_touch, (const char* type, int identifier, double x, double y), {
     var c = document.querySelector("#canvas");
     var r = c.getBoundingClientRect();
-    var t = new Touch({identifier : identifier, target : c, clientX : r.left + x, clientY : r.top + y});
+    var t = new Touch({ identifier: identifier, target: c, clientX: r.left + x, clientY: r.top + y });
     var kind = UTF8ToString(type);
-    var ending = kind == = "touchend" || kind == = "touchcancel";
-    c.dispatchEvent(new TouchEvent(
-        kind, {touches : ending ? [] : [t], changedTouches : [t], bubbles : true, cancelable : true}));
+    var ending = kind === "touchend" || kind === "touchcancel";
+    c.dispatchEvent(new TouchEvent(kind, { touches: ending ? [] : [t], changedTouches: [t], bubbles: true, cancelable: true }));
 });
+// clang-format on
+// clang-format off
 EM_JS(void, qm_host_test_visibility, (int hidden), {
-    Object.defineProperty(document, "visibilityState", { configurable: true, get: function () { return hidden ? "hidden" : "visible"; }
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: function () { return hidden ? "hidden" : "visible"; } });
+    document.dispatchEvent(new Event("visibilitychange"));
+    if (!hidden) delete document.visibilityState;
 });
-document.dispatchEvent(new Event("visibilitychange"));
-if (!hidden) delete document.visibilityState;
-});
+// clang-format on
 
 struct CanvasSize {
     ~CanvasSize() { qm_host_test_css(640, 360); }
@@ -232,10 +242,9 @@ TEST(WebHost, InputPositionsScaleWithTheDrawingBuffer) {
     host->pump();
     (void)host->takePointerEvents();
     // Until the next pump resizes it, the buffer is twice the CSS size: pixels are buffer pixels.
-    EM_ASM({
-        document.querySelector("#canvas").width *= 2;
-        document.querySelector("#canvas").height *= 2;
-    });
+    // clang-format off
+    EM_ASM({ document.querySelector("#canvas").width *= 2; document.querySelector("#canvas").height *= 2; });
+    // clang-format on
     qm_host_test_mouse("mousedown", 10, 20, 1, 1);
     qm_host_test_mouse("mouseup", 10, 20, 0, 1);
     host->pump();
@@ -338,30 +347,22 @@ TEST(WebHost, StopEndsTheFramesAndAStoppedHostCanRunAgain) {
     host->stop();
 }
 
+// clang-format off
 EM_JS(char*, qm_host_test_js, (const char* expression), {
     var v = "";
     switch (UTF8ToString(expression)) {
-    case "ua":
-        v = navigator.userAgent;
-        break;
-    case "lang":
-        v = navigator.language;
-        break;
-    case "screen":
-        v = String(Math.round(screen.width * (window.devicePixelRatio || 1)));
-        break;
-    case "zone":
-        v = String(-new Date().getTimezoneOffset());
-        break;
-    case "now":
-        v = String(Date.now());
-        break;
+    case "ua": v = navigator.userAgent; break;
+    case "lang": v = navigator.language; break;
+    case "screen": v = String(Math.round(screen.width * (window.devicePixelRatio || 1))); break;
+    case "zone": v = String(-new Date().getTimezoneOffset()); break;
+    case "now": v = String(Date.now()); break;
     }
     var n = lengthBytesUTF8(v) + 1;
     var p = _malloc(n);
     stringToUTF8(v, p, n);
     return p;
 });
+// clang-format on
 
 std::string js(const char* what) {
     char* p = qm_host_test_js(what);
@@ -397,12 +398,16 @@ TEST(WebHost, DeviceClockAndDigestsComeFromTheBrowserAndOurOwnCode) {
 }
 
 TEST(WebHost, PageQueryParameters) {
+    // clang-format off
     EM_ASM({
         Module.qmSavedSearch = location.search;
         history.replaceState(null, "", location.pathname + "?demo&size=1280x720&name=a%20b&size=second");
     });
+    // clang-format on
     const auto query = WebHost::pageQuery();
+    // clang-format off
     EM_ASM({ history.replaceState(null, "", location.pathname + Module.qmSavedSearch); });
+    // clang-format on
     const std::map<std::string, std::string> expected = {{"demo", ""}, {"size", "1280x720"}, {"name", "a b"}};
     EXPECT_EQ(query, expected);
 }

@@ -17,46 +17,33 @@ namespace {
 using platform::Object;
 using platform::backends::web::WebPageBridge;
 
+// clang-format off
 EM_JS(void, qm_bridge_test_page, (), {
-    window.qmBridgeTest = {calls : 0, warnings : []};
-    window.qmAdd = function(a, b) {
-        window.qmBridgeTest.calls += 1;
-        return a + b;
-    };
-    window.qmEcho = function() {
-        window.qmBridgeTest.calls += 1;
-        return Array.prototype.slice.call(arguments);
-    };
-    window.qmNothing = function() {
-        window.qmBridgeTest.calls += 1;
-    };
-    window.qmGivesFunction = function() {
-        return function(){};
-    };
-    window.qmGivesCycle = function() {
-        var o = {a : 1};
-        o.self = o;
-        return o;
-    };
-    window.qmGivesPromise = function() {
-        return Promise.resolve(1);
-    };
-    window.qmThrows = function() {
-        throw new Error("the page broke");
-    };
+    window.qmBridgeTest = { calls: 0, warnings: [] };
+    window.qmAdd = function (a, b) { window.qmBridgeTest.calls += 1; return a + b; };
+    window.qmEcho = function () { window.qmBridgeTest.calls += 1; return Array.prototype.slice.call(arguments); };
+    window.qmNothing = function () { window.qmBridgeTest.calls += 1; };
+    window.qmGivesFunction = function () { return function () {}; };
+    window.qmGivesCycle = function () { var o = { a: 1 }; o.self = o; return o; };
+    window.qmGivesPromise = function () { return Promise.resolve(1); };
+    window.qmThrows = function () { throw new Error("the page broke"); };
     window.qmNotAFunction = 42;
     window.qmCanary = 0;
     if (!window.qmSavedWarn) {
         window.qmSavedWarn = console.warn;
-        console.warn = function(t) {
-            window.qmBridgeTest.warnings.push(String(t));
-            window.qmSavedWarn.apply(console, arguments);
-        };
+        console.warn = function (t) { window.qmBridgeTest.warnings.push(String(t)); window.qmSavedWarn.apply(console, arguments); };
     }
 });
+// clang-format on
+// clang-format off
 EM_JS(int, qm_bridge_test_calls, (), { return window.qmBridgeTest.calls; });
+// clang-format on
+// clang-format off
 EM_JS(int, qm_bridge_test_canary, (), { return window.qmCanary; });
+// clang-format on
+// clang-format off
 EM_JS(int, qm_bridge_test_warnings, (), { return window.qmBridgeTest.warnings.length; });
+// clang-format on
 
 TEST(WebPageBridge, CallsPageFunctionsWithJsonArgumentsAndResults) {
     qm_bridge_test_page();
@@ -104,17 +91,19 @@ TEST(WebPageBridge, PageCallbacksArriveInPumpForRegisteredNamesOnly) {
     std::vector<std::vector<Object>> paid;
     bridge.addCallback("onPaid", [&](const std::vector<Object>& args) { paid.push_back(args); });
     EXPECT_EQ(qm_bridge_test_warnings(), 0);
+    // clang-format off
     EM_ASM({
-        Module.quillmarkCallback("onPaid", 1, "two", {three : [3]});
+        Module.quillmarkCallback("onPaid", 1, "two", { three: [3] });
         Module.quillmarkCallback("notRegistered", 1);
-        Module.quillmarkCallback("onPaid", undefined, function(){});
-        var live = {n : 1};
+        Module.quillmarkCallback("onPaid", undefined, function () {});
+        var live = { n: 1 };
         Module.quillmarkCallback("onPaid", live);
         live.n = 2; // taken as it was when called
         var cycle = {};
         cycle.self = cycle;
         Module.quillmarkCallback("onPaid", cycle);
     });
+    // clang-format on
     EXPECT_TRUE(paid.empty());               // only in pump
     EXPECT_EQ(qm_bridge_test_warnings(), 2); // the unknown name, the cycle
     bridge.pump();
@@ -128,7 +117,9 @@ TEST(WebPageBridge, PageCallbacksArriveInPumpForRegisteredNamesOnly) {
     // A second registration replaces the first.
     int replaced = 0;
     bridge.addCallback("onPaid", [&](const std::vector<Object>&) { ++replaced; });
+    // clang-format off
     EM_ASM({ Module.quillmarkCallback("onPaid"); });
+    // clang-format on
     bridge.pump();
     EXPECT_EQ(replaced, 1);
     EXPECT_EQ(paid.size(), 3u);
@@ -141,7 +132,9 @@ TEST(WebPageBridge, TheHostDeliversCallbacksInsideItsPump) {
     ASSERT_TRUE(host) << error;
     std::vector<Object> got;
     host->bridge().addCallback("onShare", [&](const std::vector<Object>& args) { got = args; });
+    // clang-format off
     EM_ASM({ Module.quillmarkCallback("onShare", "ok", 7); });
+    // clang-format on
     EXPECT_TRUE(got.empty());
     host->pump();
     EXPECT_EQ(Object(got), Object::parse(R"(["ok",7])"));

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+// clang-format off
 EM_JS(double, qm_clock_wall, (), { return Date.now(); });
+// clang-format on
+// clang-format off
 EM_JS(int, qm_clock_zone, (), { return -new Date().getTimezoneOffset(); });
+// clang-format on
 
 namespace platform::backends::web {
 

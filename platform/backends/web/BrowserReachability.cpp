@@ -3,10 +3,13 @@
 #include <emscripten.h>
 
 // clang-format off
+// clang-format off
 EM_JS(int, qm_reach_online, (), {
     return (typeof navigator === "undefined" || navigator.onLine !== false) ? 1 : 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_reach_listen, (int id), {
     var R = Module.qmReach || (Module.qmReach = {});
     var entry = R[id] = { queue: [] };
@@ -15,13 +18,17 @@ EM_JS(void, qm_reach_listen, (int id), {
     window.addEventListener("online", entry.online);
     window.addEventListener("offline", entry.offline);
 });
+// clang-format on
 
 // The oldest queued answer (0 or 1), or -1 when none is left.
+// clang-format off
 EM_JS(int, qm_reach_next, (int id), {
     var entry = Module.qmReach && Module.qmReach[id];
     return entry && entry.queue.length > 0 ? entry.queue.shift() : -1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_reach_unlisten, (int id), {
     var R = Module.qmReach;
     var entry = R && R[id];
@@ -30,6 +37,7 @@ EM_JS(void, qm_reach_unlisten, (int id), {
     window.removeEventListener("offline", entry.offline);
     delete R[id];
 });
+// clang-format on
 // clang-format on
 
 namespace platform::backends::web {

@@ -15,10 +15,11 @@ enum Kind { kOpen = 1, kMessage = 2, kError = 3, kClose = 4, kBinary = 5 };
 
 // Opens a browser socket; its events queue up in Module.qmSockets.all[id].events. 0 when the
 // browser refused the address at once.
+// clang-format off
 EM_JS(int, qm_ws_open, (const char* url, double maxBytes), {
-    var S = Module.qmSockets || (Module.qmSockets = {next : 1, all : {}});
+    var S = Module.qmSockets || (Module.qmSockets = {next: 1, all: {}});
     var id = S.next++;
-    var e = {events : [], ws : null};
+    var e = {events: [], ws: null};
     try {
         e.ws = new WebSocket(UTF8ToString(url));
     } catch (err) {
@@ -27,65 +28,66 @@ EM_JS(int, qm_ws_open, (const char* url, double maxBytes), {
     S.all[id] = e;
     var ws = e.ws;
     ws.binaryType = "arraybuffer";
-    ws.onopen = function() {
-        e.events.push({k : 1});
-    };
+    ws.onopen = function() { e.events.push({k: 1}); };
     ws.onmessage = function(m) {
-        if (typeof m.data != = "string") {
-            e.events.push({k : 5, code : m.data.byteLength | 0});
+        if (typeof m.data !== "string") {
+            e.events.push({k: 5, code: m.data.byteLength | 0});
             return;
         }
         var n = lengthBytesUTF8(m.data);
         if (n > maxBytes) {
             // The limit ends the connection here, so that nothing after this message is queued.
             ws.onopen = ws.onmessage = ws.onerror = ws.onclose = null;
-            try {
-                ws.close();
-            } catch (ignored) {
-            }
+            try { ws.close(); } catch (ignored) {}
             var why = "a message of " + n + " bytes exceeds the limit of " + maxBytes + " bytes";
-            e.events.push({k : 3, text : why});
-            e.events.push({k : 4, code : 1006, text : why});
+            e.events.push({k: 3, text: why});
+            e.events.push({k: 4, code: 1006, text: why});
             return;
         }
-        e.events.push({k : 2, text : m.data});
+        e.events.push({k: 2, text: m.data});
     };
-    ws.onerror = function() {
-        e.events.push({k : 3});
-    };
+    ws.onerror = function() { e.events.push({k: 3}); };
     ws.onclose = function(c) {
         ws.onopen = ws.onmessage = ws.onerror = ws.onclose = null;
-        e.events.push({k : 4, code : c.code | 0, text : c.reason || ""});
+        e.events.push({k: 4, code: c.code | 0, text: c.reason || ""});
     };
     return id;
 });
+// clang-format on
 
 // The next event of socket `id`: its kind (0: none), with its code, and the UTF-8 length of its
 // text; qm_ws_take then copies the text and removes the event.
+// clang-format off
 EM_JS(int, qm_ws_next, (int id, int* code, int* textBytes), {
     var e = Module.qmSockets && Module.qmSockets.all[id];
-    if (!e || e.events.length == = 0) return 0;
+    if (!e || e.events.length === 0) return 0;
     var ev = e.events[0];
     HEAP32[code >> 2] = ev.code || 0;
     HEAP32[textBytes >> 2] = lengthBytesUTF8(ev.text || "");
     return ev.k;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_ws_take, (int id, char* text, int capacity), {
     var e = Module.qmSockets && Module.qmSockets.all[id];
-    if (!e || e.events.length == = 0) return;
+    if (!e || e.events.length === 0) return;
     var ev = e.events.shift();
     if (capacity > 0) stringToUTF8(ev.text || "", text, capacity);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, qm_ws_send, (int id, const char* text, int bytes), {
     var e = Module.qmSockets && Module.qmSockets.all[id];
-    if (!e || e.ws.readyState != = 1) return 0;
+    if (!e || e.ws.readyState !== 1) return 0;
     e.ws.send(UTF8ToString(text, bytes));
     return 1;
 });
+// clang-format on
 
 // Detaches and closes socket `id`; none of its events is queued any more.
+// clang-format off
 EM_JS(void, qm_ws_release, (int id), {
     var e = Module.qmSockets && Module.qmSockets.all[id];
     if (!e) return;
@@ -93,14 +95,16 @@ EM_JS(void, qm_ws_release, (int id), {
     var ws = e.ws;
     ws.onopen = ws.onmessage = ws.onerror = ws.onclose = null;
     if (ws.readyState <= 1) {
-        try {
-            ws.close(1000);
-        } catch (ignored) {
-        }
+        try { ws.close(1000); } catch (ignored) {}
     }
 });
+// clang-format on
 
-EM_JS(int, qm_ws_count, (), { return Module.qmSockets ? Object.keys(Module.qmSockets.all).length : 0; });
+// clang-format off
+EM_JS(int, qm_ws_count, (), {
+    return Module.qmSockets ? Object.keys(Module.qmSockets.all).length : 0;
+});
+// clang-format on
 
 // "wss://host[:port][/path]" with a host and no user info; the browser checks the rest.
 bool isWssAddress(const std::string& url, std::string& host) {

@@ -16,6 +16,7 @@
 // Result kinds: 0 loaded (2xx), 1 other HTTP status, 2 no reply (network, time-out, too large).
 
 // clang-format off
+// clang-format off
 EM_JS(void, qm_fetch_start, (int loader, int id, const char* method, const char* url, const char* headersJson,
                              const unsigned char* body, int bodySize, double timeoutMs, double maxBytes), {
     var S = Module.qmFetch || (Module.qmFetch = { loaders: {}, requests: {} });
@@ -97,28 +98,36 @@ EM_JS(void, qm_fetch_start, (int loader, int id, const char* method, const char*
         failed(e);
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, qm_fetch_next_done, (int loader), {
     var S = Module.qmFetch;
     var L = S && S.loaders[loader];
     if (!L || L.done.length === 0) return 0;
     return L.done.shift();
 });
+// clang-format on
 
 // out: status, kind, body size.
+// clang-format off
 EM_JS(void, qm_fetch_result, (int id, int* out), {
     var r = Module.qmFetch.requests[id].result;
     HEAP32[out >> 2] = r.status;
     HEAP32[(out >> 2) + 1] = r.kind;
     HEAP32[(out >> 2) + 2] = r.body ? r.body.length : 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_fetch_copy_body, (int id, unsigned char* dest), {
     var r = Module.qmFetch.requests[id].result;
     if (r.body) HEAPU8.set(r.body, dest);
 });
+// clang-format on
 
 // which: 0 the error text, 1 the content type.
+// clang-format off
 EM_JS(char*, qm_fetch_text, (int id, int which), {
     var r = Module.qmFetch.requests[id].result;
     var s = (which === 0 ? r.text : r.type) || "";
@@ -128,15 +137,19 @@ EM_JS(char*, qm_fetch_text, (int id, int which), {
     stringToUTF8(s, p, n);
     return p;
 });
+// clang-format on
 
 // out: bytes loaded, bytes expected (0 while unknown).
+// clang-format off
 EM_JS(void, qm_fetch_progress, (int id, double* out), {
     var req = Module.qmFetch && Module.qmFetch.requests[id];
     HEAPF64[out >> 3] = req ? req.loaded : 0;
     HEAPF64[(out >> 3) + 1] = req ? req.total : 0;
 });
+// clang-format on
 
 // Forgets a transfer; one still running is aborted and its result never queued.
+// clang-format off
 EM_JS(void, qm_fetch_release, (int id), {
     var S = Module.qmFetch;
     var req = S && S.requests[id];
@@ -147,11 +160,14 @@ EM_JS(void, qm_fetch_release, (int id), {
     var L = S.loaders[req.loader];
     if (L) L.done = L.done.filter(function (x) { return x !== id; });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_fetch_drop_loader, (int loader), {
     var S = Module.qmFetch;
     if (S) delete S.loaders[loader];
 });
+// clang-format on
 // clang-format on
 
 namespace platform::backends::web {

@@ -10,6 +10,7 @@
 // Callbacks are numbers completed through _qm_web_complete (see JsInterop.h).
 
 // clang-format off
+// clang-format off
 EM_JS(void, qm_idb_install, (), {
     if (Module.qmIdb) return;
     var I = Module.qmIdb = { folders: {} };
@@ -58,7 +59,9 @@ EM_JS(void, qm_idb_install, (), {
         try { I.mountOf(path).type.syncfs(I.mountOf(path), false, done); } catch (e) { done(e); }
     };
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_idb_load, (const char* folder, int callback, double timeoutMs), {
     var I = Module.qmIdb;
     var path = UTF8ToString(folder);
@@ -92,7 +95,9 @@ EM_JS(void, qm_idb_load, (const char* folder, int callback, double timeoutMs), {
     setTimeout(function () { finish("IndexedDB did not answer within " + timeoutMs + " ms"); }, timeoutMs);
     try { I.mountOf(path).type.syncfs(I.mountOf(path), true, function (err) { finish(err); }); } catch (e) { finish(e); }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_idb_sync, (const char* folder, int callback), {
     var I = Module.qmIdb;
     var path = UTF8ToString(folder);
@@ -102,7 +107,9 @@ EM_JS(void, qm_idb_sync, (const char* folder, int callback), {
     if (f.syncing) { f.again = true; return; }
     I.write(path);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, qm_idb_changed, (const char* folder), {
     var I = Module.qmIdb;
     var path = UTF8ToString(folder);
@@ -110,12 +117,16 @@ EM_JS(int, qm_idb_changed, (const char* folder), {
     if (!f || f.loading || !f.persistent) return 0;
     return I.listing(path) !== f.written ? 1 : 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, qm_idb_persistent, (const char* folder), {
     var f = Module.qmIdb.folders[UTF8ToString(folder)];
     return f && !f.loading && f.persistent ? 1 : 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, qm_idb_error, (const char* folder), {
     var f = Module.qmIdb.folders[UTF8ToString(folder)];
     var s = (f && f.error) || "";
@@ -124,7 +135,9 @@ EM_JS(char*, qm_idb_error, (const char* folder), {
     stringToUTF8(s, p, n);
     return p;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_idb_unmount, (const char* folder), {
     var I = Module.qmIdb;
     var path = UTF8ToString(folder);
@@ -136,7 +149,9 @@ EM_JS(void, qm_idb_unmount, (const char* folder), {
         for (var i = 0; i < waiting.length; i++) I.later(waiting[i], 0);
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_idb_delete_database, (const char* folder, int callback), {
     var I = Module.qmIdb;
     var path = UTF8ToString(folder);
@@ -148,6 +163,7 @@ EM_JS(void, qm_idb_delete_database, (const char* folder, int callback), {
     req.onerror = function () { I.later(callback, 0); };
     req.onblocked = function () { I.later(callback, 0); };
 });
+// clang-format on
 // clang-format on
 
 namespace platform::backends::web {

@@ -26,25 +26,21 @@ enum Kind { kDecoded = 1, kDecodeFailed = 2, kEnded = 3 };
 // Our AudioContext with its master gain, sounds (AudioBuffers by id; null while decoding),
 // channels (source and gain by id) and the queue of events. A gesture resumes the context
 // whenever it is not running. 0 when the browser has no Web Audio.
+// clang-format off
 EM_JS(int, qm_audio_create, (), {
-    var AC = typeof AudioContext !=
-        = "undefined" ? AudioContext
-                      : (typeof webkitAudioContext != = "undefined" ? webkitAudioContext : null);
+    var AC = typeof AudioContext !== "undefined" ? AudioContext
+           : (typeof webkitAudioContext !== "undefined" ? webkitAudioContext : null);
     if (!AC) return 0;
     var ctx;
-    try {
-        ctx = new AC();
-    } catch (e) {
-        return 0;
-    }
-    var A = Module.qmAudio || (Module.qmAudio = {next : 1, all : {}});
+    try { ctx = new AC(); } catch (e) { return 0; }
+    var A = Module.qmAudio || (Module.qmAudio = {next: 1, all: {}});
     var id = A.next++;
-    var a = {ctx : ctx, master : ctx.createGain(), sounds : {}, channels : {}, events : [], gesture : false};
+    var a = {ctx: ctx, master: ctx.createGain(), sounds: {}, channels: {}, events: [], gesture: false};
     a.master.connect(ctx.destination);
-    var kinds = [ "pointerdown", "pointerup", "mousedown", "touchend", "keydown", "click" ];
+    var kinds = ["pointerdown", "pointerup", "mousedown", "touchend", "keydown", "click"];
     a.unlock = function() {
         a.gesture = true;
-        if (ctx.state == = "suspended") ctx.resume().catch(function(){});
+        if (ctx.state === "suspended") ctx.resume().catch(function() {});
     };
     a.listen = function() {
         kinds.forEach(function(k) { window.addEventListener(k, a.unlock, true); });
@@ -54,16 +50,16 @@ EM_JS(int, qm_audio_create, (), {
     };
     // Listening while the context does not run (it may also be suspended later on).
     ctx.onstatechange = function() {
-        if (ctx.state == = "running")
-            a.forget();
-        else if (ctx.state != = "closed")
-            a.listen();
+        if (ctx.state === "running") a.forget();
+        else if (ctx.state !== "closed") a.listen();
     };
-    if (ctx.state != = "running") a.listen();
+    if (ctx.state !== "running") a.listen();
     A.all[id] = a;
     return id;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_audio_destroy, (int id), {
     var a = Module.qmAudio && Module.qmAudio.all[id];
     if (!a) return;
@@ -72,22 +68,23 @@ EM_JS(void, qm_audio_destroy, (int id), {
     Object.keys(a.channels).forEach(function(c) {
         var e = a.channels[c];
         e.src.onended = null;
-        try {
-            e.src.stop();
-        } catch (x) {
-        }
+        try { e.src.stop(); } catch (x) {}
     });
     a.channels = {};
     a.sounds = {};
     a.ctx.onstatechange = null;
-    a.ctx.close().catch(function(){});
+    a.ctx.close().catch(function() {});
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, qm_audio_audible, (int id), {
     var a = Module.qmAudio && Module.qmAudio.all[id];
-    return a && (a.ctx.state == = "running" || a.gesture) ? 1 : 0;
+    return a && (a.ctx.state === "running" || a.gesture) ? 1 : 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_audio_decode, (int id, int sound, const unsigned char* bytes, int length), {
     var a = Module.qmAudio && Module.qmAudio.all[id];
     if (!a) return;
@@ -99,14 +96,14 @@ EM_JS(void, qm_audio_decode, (int id, int sound, const unsigned char* bytes, int
         settled = true;
         if (!(sound in a.sounds)) return; // freed meanwhile
         a.sounds[sound] = buffer;
-        a.events.push([ 1, sound, buffer.duration * 1000 ]);
+        a.events.push([1, sound, buffer.duration * 1000]);
     };
     var fail = function() {
         if (settled) return;
         settled = true;
         if (!(sound in a.sounds)) return;
         delete a.sounds[sound];
-        a.events.push([ 2, sound, 0 ]);
+        a.events.push([2, sound, 0]);
     };
     try {
         var p = a.ctx.decodeAudioData(copy, done, fail);
@@ -115,14 +112,18 @@ EM_JS(void, qm_audio_decode, (int id, int sound, const unsigned char* bytes, int
         fail();
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_audio_free_sound, (int id, int sound), {
     var a = Module.qmAudio && Module.qmAudio.all[id];
     if (a) delete a.sounds[sound];
 });
+// clang-format on
 
 // Starts `sound` on a new source: from `offset` seconds, `loops` times (-1: until stopped).
 // 0 when the sound is not decoded.
+// clang-format off
 EM_JS(int, qm_audio_start, (int id, int channel, int sound, double offset, int loops, double volume), {
     var a = Module.qmAudio && Module.qmAudio.all[id];
     var buffer = a && a.sounds[sound];
@@ -136,64 +137,72 @@ EM_JS(int, qm_audio_start, (int id, int channel, int sound, double offset, int l
     src.connect(gain);
     var duration = buffer.duration;
     offset = Math.min(Math.max(offset, 0), duration);
-    if (loops != = 1) {
+    if (loops !== 1) {
         src.loop = true;
         src.loopStart = offset;
         src.loopEnd = duration;
     }
-    var entry = {src : src, gain : gain};
+    var entry = {src: src, gain: gain};
     src.onended = function() {
-        if (a.channels[channel] != = entry) return;
+        if (a.channels[channel] !== entry) return;
         delete a.channels[channel];
         src.disconnect();
         gain.disconnect();
-        a.events.push([ 3, channel, 0 ]);
+        a.events.push([3, channel, 0]);
     };
     a.channels[channel] = entry;
     src.start(0, offset);
     if (loops > 1) src.stop(ctx.currentTime + (duration - offset) * loops);
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_audio_stop, (int id, int channel), {
     var a = Module.qmAudio && Module.qmAudio.all[id];
     var e = a && a.channels[channel];
     if (!e) return;
     delete a.channels[channel];
     e.src.onended = null;
-    try {
-        e.src.stop();
-    } catch (x) {
-    }
+    try { e.src.stop(); } catch (x) {}
     e.src.disconnect();
     e.gain.disconnect();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_audio_set_volume, (int id, int channel, double volume), {
     var a = Module.qmAudio && Module.qmAudio.all[id];
     var e = a && a.channels[channel];
     if (e) e.gain.gain.value = volume;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_audio_set_master, (int id, double volume), {
     var a = Module.qmAudio && Module.qmAudio.all[id];
     if (a) a.master.gain.value = volume;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, qm_audio_sources, (int id), {
     var a = Module.qmAudio && Module.qmAudio.all[id];
     return a ? Object.keys(a.channels).length : 0;
 });
+// clang-format on
 
 // The next queued event: its kind (0: none), with its id and value.
+// clang-format off
 EM_JS(int, qm_audio_next_event, (int id, int* which, double* value), {
     var a = Module.qmAudio && Module.qmAudio.all[id];
-    if (!a || a.events.length == = 0) return 0;
+    if (!a || a.events.length === 0) return 0;
     var ev = a.events.shift();
     HEAP32[which >> 2] = ev[1];
     HEAPF64[value >> 3] = ev[2];
     return ev[0];
 });
+// clang-format on
 
 // Sound files the browser may decode, by their first bytes: WAV, OGG, MP3 (with or without an
 // ID3 tag), AAC in ADTS, FLAC, MP4/M4A.

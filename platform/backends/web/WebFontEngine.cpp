@@ -17,36 +17,41 @@ constexpr const char* kTag = "fonts";
 
 // The page's text state: one 2D canvas (an OffscreenCanvas where there is one) and the web fonts
 // by family, each 0 while loading, 1 loaded, 2 failed.
+// clang-format off
 EM_JS(void, qm_text_init, (), {
     if (Module.qmText) return;
-    var T = Module.qmText = {faces : {}, probe : null};
-    T.canvas = typeof OffscreenCanvas != = "undefined" ? new OffscreenCanvas(64, 64)
-                                                       : document.createElement("canvas");
+    var T = Module.qmText = {faces: {}, probe: null};
+    T.canvas = typeof OffscreenCanvas !== "undefined" ? new OffscreenCanvas(64, 64) : document.createElement("canvas");
     T.canvas.width = 64;
     T.canvas.height = 64;
-    T.ctx = T.canvas.getContext("2d", {willReadFrequently : true});
+    T.ctx = T.canvas.getContext("2d", {willReadFrequently: true});
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_font_load, (const char* family, const char* url), {
     var T = Module.qmText, name = UTF8ToString(family);
-    if (T.faces[name] != = undefined) return;
+    if (T.faces[name] !== undefined) return;
     T.faces[name] = 0;
     try {
         var face = new FontFace(name, "url(" + JSON.stringify(UTF8ToString(url)) + ")");
         document.fonts.add(face);
-        face.load().then(
-            function() { T.faces[name] = 1; }, function() { T.faces[name] = 2; });
+        face.load().then(function() { T.faces[name] = 1; }, function() { T.faces[name] = 2; });
     } catch (e) {
         T.faces[name] = 2;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, qm_font_state, (const char* family), {
     var s = Module.qmText.faces[UTF8ToString(family)];
-    return s == = undefined ? 2 : s;
+    return s === undefined ? 2 : s;
 });
+// clang-format on
 
 // out: ascent, descent, line skip (0 when the page has no body to measure a line in).
+// clang-format off
 EM_JS(void, qm_font_metrics, (const char* css, int* out), {
     var T = Module.qmText, font = UTF8ToString(css);
     T.ctx.font = font;
@@ -60,13 +65,12 @@ EM_JS(void, qm_font_metrics, (const char* css, int* out), {
     HEAP32[out >> 2] = Math.round(a) | 0;
     HEAP32[(out >> 2) + 1] = Math.round(d) | 0;
     var skip = 0;
-    if (typeof document != = "undefined" && document.body) {
+    if (typeof document !== "undefined" && document.body) {
         if (!T.probe) {
             T.probe = document.createElement("div");
             T.probe.setAttribute("aria-hidden", "true");
-            T.probe.style.cssText =
-                "position:absolute;left:-10000px;top:0;visibility:hidden;white-space:pre;" +
-                "margin:0;padding:0;border:0;";
+            T.probe.style.cssText = "position:absolute;left:-10000px;top:0;visibility:hidden;white-space:pre;" +
+                                    "margin:0;padding:0;border:0;";
             T.probe.textContent = "Hg";
         }
         T.probe.style.font = font; // the shorthand also sets line-height to "normal"
@@ -76,41 +80,44 @@ EM_JS(void, qm_font_metrics, (const char* css, int* out), {
     }
     HEAP32[(out >> 2) + 2] = Math.round(skip) | 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(double, qm_font_measure, (const char* css, const char* text), {
     var T = Module.qmText;
     T.ctx.font = UTF8ToString(css);
     return T.ctx.measureText(UTF8ToString(text)).width;
 });
+// clang-format on
 
 // Draws `text` white on transparent with its baseline at `baseline` and writes the alpha of the
 // top-left width x height pixels to `out`.
-EM_JS(void, qm_font_raster,
-      (const char* css, const char* text, int width, int height, int baseline, unsigned char* out), {
-          var T = Module.qmText, c = T.canvas;
-          if (c.width < width || c.height < height) {
-              c.width = Math.max(c.width, width);
-              c.height = Math.max(c.height, height);
-          }
-          var ctx = T.ctx;
-          ctx.setTransform(1, 0, 0, 1, 0, 0);
-          ctx.globalCompositeOperation = "source-over";
-          ctx.globalAlpha = 1;
-          ctx.clearRect(0, 0, width, height);
-          ctx.font = UTF8ToString(css);
-          ctx.fillStyle = "#ffffff";
-          ctx.textAlign = "left";
-          ctx.textBaseline = "alphabetic";
-          ctx.fillText(UTF8ToString(text), 0, baseline);
-          var data = ctx.getImageData(0, 0, width, height).data;
-          for (var i = 0, n = width * height; i < n; ++i)
-              HEAPU8[out + i] = data[i * 4 + 3];
-          // A canvas made very large for one long run does not stay that large.
-          if (c.width * c.height > 4 * 1024 * 1024) {
-              c.width = 64;
-              c.height = 64;
-          }
-      });
+// clang-format off
+EM_JS(void, qm_font_raster, (const char* css, const char* text, int width, int height, int baseline, unsigned char* out), {
+    var T = Module.qmText, c = T.canvas;
+    if (c.width < width || c.height < height) {
+        c.width = Math.max(c.width, width);
+        c.height = Math.max(c.height, height);
+    }
+    var ctx = T.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalCompositeOperation = "source-over";
+    ctx.globalAlpha = 1;
+    ctx.clearRect(0, 0, width, height);
+    ctx.font = UTF8ToString(css);
+    ctx.fillStyle = "#ffffff";
+    ctx.textAlign = "left";
+    ctx.textBaseline = "alphabetic";
+    ctx.fillText(UTF8ToString(text), 0, baseline);
+    var data = ctx.getImageData(0, 0, width, height).data;
+    for (var i = 0, n = width * height; i < n; ++i) HEAPU8[out + i] = data[i * 4 + 3];
+    // A canvas made very large for one long run does not stay that large.
+    if (c.width * c.height > 4 * 1024 * 1024) {
+        c.width = 64;
+        c.height = 64;
+    }
+});
+// clang-format on
 
 } // namespace
 

@@ -28,6 +28,7 @@
 // Kinds follow host::PointerEvent::Kind: 0 Down, 1 Move, 2 Up, 3 Hover, 4 Cancel, 5 Leave.
 
 // clang-format off
+// clang-format off
 EM_JS(int, qm_host_install, (int id, const char* selector), {
     var W = Module.qmHost || (Module.qmHost = {});
     var canvas = document.querySelector(UTF8ToString(selector));
@@ -105,7 +106,9 @@ EM_JS(int, qm_host_install, (int id, const char* selector), {
     if (document.visibilityState === "hidden") h.visibility.push(0);
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_host_uninstall, (int id), {
     var W = Module.qmHost;
     var h = W && W[id];
@@ -116,8 +119,10 @@ EM_JS(void, qm_host_uninstall, (int id), {
     }
     delete W[id];
 });
+// clang-format on
 
 // Up to `capacity` input records (4 doubles each) into `out`; how many.
+// clang-format off
 EM_JS(int, qm_host_take_input, (int id, double* out, int capacity), {
     var h = Module.qmHost && Module.qmHost[id];
     if (!h) return 0;
@@ -126,14 +131,18 @@ EM_JS(int, qm_host_take_input, (int id, double* out, int capacity), {
     h.input.splice(0, n * 4);
     return n;
 });
+// clang-format on
 
 // The oldest visibility change (1 visible, 0 hidden), or -1.
+// clang-format off
 EM_JS(int, qm_host_take_visibility, (int id), {
     var h = Module.qmHost && Module.qmHost[id];
     return h && h.visibility.length > 0 ? h.visibility.shift() : -1;
 });
+// clang-format on
 
 // out: screen width, height (pixels), devicePixelRatio, full screen (1/0).
+// clang-format off
 EM_JS(void, qm_host_device, (double* out), {
     var dpr = window.devicePixelRatio || 1;
     HEAPF64[out >> 3] = Math.round((screen.width || 0) * dpr);
@@ -141,8 +150,10 @@ EM_JS(void, qm_host_device, (double* out), {
     HEAPF64[(out >> 3) + 2] = dpr;
     HEAPF64[(out >> 3) + 3] = document.fullscreenElement ? 1 : 0;
 });
+// clang-format on
 
 // which: 0 the system text, 1 the language, 2 the query as JSON pairs.
+// clang-format off
 EM_JS(char*, qm_host_text, (int which), {
     var s = "";
     if (which === 0) s = [navigator.platform || "", navigator.userAgent || ""].filter(function (x) { return x; }).join("; ");
@@ -157,6 +168,7 @@ EM_JS(char*, qm_host_text, (int which), {
     stringToUTF8(s, p, n);
     return p;
 });
+// clang-format on
 // clang-format on
 
 namespace platform::backends::web {

@@ -11,6 +11,7 @@
 // the page made. Module.quillmarkCallback is installed once and serves every live bridge.
 
 // clang-format off
+// clang-format off
 EM_JS(void, qm_bridge_open, (int id), {
     var B = Module.qmBridge;
     if (!B) {
@@ -34,16 +35,22 @@ EM_JS(void, qm_bridge_open, (int id), {
     }
     B.bridges[id] = { names: {}, queue: [] };
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_bridge_close, (int id), {
     if (Module.qmBridge) delete Module.qmBridge.bridges[id];
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, qm_bridge_accept, (int id, const char* name), {
     Module.qmBridge.bridges[id].names[UTF8ToString(name)] = true;
 });
+// clang-format on
 
 // The oldest queued call as "name\n[json args]", or null.
+// clang-format off
 EM_JS(char*, qm_bridge_next, (int id), {
     var bridge = Module.qmBridge.bridges[id];
     if (!bridge || bridge.queue.length === 0) return 0;
@@ -54,8 +61,10 @@ EM_JS(char*, qm_bridge_next, (int id), {
     stringToUTF8(s, p, n);
     return p;
 });
+// clang-format on
 
 // "R<json>" a result, "N" nothing (missing, undefined or not JSON), "T<text>" it threw.
+// clang-format off
 EM_JS(char*, qm_bridge_call, (const char* name, const char* argsJson), {
     var out = function (s) {
         var n = lengthBytesUTF8(s) + 1;
@@ -78,6 +87,7 @@ EM_JS(char*, qm_bridge_call, (const char* name, const char* argsJson), {
     try { json = JSON.stringify(result); } catch (e) { return out("N"); }
     return json === undefined ? out("N") : out("R" + json);
 });
+// clang-format on
 // clang-format on
 
 namespace platform::backends::web {
