@@ -1,6 +1,6 @@
 #include "platform/animation/Juggler.h"
 
-#include "TestTypes.h"
+#include "tests/support/AnimationTargets.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 class DelayedCallTest : public testing::Test {
 protected:
     Juggler juggler;
-    animtest::Owner owner;
+    test_support::Owner owner;
     int calls = 0;
     std::function<void()> count = [this] { ++calls; };
 };
@@ -114,9 +114,9 @@ TEST_F(DelayedCallTest, RepeatedCalls) {
 }
 
 TEST_F(DelayedCallTest, OwnerGoneNeverCalls) {
-    auto mortal = std::make_unique<animtest::Owner>();
+    auto mortal = std::make_unique<test_support::Owner>();
     auto c = juggler.delayedCall(count, 1.0, *mortal);
-    auto r = juggler.repeatCall(count, 0.25, 0, std::shared_ptr<animtest::Owner>());
+    auto r = juggler.repeatCall(count, 0.25, 0, std::shared_ptr<test_support::Owner>());
     mortal.reset();
     juggler.advanceTime(2.0);
     EXPECT_EQ(calls, 0);
@@ -125,7 +125,7 @@ TEST_F(DelayedCallTest, OwnerGoneNeverCalls) {
     EXPECT_EQ(juggler.size(), 0u);
 
     // Owner destroyed by an earlier call of a repeating call.
-    auto shared = std::make_shared<animtest::Owner>();
+    auto shared = std::make_shared<test_support::Owner>();
     auto killer = juggler.repeatCall(
         [&] {
             ++calls;

@@ -1,16 +1,16 @@
 #include "platform/animation/Juggler.h"
 
-#include "TestTypes.h"
+#include "tests/support/AnimationTargets.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace platform::animation;
-using animtest::Box;
-using animtest::Clip;
-using animtest::Counter;
-using animtest::X;
+using test_support::Box;
+using test_support::Clip;
+using test_support::Counter;
+using test_support::X;
 
 TEST(Juggler, AddedDuringAnAdvanceStartsOnTheNextOne) {
     Juggler juggler;
@@ -97,9 +97,9 @@ TEST(Juggler, RemoveTweensOfATargetAndByOwner) {
     Juggler juggler;
     auto a = std::make_shared<Box>();
     auto b = std::make_shared<Box>();
-    animtest::Owner popup;
+    test_support::Owner popup;
     juggler.tween(a, 1.0, {{X, 10}});
-    juggler.tween(a, 1.0, {{animtest::Y, 10}}, {.owner = popup});
+    juggler.tween(a, 1.0, {{test_support::Y, 10}}, {.owner = popup});
     juggler.tween(b, 1.0, {{X, 10}}, {.owner = popup});
     auto call = juggler.delayedCall([] {}, 1.0, popup);
     auto other = juggler.delayedCall([] {}, 1.0, *a);

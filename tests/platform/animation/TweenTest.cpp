@@ -2,7 +2,7 @@
 #include "platform/animation/TweenOf.h"
 #include "platform/host/Log.h"
 
-#include "TestTypes.h"
+#include "tests/support/AnimationTargets.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <vector>
 
 using namespace platform::animation;
-using animtest::ALPHA;
-using animtest::Box;
-using animtest::X;
-using animtest::Y;
+using test_support::ALPHA;
+using test_support::Box;
+using test_support::X;
+using test_support::Y;
 
 namespace {
 
@@ -195,7 +195,7 @@ TEST_F(TweenTest, TrackableTargetDestroyedInsideACallbackStopsTheRest) {
 }
 
 TEST_F(TweenTest, OwnerGoneEndsTheTweenSilently) {
-    auto owner = std::make_unique<animtest::Owner>();
+    auto owner = std::make_unique<test_support::Owner>();
     auto options = logging({.owner = *owner});
     auto t = juggler.tween(box, 1.0, {{X, 100}}, options);
     juggler.advanceTime(0.5);
@@ -207,7 +207,7 @@ TEST_F(TweenTest, OwnerGoneEndsTheTweenSilently) {
 
     // Owner destroyed by the tween's own onUpdate: onComplete stays silent.
     log.clear();
-    owner = std::make_unique<animtest::Owner>();
+    owner = std::make_unique<test_support::Owner>();
     options = logging({.owner = owner.get()});
     options.onUpdate = [&] { owner.reset(); };
     juggler.tween(box, 0.5, {{X, 0}}, options);

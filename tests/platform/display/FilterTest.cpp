@@ -1,4 +1,4 @@
-#include "GlTestSupport.h"
+#include "tests/support/GlTest.h"
 
 #include "platform/display/BlurFilter.h"
 #include "platform/display/ColorMatrixFilter.h"
@@ -8,8 +8,8 @@
 #include "platform/display/Sprite.h"
 
 using namespace platform::display;
-using platform::display::testing::GlTest;
-using platform::display::testing::near;
+using test_support::GlTest;
+using test_support::near;
 
 namespace {
 

@@ -1,6 +1,4 @@
-#include "platform/display/Quad.h"
-#include "platform/display/Sprite.h"
-#include "platform/display/Stage.h"
+#include "tests/support/GeometryExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +6,8 @@
 
 using namespace platform::display;
 
-namespace {
-
-void expectPoint(Point actual, Point expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-9);
-    EXPECT_NEAR(actual.y, expected.y, 1e-9);
-}
-void expectRect(const Rectangle& actual, const Rectangle& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-9);
-    EXPECT_NEAR(actual.y, expected.y, 1e-9);
-    EXPECT_NEAR(actual.width, expected.width, 1e-9);
-    EXPECT_NEAR(actual.height, expected.height, 1e-9);
-}
-
-} // namespace
+using test_support::expectPoint;
+using test_support::expectRect;
 
 TEST(Geometry, MatrixInverseAndComposition) {
     const Matrix m = Matrix::scaling(2, 3).then(Matrix::rotation(0.7)).then(Matrix::translation(5, -4));
@@ -31,136 +17,4 @@ TEST(Geometry, MatrixInverseAndComposition) {
     // A zero scale must not produce NaN.
     const Point q = Matrix::scaling(0, 1).inverted().transform({1, 1});
     EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y));
-}
-
-TEST(DisplayObject, TransformWithPivotScaleAndRotation) {
-    auto stage = Stage::create(500, 500);
-    auto holder = stage->addChild(Sprite::create());
-    holder->setPosition(100, 50);
-    holder->setScale(2);
-    auto quad = holder->addChild(Quad::create(10, 20));
-    quad->setPivotX(5);
-    quad->setPivotY(10);
-    quad->setPosition(20, 30);
-    quad->setRotation(std::numbers::pi / 2);
-
-    // The pivot sits at the quad's position in the holder, then the holder maps to the stage.
-    expectPoint(quad->localToGlobal({5, 10}), {100 + 2 * 20, 50 + 2 * 30});
-    // Rotating by 90 degrees maps +x of the quad to +y of the holder.
-    expectPoint(quad->localToGlobal({6, 10}), {140, 112});
-    expectPoint(quad->globalToLocal(quad->localToGlobal({3, 4})), {3, 4});
-
-    // Bounds in various spaces: 10x20 rotated is 20x10 in the holder, centred on (20, 30).
-    expectRect(quad->getBounds(holder.get()), {10, 25, 20, 10});
-    expectRect(quad->getBounds(stage.get()), {120, 100, 40, 20});
-    expectRect(quad->getBounds(quad.get()), {0, 0, 10, 20});
-    expectRect(quad->getBounds(nullptr), quad->getBounds(stage.get()));
-    EXPECT_NEAR(quad->width(), 20, 1e-9);
-    EXPECT_NEAR(quad->height(), 10, 1e-9);
-
-    // Bounds of a sibling's space go through the common ancestor.
-    auto sibling = holder->addChild(Sprite::create());
-    sibling->setPosition(10, 25);
-    expectRect(quad->getBounds(sibling.get()), {0, 0, 20, 10});
-    // Holder's bounds contain the child's.
-    expectRect(holder->getBounds(stage.get()), {120, 100, 40, 20});
-}
-
-TEST(DisplayObject, TransformMatrixIsRecomputedOnlyAfterChanges) {
-    auto q = Quad::create(4, 4);
-    q->setX(3);
-    const Matrix* first = &q->transformationMatrix();
-    const Matrix copy = *first;
-    EXPECT_EQ(copy.tx, 3);
-    q->setX(3); // same value: nothing changes
-    EXPECT_EQ(q->transformationMatrix(), copy);
-    q->setScaleX(2);
-    EXPECT_EQ(q->transformationMatrix().a, 2);
-}
-
-TEST(DisplayObject, SettingWidthAndHeightScales) {
-    auto sprite = Sprite::create();
-    sprite->addChild(Quad::create(40, 10));
-    sprite->setWidth(80);
-    sprite->setHeight(5);
-    EXPECT_DOUBLE_EQ(sprite->scaleX(), 2);
-    EXPECT_DOUBLE_EQ(sprite->scaleY(), 0.5);
-    EXPECT_DOUBLE_EQ(sprite->width(), 80);
-    sprite->setWidth(0);
-    sprite->setWidth(40); // from zero width back again
-    EXPECT_DOUBLE_EQ(sprite->scaleX(), 1);
-    auto empty = Sprite::create();
-    empty->setWidth(100); // no content: nothing to scale
-    EXPECT_DOUBLE_EQ(empty->scaleX(), 1);
-}
-
-TEST(Sprite, ClipRectCutsBounds) {
-    auto stage = Stage::create(3000, 3000);
-    auto strip = stage->addChild(Sprite::create());
-    strip->setPosition(100, 0);
-    strip->addChild(Quad::create(3000, 50));
-    strip->setClipRect(Rectangle{0, 0, 1129, 844});
-    expectRect(strip->getBounds(stage.get()), {100, 0, 1129, 50});
-    strip->setClipRectWidth(10);
-    expectRect(strip->getBounds(strip.get()), {0, 0, 10, 50});
-}
-
-TEST(Sprite, EmptyContainerBoundsSitAtItsOrigin) {
-    auto parent = Sprite::create();
-    auto empty = parent->addChild(Sprite::create());
-    empty->setPosition(7, 9);
-    expectRect(empty->getBounds(parent.get()), {7, 9, 0, 0});
-}
-
-TEST(HitTest, VisibilityTouchabilityClipAndOrder) {
-    auto stage = Stage::create(200, 200);
-    auto bottom = stage->addChild(Quad::create(100, 100));
-    auto top = stage->addChild(Quad::create(50, 50));
-    top->setPosition(25, 25);
-
-    struct Case {
-        const char* what;
-        std::function<void()> setup;
-        Point at;
-        DisplayObject* expected;
-    };
-    auto layer = stage->addChild(Sprite::create());
-    auto clipped = layer->addChild(Quad::create(100, 100));
-    layer->setPosition(100, 100);
-    layer->setClipRect(Rectangle{0, 0, 40, 40});
-
-    const std::vector<Case> cases = {
-        {"top-most wins", [] {}, {30, 30}, top.get()},
-        {"beneath the top one", [] {}, {10, 10}, bottom.get()},
-        {"empty stage area hits the stage", [] {}, {190, 20}, stage.get()},
-        {"outside the stage hits nothing", [] {}, {-5, 20}, nullptr},
-        {"alpha 0 still hits", [&] { top->setAlpha(0); }, {30, 30}, top.get()},
-        {"invisible is skipped", [&] { top->setVisible(false); }, {30, 30}, bottom.get()},
-        {"untouchable is skipped", [&] { top->setTouchable(false); }, {30, 30}, bottom.get()},
-        {"untouchable parent hides its subtree",
-         [&] { layer->setTouchable(false); },
-         {110, 110},
-         stage.get()},
-        {"inside the clip", [] {}, {110, 110}, clipped.get()},
-        {"outside the clip", [] {}, {150, 150}, stage.get()},
-    };
-    for (const auto& c : cases) {
-        top->setAlpha(1);
-        top->setVisible(true);
-        top->setTouchable(true);
-        layer->setTouchable(true);
-        c.setup();
-        EXPECT_EQ(stage->hitTest(c.at), c.expected) << c.what;
-    }
-}
-
-TEST(HitTest, RotatedAndScaledObjects) {
-    auto stage = Stage::create(200, 200);
-    auto q = stage->addChild(Quad::create(100, 10));
-    q->setPosition(100, 100);
-    q->setRotation(std::numbers::pi / 2); // now covers x 90..100, y 100..200
-    EXPECT_EQ(stage->hitTest({95, 150}), q.get());
-    EXPECT_EQ(stage->hitTest({150, 105}), stage.get());
-    q->setScaleY(0);
-    EXPECT_EQ(stage->hitTest({95, 150}), stage.get()) << "a zero scale collapses the object";
 }

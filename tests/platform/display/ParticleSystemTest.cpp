@@ -1,9 +1,9 @@
 #include "platform/display/ParticleSystem.h"
 
-#include "GlTestSupport.h"
 #include "platform/animation/Juggler.h"
 #include "platform/display/Texture.h"
 #include "platform/host/Log.h"
+#include "tests/support/GlTest.h"
 
 #include <gtest/gtest.h>
 
@@ -373,7 +373,7 @@ TEST(ParticleSystem, ShippedConfigsLoadAndBehave) {
 }
 
 // Real GL: every particle in one draw call.
-using ParticleRenderTest = testing::GlTest;
+using ParticleRenderTest = test_support::GlTest;
 
 TEST_F(ParticleRenderTest, DrawsAllParticlesInOneBatch) {
     stage_->setColor(0x000000);
@@ -397,7 +397,7 @@ TEST_F(ParticleRenderTest, DrawsAllParticlesInOneBatch) {
         for (int x = 0; x < kWidth; ++x)
             red += pixel(x, y)[0] > 200;
     EXPECT_GT(red, 100);
-    EXPECT_TRUE(testing::near(pixel(0, 0), {0, 0, 0, 255}, 0)) << "outside the emitter's spread";
+    EXPECT_TRUE(test_support::near(pixel(0, 0), {0, 0, 0, 255}, 0)) << "outside the emitter's spread";
 }
 
 } // namespace

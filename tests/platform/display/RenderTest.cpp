@@ -1,4 +1,4 @@
-#include "GlTestSupport.h"
+#include "tests/support/GlTest.h"
 
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
@@ -9,8 +9,8 @@
 #include <numbers>
 
 using namespace platform::display;
-using platform::display::testing::GlTest;
-using platform::display::testing::near;
+using test_support::GlTest;
+using test_support::near;
 
 namespace {
 using RenderTest = GlTest;

@@ -1,11 +1,11 @@
 #include "platform/display/TextField.h"
 
-#include "FakeFontEngine.h"
-#include "GlTestSupport.h"
 #include "platform/backends/native/SdlFontEngine.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Texture.h"
 #include "platform/host/Log.h"
+#include "tests/support/FakeFontEngine.h"
+#include "tests/support/GlTest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 namespace platform::display {
 namespace {
 
-using testing::FakeFontEngine;
-using testing::near;
+using test_support::FakeFontEngine;
+using test_support::near;
 
 // Installs an engine for the test and puts the previous one back afterwards.
 class EngineScope {
@@ -221,7 +221,7 @@ TEST(TextFieldWithoutEngine, MeasuresNothingAndDrawsNothing) {
 }
 
 // Real faces, real GL: glyphs in the text colour inside the text bounds, nothing outside the box.
-class TextFieldRenderTest : public testing::GlTest {
+class TextFieldRenderTest : public test_support::GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();

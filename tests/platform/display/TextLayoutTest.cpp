@@ -1,7 +1,7 @@
 #include "platform/display/TextLayout.h"
 
-#include "FakeFontEngine.h"
 #include "platform/host/Log.h"
+#include "tests/support/FakeFontEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace platform::display {
 namespace {
 
-using testing::FakeFontEngine;
+using test_support::FakeFontEngine;
 
 // Size 10 in the fake engine: 5 px a character, lines 10 px tall and 12 px apart.
 constexpr double kSize = 10;

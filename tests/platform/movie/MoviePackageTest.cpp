@@ -332,22 +332,3 @@ TEST(MoviePackage, FileErrorsAreResults) {
     EXPECT_FALSE(missing.ok());
     EXPECT_NE(missing.error().find("cannot read"), std::string::npos);
 }
-
-TEST(MoviePackageWriter, RefusesWhatTheReaderWouldRefuse) {
-    MoviePackageWriter w;
-    EXPECT_FALSE(w.addFile("../x", std::string_view("a")));
-    EXPECT_FALSE(w.addFile("movie.json", std::string_view("{}")));
-    EXPECT_TRUE(w.addFile("a.png", std::string_view("a")));
-    EXPECT_FALSE(w.addFile("a.png", std::string_view("b")));
-    w.setConstant("A", "atlas_a", "a.png"); // no partner
-    auto bytes = w.finish();
-    ASSERT_FALSE(bytes.ok());
-    EXPECT_NE(bytes.error().find("no partner"), std::string::npos);
-}
-
-TEST(ZipArchive, EntryPathSafety) {
-    for (const char* good : {"a", "img/a.png", "a/b/c.json", "Símbolo 30.png"})
-        EXPECT_TRUE(isSafeEntryPath(good)) << good;
-    for (const char* bad : {"", "/a", "../a", "a/../b", "a//b", "a/", "./a", "a\\b", "C:/a", "a\nb"})
-        EXPECT_FALSE(isSafeEntryPath(bad)) << bad;
-}

@@ -89,7 +89,7 @@ public:
     }
 };
 
-struct Fixture : ::testing::Test {
+struct TimelineMovieTest : ::testing::Test {
     ScriptRegistry registry;
     TestCinematic* script = nullptr;
     void SetUp() override {
@@ -113,7 +113,7 @@ struct Fixture : ::testing::Test {
 
 } // namespace
 
-TEST_F(Fixture, PlaysHeadlessWithScriptHooksAndEndsWithABubblingMovieEnded) {
+TEST_F(TimelineMovieTest, PlaysHeadlessWithScriptHooksAndEndsWithABubblingMovieEnded) {
     auto stage = platform::display::Sprite::create(); // stands for the overlay the movie is shown on
     auto movie = make();
     ASSERT_TRUE(movie);
@@ -151,14 +151,14 @@ TEST_F(Fixture, PlaysHeadlessWithScriptHooksAndEndsWithABubblingMovieEnded) {
     EXPECT_EQ(endedOnStage, 1) << "MOVIE_ENDED bubbles to the movie's parent";
 }
 
-TEST_F(Fixture, WithoutTextsTheBalloonsKeepTheMoviesOwn) {
+TEST_F(TimelineMovieTest, WithoutTextsTheBalloonsKeepTheMoviesOwn) {
     auto movie = make();
     movie->gotoAndPlay(1);
     steps(*movie, 2);
     EXPECT_EQ(movie->getText("bocadillo1")->text(), "own text 1");
 }
 
-TEST_F(Fixture, KeyframesStepAndTween) {
+TEST_F(TimelineMovieTest, KeyframesStepAndTween) {
     auto movie = make();
     auto heroine = movie->getInstance("heroine");
     EXPECT_DOUBLE_EQ(heroine->x(), -100); // frame 1 is placed at once
@@ -175,7 +175,7 @@ TEST_F(Fixture, KeyframesStepAndTween) {
     EXPECT_DOUBLE_EQ(heroine->y(), 300);
 }
 
-TEST_F(Fixture, NestedClipsLibrarySymbolsPropertiesAndClicks) {
+TEST_F(TimelineMovieTest, NestedClipsLibrarySymbolsPropertiesAndClicks) {
     auto movie = make();
     auto button = movie->getClip("nextButton");
     ASSERT_TRUE(button);
@@ -214,7 +214,7 @@ TEST_F(Fixture, NestedClipsLibrarySymbolsPropertiesAndClicks) {
     EXPECT_FALSE(movie->click("heroine")) << "no handler";
 }
 
-TEST_F(Fixture, TimersRunOnTheMoviesClockAndNothingRunsAfterDispose) {
+TEST_F(TimelineMovieTest, TimersRunOnTheMoviesClockAndNothingRunsAfterDispose) {
     auto movie = make();
     std::vector<int> fired;
     movie->setTimeout(1000, [&] { fired.push_back(1); });
@@ -246,7 +246,7 @@ TEST_F(Fixture, TimersRunOnTheMoviesClockAndNothingRunsAfterDispose) {
     EXPECT_FALSE(loadAnswered);
 }
 
-TEST_F(Fixture, LoopingPlaysOnAndGotoFromScriptsIsBounded) {
+TEST_F(TimelineMovieTest, LoopingPlaysOnAndGotoFromScriptsIsBounded) {
     // The script jumps back from its end frame; the movie keeps playing and never recurses away.
     ScriptRegistry local;
     struct Jumper : MovieScript {
@@ -299,7 +299,7 @@ TEST(ScriptRegistry, NamesAreTakenOnce) {
     EXPECT_FALSE(r.create("b"));
 }
 
-TEST_F(Fixture, ALongPauseSkipsFramesInsteadOfRacingThroughThem) {
+TEST_F(TimelineMovieTest, ALongPauseSkipsFramesInsteadOfRacingThroughThem) {
     auto movie = make();
     movie->gotoAndPlay(4);   // past the first balloon, which would stop it
     movie->advanceTime(0.1); // a hitch of 2.5 frames' time: both frames are stepped

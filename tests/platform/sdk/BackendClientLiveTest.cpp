@@ -2,7 +2,7 @@
 // The client's own timers run on a manual clock (the test moves it past back-offs); the network
 // runs in real time and the tests poll it with a bound.
 
-#include "tests/tools/localbackend/LocalBackendFixture.h"
+#include "tests/support/LocalBackendFixture.h"
 
 #include "platform/backends/native/BeastWebSocket.h"
 #include "platform/backends/native/CurlUrlLoader.h"
@@ -17,7 +17,7 @@
 
 using platform::Object;
 using platform::sdk::BackendClient;
-using namespace testing_localbackend;
+using namespace test_support;
 
 namespace {
 

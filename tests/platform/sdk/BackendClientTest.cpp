@@ -1,6 +1,6 @@
 // The backend client's protocol, against a WebSocket the test plays by hand, with a manual clock.
 
-#include "FakeWebSocket.h"
+#include "tests/support/FakeWebSocket.h"
 
 #include "platform/backends/native/OpenSslHmac.h"
 #include "platform/host/Clock.h"
@@ -16,7 +16,7 @@
 using platform::Object;
 using platform::sdk::BackendClient;
 using platform::sdk::BackendSettings;
-using testing_sdk::FakeWebSocket;
+using test_support::FakeWebSocket;
 
 namespace {
 

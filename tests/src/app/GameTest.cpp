@@ -10,7 +10,7 @@
 #include "embedded/BuiltInFiles.h"
 #include "platform/display/TextField.h"
 #include "platform/host/Log.h"
-#include "src/testing/HeadlessRuntime.h"
+#include "tests/support/HeadlessRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,8 @@ using game::app::QuillmarkMobile;
 using game::app::StartupFailureView;
 using game::core::controller::Controller;
 using game::core::di::ServiceContainerBuilder;
-using game::testing::HeadlessRuntime;
 using platform::Object;
+using test_support::HeadlessRuntime;
 
 namespace {
 
@@ -58,7 +58,7 @@ protected:
         return nullptr;
     }
 
-    HeadlessRuntime rt{1920, 1080};
+    HeadlessRuntime rt{{.width = 1920, .height = 1080}};
     std::vector<std::string> errors;
     platform::host::log::Sink previousSink_;
 };

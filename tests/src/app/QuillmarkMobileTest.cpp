@@ -4,7 +4,7 @@
 #include "platform/display/EventType.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
-#include "src/testing/HeadlessRuntime.h"
+#include "tests/support/HeadlessRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 using game::app::MobileLoadingCircle;
 using game::app::QuillmarkMobile;
-using game::testing::HeadlessRuntime;
+using test_support::HeadlessRuntime;
 
 namespace {
 
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The phone entry on a headless runtime, with a plain root so that no start-up runs.
 class QuillmarkMobileTest : public ::testing::Test {
 protected:
-    HeadlessRuntime rt{2436, 1125};
+    HeadlessRuntime rt{{.width = 2436, .height = 1125}};
     std::shared_ptr<platform::display::Sprite> root = platform::display::Sprite::create();
     std::unique_ptr<QuillmarkMobile> entry;
 

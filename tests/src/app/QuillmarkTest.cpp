@@ -1,19 +1,19 @@
 #include "app/Quillmark.h"
 #include "platform/display/Sprite.h"
-#include "src/testing/HeadlessRuntime.h"
+#include "tests/support/HeadlessRuntime.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using game::app::Quillmark;
-using game::testing::HeadlessRuntime;
+using test_support::HeadlessRuntime;
 
 namespace {
 
 class QuillmarkTest : public ::testing::Test {
 protected:
-    HeadlessRuntime rt{1280, 720, /*bridgeAvailable*/ true};
+    HeadlessRuntime rt{{.width = 1280, .height = 720, .bridgeAvailable = true}};
     std::shared_ptr<platform::display::Sprite> root = platform::display::Sprite::create();
     Quillmark entry{rt.runtime(), [this] { return root; }};
 

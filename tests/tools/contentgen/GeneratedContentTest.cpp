@@ -72,7 +72,7 @@ std::string readFile(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class Generated : public ::testing::Test {
+class GeneratedContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(BUILD / "contentgen.stamp"))
@@ -82,7 +82,7 @@ protected:
 
 } // namespace
 
-TEST_F(Generated, ConfigurationNamesLevelsWhoseFilesExist) {
+TEST_F(GeneratedContentTest, ConfigurationNamesLevelsWhoseFilesExist) {
     const Json chapters = readJson(GAME / "global/conf/configuration.json");
     ASSERT_TRUE(chapters.is_array());
     ASSERT_FALSE(chapters.empty());
@@ -122,7 +122,7 @@ TEST_F(Generated, ConfigurationNamesLevelsWhoseFilesExist) {
         << "every game mode has a level";
 }
 
-TEST_F(Generated, DifficultyStepsOnlyAskForDrawableClasses) {
+TEST_F(GeneratedContentTest, DifficultyStepsOnlyAskForDrawableClasses) {
     // For each step, a class with a count above zero needs the stars of that step's points.
     const double thresholds[] = {200000, 850000, 2000000, 3500000, 5800000};
     auto stars = [&](double s) {
@@ -148,7 +148,7 @@ TEST_F(Generated, DifficultyStepsOnlyAskForDrawableClasses) {
             }
 }
 
-TEST_F(Generated, LevelMoviesKeepTheContract) {
+TEST_F(GeneratedContentTest, LevelMoviesKeepTheContract) {
     // The table scene serves hidden objects (00_01) and seven differences (00_04).
     const auto mesa = loadClass(SERVER / "qmk/assets/levels/00/01/swf/LevelData_MESA.qmv", "LevelData_MESA");
     ASSERT_TRUE(mesa);
@@ -207,7 +207,7 @@ TEST_F(Generated, LevelMoviesKeepTheContract) {
     EXPECT_TRUE(typo && special && specialWithCode && plot);
 }
 
-TEST_F(Generated, AtlasRegionsLieInsideTheirPictures) {
+TEST_F(GeneratedContentTest, AtlasRegionsLieInsideTheirPictures) {
     for (const auto& [png, xml] :
          {std::pair{"global/ui/gameplay/atlas/gameplay_extension.png",
                     "global/ui/gameplay/atlas/gameplay_extension.xml"},
@@ -235,7 +235,7 @@ TEST_F(Generated, AtlasRegionsLieInsideTheirPictures) {
         }
 }
 
-TEST_F(Generated, TranslationsHaveTheSameKeysInBothLocales) {
+TEST_F(GeneratedContentTest, TranslationsHaveTheSameKeysInBothLocales) {
     auto sameKeys = [](const Json& doc, const std::string& what) {
         ASSERT_TRUE(doc.contains("en_EN") && doc.contains("es_ES")) << what;
         EXPECT_EQ(keys(doc["en_EN"]), keys(doc["es_ES"])) << what;
@@ -262,7 +262,7 @@ TEST_F(Generated, TranslationsHaveTheSameKeysInBothLocales) {
         }
 }
 
-TEST_F(Generated, CinematicsAndTheLoadingMovieBuild) {
+TEST_F(GeneratedContentTest, CinematicsAndTheLoadingMovieBuild) {
     // The cinematics name the game's script; a stand-in with that name lets them build here.
     struct NoScript : platform::movie::MovieScript {
         void attach(platform::movie::TimelineMovie&) override {}
@@ -294,7 +294,7 @@ TEST_F(Generated, CinematicsAndTheLoadingMovieBuild) {
     EXPECT_EQ((*movie)->definition().width, 1500);
 }
 
-TEST_F(Generated, StartupFilesAndSettings) {
+TEST_F(GeneratedContentTest, StartupFilesAndSettings) {
     EXPECT_TRUE(readJson(SERVER / "qmk/mobile/minVersion.json").contains("minVersion"));
     const auto startup = MoviePackage::loadFromFile((EMBEDDED / "StartupAssets.qmv").string());
     ASSERT_TRUE(startup.ok()) << startup.error();
@@ -321,7 +321,7 @@ TEST_F(Generated, StartupFilesAndSettings) {
     EXPECT_FALSE(parameters.contains("username"));
 }
 
-TEST_F(Generated, CardPacksCarryTheElementsTheirScriptUses) {
+TEST_F(GeneratedContentTest, CardPacksCarryTheElementsTheirScriptUses) {
     struct NoScript : platform::movie::MovieScript {
         void attach(platform::movie::TimelineMovie&) override {}
     };

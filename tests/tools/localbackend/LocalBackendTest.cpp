@@ -1,7 +1,7 @@
 // The local backend over the wire: the content server's folder confinement, the analytics sink's
 // checks, the control interface being off unless asked for, and the WebSocket's handshake rules.
 
-#include "LocalBackendFixture.h"
+#include "tests/support/LocalBackendFixture.h"
 
 #include "platform/backends/native/BeastWebSocket.h"
 #include "platform/backends/native/OpenSslHmac.h"
@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace testing_localbackend;
+using namespace test_support;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/host/Files.h"
 #include "platform/host/Log.h"
 
-#include "tests/platform/host/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ TEST(HeadlessApp, FrameRunsItsStepsInOrder) {
     app->runner().addFrameHook(owner, "validate", [&] { order.push_back("hook"); });
     auto tweenTarget = std::make_shared<int>(0);
     app->juggler().delayedCall([&] { order.push_back("juggler"); }, 0, tweenTarget);
-    testing_support::TempFolder dir;
+    test_support::TempFolder dir;
     host::files::writeAtomically(dir / "x.txt", std::string_view("x"));
     app->host().loader().load((dir / "x.txt").string(), [&](host::UrlResponse) { order.push_back("load"); });
     ASSERT_TRUE(app->host().waitForLoads());
@@ -180,7 +180,7 @@ TEST(HeadlessApp, ScreenshotRoundTripsThroughPng) {
     half->setAlpha(0.5);
     app->step();
 
-    testing_support::TempFolder dir;
+    test_support::TempFolder dir;
     ASSERT_TRUE(app->saveScreenshot(dir / "shots/frame.png"));
     auto bytes = host::files::readBytes(dir / "shots/frame.png");
     ASSERT_TRUE(bytes);

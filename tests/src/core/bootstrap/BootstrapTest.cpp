@@ -29,7 +29,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/TextureAtlas.h"
 #include "platform/movie/MoviePackage.h"
-#include "src/testing/HeadlessRuntime.h"
+#include "tests/support/HeadlessRuntime.h"
 #include "theme/BaseTheme.h"
 
 #include <gtest/gtest.h>
@@ -244,7 +244,7 @@ protected:
         gLog.clear();
     }
 
-    game::testing::HeadlessRuntime runtime_{2436, 1125, /*bridgeAvailable*/ true};
+    test_support::HeadlessRuntime runtime_{{.width = 2436, .height = 1125, .bridgeAvailable = true}};
     std::shared_ptr<platform::display::Sprite> root_ = platform::display::Sprite::create();
     std::string savedVersion_;
 };

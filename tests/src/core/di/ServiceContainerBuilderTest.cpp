@@ -50,7 +50,7 @@ Object document(const std::vector<Entry>& entries) {
     return doc;
 }
 
-class ContainerTest : public ::testing::Test {
+class ServiceContainerBuilderTest : public ::testing::Test {
 protected:
     // A builder over `doc` whose classes are fakes named "fake.<id>" for every id in `doc`
     // (and those in `extraClasses`); every construction is appended to `created`.
@@ -145,7 +145,7 @@ TEST(ServiceContainerBuiltIn, AccountParametersComeFromTheSettingsNotTheDocument
     EXPECT_EQ(sc->getParameter("dummyTable").size(), 2u);
 }
 
-TEST_F(ContainerTest, GetOfAnUnnamedIdReturnsNoneAndChangesNothing) {
+TEST_F(ServiceContainerBuilderTest, GetOfAnUnnamedIdReturnsNoneAndChangesNothing) {
     auto sc = builder(document({{"a", {}}}));
     sc->init();
     const auto before = sc->getDefinitionIds();
@@ -155,7 +155,7 @@ TEST_F(ContainerTest, GetOfAnUnnamedIdReturnsNoneAndChangesNothing) {
     EXPECT_EQ(sc->getDefinitionIds(), before);
 }
 
-TEST_F(ContainerTest, NonAutoloadServiceIsCreatedLazilyOnceForTheRun) {
+TEST_F(ServiceContainerBuilderTest, NonAutoloadServiceIsCreatedLazilyOnceForTheRun) {
     auto sc = builder(document({{"eager", {}}, {"lazy", {}, false}}));
     sc->init();
     EXPECT_EQ(created, std::vector<std::string>{"fake.eager"});
@@ -171,7 +171,7 @@ TEST_F(ContainerTest, NonAutoloadServiceIsCreatedLazilyOnceForTheRun) {
     EXPECT_EQ(created, (std::vector<std::string>{"fake.eager", "fake.lazy"}));
 }
 
-TEST_F(ContainerTest, UniqueFalseStillGivesOneInstance) {
+TEST_F(ServiceContainerBuilderTest, UniqueFalseStillGivesOneInstance) {
     Object doc = document({{"a", {}, false}});
     doc[0]["unique"] = false;
     auto sc = builder(doc);
@@ -181,7 +181,7 @@ TEST_F(ContainerTest, UniqueFalseStillGivesOneInstance) {
     EXPECT_EQ(created.size(), 1u);
 }
 
-TEST_F(ContainerTest, AutoloadFollowsDocumentOrderWithArgumentsFirst) {
+TEST_F(ServiceContainerBuilderTest, AutoloadFollowsDocumentOrderWithArgumentsFirst) {
     // The diamond: a takes b and c; both take d. d passes the cycle check and is made once.
     auto sc = builder(document({{"a", {"b", "c"}}, {"b", {"d"}}, {"c", {"d"}}, {"d", {}}, {"e", {}}}));
     sc->init();
@@ -199,14 +199,14 @@ TEST_F(ContainerTest, AutoloadFollowsDocumentOrderWithArgumentsFirst) {
     EXPECT_EQ(sc->getDefinition("a")->getArguments()[0].processedValue->service(), sc->get("b"));
 }
 
-TEST_F(ContainerTest, NonAutoloadArgumentOfAnAutoloadServiceExistsAfterInit) {
+TEST_F(ServiceContainerBuilderTest, NonAutoloadArgumentOfAnAutoloadServiceExistsAfterInit) {
     auto sc = builder(document({{"localization", {"facebook"}}, {"facebook", {}, false}}));
     sc->init();
     EXPECT_TRUE(sc->isActive("facebook"));
     EXPECT_EQ(created, (std::vector<std::string>{"fake.facebook", "fake.localization"}));
 }
 
-TEST_F(ContainerTest, LiteralArgumentsReachTheConstructorAsTheirValue) {
+TEST_F(ServiceContainerBuilderTest, LiteralArgumentsReachTheConstructorAsTheirValue) {
     Object doc = document({{"a", {}}});
     doc[0]["arguments"] =
         Object::array({{{"type", "number"}, {"value", 5}}, {{"type", "text"}, {"value", "x"}}});
@@ -219,7 +219,7 @@ TEST_F(ContainerTest, LiteralArgumentsReachTheConstructorAsTheirValue) {
     EXPECT_EQ(a->arguments[1].literal(), "x");
 }
 
-TEST_F(ContainerTest, InitRefusalsComeBeforeAnyServiceIsCreated) {
+TEST_F(ServiceContainerBuilderTest, InitRefusalsComeBeforeAnyServiceIsCreated) {
     struct Case {
         const char* name;
         Object doc;
@@ -271,7 +271,7 @@ TEST_F(ContainerTest, InitRefusalsComeBeforeAnyServiceIsCreated) {
     }
 }
 
-TEST_F(ContainerTest, SixArgumentsRegisterButFailAtCreation) {
+TEST_F(ServiceContainerBuilderTest, SixArgumentsRegisterButFailAtCreation) {
     auto sc = builder(document({{"big", {"a", "b", "c", "d", "e", "f"}, false},
                                 {"five", {"a", "b", "c", "d", "e"}, false},
                                 {"a", {}, false},
@@ -301,7 +301,7 @@ TEST_F(ContainerTest, SixArgumentsRegisterButFailAtCreation) {
     EXPECT_FALSE(eager->isInitialized());
 }
 
-TEST_F(ContainerTest, SetServiceRefusesAnIdThatIsDefinedOrStored) {
+TEST_F(ServiceContainerBuilderTest, SetServiceRefusesAnIdThatIsDefinedOrStored) {
     auto sc = builder(document({{"display", {}}, {"later", {}, false}}));
     sc->init();
     auto stored = sc->get("display");
@@ -319,7 +319,7 @@ TEST_F(ContainerTest, SetServiceRefusesAnIdThatIsDefinedOrStored) {
     EXPECT_EQ(errorOf([&] { sc->setService("extra", extra); }).code(), "SC-01");
 }
 
-TEST_F(ContainerTest, UnknownClassFailsTheLookupAndStoresNothing) {
+TEST_F(ServiceContainerBuilderTest, UnknownClassFailsTheLookupAndStoresNothing) {
     auto sc = builder(document({{"a", {}, false}}));
     Object doc = document({{"a", {}, false}});
     doc[0]["className"] = "com.Orvanta.core.services.nowhere.Nothing"; // no factory answers to it
@@ -331,7 +331,7 @@ TEST_F(ContainerTest, UnknownClassFailsTheLookupAndStoresNothing) {
     EXPECT_TRUE(created.empty());
 }
 
-TEST_F(ContainerTest, DefinitionsRegisteredAfterInit) {
+TEST_F(ServiceContainerBuilderTest, DefinitionsRegisteredAfterInit) {
     auto sc = builder(document({{"base", {}}}), {"fake.late", "fake.loop"});
     sc->init();
 
@@ -350,7 +350,7 @@ TEST_F(ContainerTest, DefinitionsRegisteredAfterInit) {
     EXPECT_EQ(errorOf([&] { sc->registerDefinition(ServiceDefinition()); }).code(), "SC-03");
 }
 
-TEST_F(ContainerTest, ALaterDefinitionWithTheSameIdReplacesTheEarlierOne) {
+TEST_F(ServiceContainerBuilderTest, ALaterDefinitionWithTheSameIdReplacesTheEarlierOne) {
     Object doc = document({{"a", {}}, {"a", {}}});
     doc[1]["className"] = "fake.second";
     auto sc = builder(doc, {"fake.second"});
@@ -359,7 +359,7 @@ TEST_F(ContainerTest, ALaterDefinitionWithTheSameIdReplacesTheEarlierOne) {
     EXPECT_EQ(created, std::vector<std::string>{"fake.second"});
 }
 
-TEST_F(ContainerTest, DocumentsReplacedAfterInitHaveNoEffect) {
+TEST_F(ServiceContainerBuilderTest, DocumentsReplacedAfterInitHaveNoEffect) {
     auto sc = builder(document({{"a", {}}}));
     sc->init();
     sc->setServicesData(document({{"b", {}}}));

@@ -29,7 +29,7 @@ Date at(int y, unsigned m, unsigned d, int hh, int mm, int ss) {
 
 // Runs the body under each of a few device time zones (POSIX rules, so no zone database is
 // needed), restoring the original zone afterwards.
-class TimeZones : public ::testing::Test {
+class UtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const char* tz = std::getenv("TZ")) saved_ = tz;
@@ -58,7 +58,7 @@ private:
 
 } // namespace
 
-TEST_F(TimeZones, DateFormatterReadsBackendStampsAsTheirWallClockTime) {
+TEST_F(UtilsTest, DateFormatterReadsBackendStampsAsTheirWallClockTime) {
     struct Case {
         const char* stamp;
         std::optional<Date> expected;
@@ -89,7 +89,7 @@ TEST_F(TimeZones, DateFormatterReadsBackendStampsAsTheirWallClockTime) {
     });
 }
 
-TEST_F(TimeZones, CheckDateIntervalGivesTheEndOfARunningWaitOrNone) {
+TEST_F(UtilsTest, CheckDateIntervalGivesTheEndOfARunningWaitOrNone) {
     const Date now = at(2021, 3, 14, 6, 30, 0); // a daylight-saving change lies within the hours before
     const double limit = 18;
     struct Case {

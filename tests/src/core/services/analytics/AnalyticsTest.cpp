@@ -6,7 +6,7 @@
 #include "core/preferences/Preferences.h"
 #include "core/services/networkStatus/NetworkStatus.h"
 #include "platform/sdk/AnalyticsClient.h"
-#include "tests/src/core/services/backend/OnlineRuntime.h"
+#include "tests/support/OnlineRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@ namespace {
 using game::core::services::Analytics;
 using game::core::services::NetworkStatus;
 using platform::Object;
-using testing_localbackend::RunningBackend;
-using testing_localbackend::sharedCerts;
+using test_support::RunningBackend;
+using test_support::sharedCerts;
 
-class AnalyticsServiceTest : public ::testing::Test {
+class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override { Analytics::resetForTests(); }
     void TearDown() override { Analytics::resetForTests(); }
@@ -50,12 +50,12 @@ protected:
     }
 
     RunningBackend server;
-    game::testing::OnlineRuntime online{sharedCerts(), server};
+    test_support::OnlineRuntime online{sharedCerts(), server};
     std::shared_ptr<NetworkStatus> network = std::make_shared<NetworkStatus>();
     std::shared_ptr<Analytics> analytics = std::make_shared<Analytics>(network);
 };
 
-TEST_F(AnalyticsServiceTest, EventsAreHeldUntilInitThenFollowPlayinitInOrder) {
+TEST_F(AnalyticsTest, EventsAreHeldUntilInitThenFollowPlayinitInOrder) {
     Analytics::sendAnalyticsEvent("design", "tutorial:map:begins");
     Analytics::sendAnalyticsEvent("design", "facebook:invite", "2");
     Analytics::sendAnalyticsEvent("error", "Extra UI Assets not found", "critical");
@@ -86,7 +86,7 @@ TEST_F(AnalyticsServiceTest, EventsAreHeldUntilInitThenFollowPlayinitInOrder) {
     EXPECT_EQ(batch["gameKey"], online.settings()["analytics"]["gameKey"]);
 }
 
-TEST_F(AnalyticsServiceTest, WithoutAPlayerAnErrorRepeatedBackToBackIsSentOnce) {
+TEST_F(AnalyticsTest, WithoutAPlayerAnErrorRepeatedBackToBackIsSentOnce) {
     analytics->init();
     EXPECT_TRUE(Analytics::initializedWithoutUser());
     const std::string device = online.host().deviceId();
@@ -113,7 +113,7 @@ TEST_F(AnalyticsServiceTest, WithoutAPlayerAnErrorRepeatedBackToBackIsSentOnce) 
     EXPECT_EQ(all[5], design("slots:spin", 1, "player-2"));
 }
 
-TEST_F(AnalyticsServiceTest, OfflineSendingAndInitialisingWaitForTheNetworkInOrder) {
+TEST_F(AnalyticsTest, OfflineSendingAndInitialisingWaitForTheNetworkInOrder) {
     online.setConnected(false);
     Analytics::sendAnalyticsEvent("design", "booster:used:HINT");
     analytics->init("player-3");
@@ -130,7 +130,7 @@ TEST_F(AnalyticsServiceTest, OfflineSendingAndInitialisingWaitForTheNetworkInOrd
                           }));
 }
 
-TEST_F(AnalyticsServiceTest, KeysOfTheWrongFormKeepTheEventsHeld) {
+TEST_F(AnalyticsTest, KeysOfTheWrongFormKeepTheEventsHeld) {
     Object values = online.settings();
     values["analytics"]["secretKey"] = "not-forty-hex-digits";
     game::core::utils::Settings::setCurrent(std::make_shared<game::core::utils::Settings>(

@@ -9,7 +9,7 @@
 #include "platform/host/Xml.h"
 #include "platform/movie/MoviePackage.h"
 #include "platform/movie/MoviePackageWriter.h"
-#include "src/testing/HeadlessRuntime.h"
+#include "tests/support/HeadlessRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ std::shared_ptr<const platform::movie::MovieClass> levelClass() {
 }
 
 struct AssetsManagerTest : ::testing::Test {
-    game::testing::HeadlessRuntime runtime;
+    test_support::HeadlessRuntime runtime;
     AssetsManager assets;
 };
 

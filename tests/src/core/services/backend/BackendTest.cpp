@@ -6,7 +6,7 @@
 #include "core/services/analytics/Analytics.h"
 #include "core/services/networkStatus/NetworkStatus.h"
 #include "platform/sdk/BackendClient.h"
-#include "tests/src/core/services/backend/OnlineRuntime.h"
+#include "tests/support/OnlineRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@ using game::core::services::BackendServiceEvent;
 using game::core::services::Card;
 using game::core::services::NetworkStatus;
 using platform::Object;
-using testing_localbackend::RunningBackend;
-using testing_localbackend::sharedCerts;
+using test_support::RunningBackend;
+using test_support::sharedCerts;
 
 // Every event of the service, in order, with its data.
 struct Recorder : platform::events::Trackable {
@@ -59,7 +59,7 @@ Object withoutRequestId(Object request) {
     return request;
 }
 
-class BackendServiceTest : public ::testing::Test {
+class BackendTest : public ::testing::Test {
 protected:
     void SetUp() override { Analytics::resetForTests(); }
     void TearDown() override { Analytics::resetForTests(); }
@@ -100,13 +100,13 @@ protected:
     }
 
     RunningBackend server;
-    game::testing::OnlineRuntime online{sharedCerts(), server};
+    test_support::OnlineRuntime online{sharedCerts(), server};
     std::shared_ptr<NetworkStatus> network = std::make_shared<NetworkStatus>();
     std::shared_ptr<Backend> backend = std::make_shared<Backend>(network);
     Recorder events{*backend};
 };
 
-TEST_F(BackendServiceTest, GuestLoginRaisesTheAccountAndTheRequestsOfALogin) {
+TEST_F(BackendTest, GuestLoginRaisesTheAccountAndTheRequestsOfALogin) {
     startAndWait();
     // Each availability: the start-time analytics request and the game variables.
     const auto inittime = logged(".AnalyticsRequest");
@@ -155,7 +155,7 @@ TEST_F(BackendServiceTest, GuestLoginRaisesTheAccountAndTheRequestsOfALogin) {
     EXPECT_FALSE(called);
 }
 
-TEST_F(BackendServiceTest, ARefusedSocialLoginRaisesNotLoggedAndNothingElse) {
+TEST_F(BackendTest, ARefusedSocialLoginRaisesNotLoggedAndNothingElse) {
     startAndWait();
     const std::uint64_t mark = server.logMark();
     backend->initGame(" "); // any non-empty text is a social-network token, even a space
@@ -168,7 +168,7 @@ TEST_F(BackendServiceTest, ARefusedSocialLoginRaisesNotLoggedAndNothingElse) {
     EXPECT_EQ(events.count(BackendServiceEvent::BACKEND_USER_LOGGED), 0u);
 }
 
-TEST_F(BackendServiceTest, EachFamilyOfRequestSendsItsExactFields) {
+TEST_F(BackendTest, EachFamilyOfRequestSendsItsExactFields) {
     startAndWait();
     const std::string userId = loginAsGuest()["userId"];
 
@@ -284,7 +284,7 @@ TEST_F(BackendServiceTest, EachFamilyOfRequestSendsItsExactFields) {
     EXPECT_EQ(held.back().eventId.rfind("shop:virtualTrans:", 0), 0u);
 }
 
-TEST_F(BackendServiceTest, CardsLeaderboardAndPendingChallengesCombineTheirReplies) {
+TEST_F(BackendTest, CardsLeaderboardAndPendingChallengesCombineTheirReplies) {
     startAndWait();
     const std::string userId = loginAsGuest()["userId"];
     server.control(
@@ -343,7 +343,7 @@ TEST_F(BackendServiceTest, CardsLeaderboardAndPendingChallengesCombineTheirRepli
     EXPECT_EQ(lists[1]["request"]["state"], "RECEIVED");
 }
 
-TEST_F(BackendServiceTest, OfflineGuardedRequestsWaitAndReplayInOrderWhileUnguardedOnesGoAtOnce) {
+TEST_F(BackendTest, OfflineGuardedRequestsWaitAndReplayInOrderWhileUnguardedOnesGoAtOnce) {
     startAndWait();
     loginAsGuest();
     online.setConnected(false);
@@ -367,7 +367,7 @@ TEST_F(BackendServiceTest, OfflineGuardedRequestsWaitAndReplayInOrderWhileUnguar
     EXPECT_EQ(sent[2]["request"]["eventKey"], "SCENARIO_ENERGY_CONSUME");
 }
 
-TEST_F(BackendServiceTest, AStartWhileOfflineConnectsWhenTheNetworkReturns) {
+TEST_F(BackendTest, AStartWhileOfflineConnectsWhenTheNetworkReturns) {
     online.setConnected(false);
     backend->start();
     EXPECT_EQ(backend->client(), nullptr);
@@ -378,7 +378,7 @@ TEST_F(BackendServiceTest, AStartWhileOfflineConnectsWhenTheNetworkReturns) {
     EXPECT_EQ(backend->backendRetries(), 0);
 }
 
-TEST_F(BackendServiceTest, AReconnectionKeepsThePlayerBoundWithoutLoggingInAgain) {
+TEST_F(BackendTest, AReconnectionKeepsThePlayerBoundWithoutLoggingInAgain) {
     startAndWait();
     Object account = loginAsGuest();
     ASSERT_TRUE(
@@ -407,7 +407,7 @@ TEST_F(BackendServiceTest, AReconnectionKeepsThePlayerBoundWithoutLoggingInAgain
     EXPECT_EQ(events.count(BackendServiceEvent::BACKEND_USER_LOGGED), 1u);
 }
 
-TEST_F(BackendServiceTest, TheTenthFailureRaisesServiceFailedOnceAndALaterConnectionStillLoads) {
+TEST_F(BackendTest, TheTenthFailureRaisesServiceFailedOnceAndALaterConnectionStillLoads) {
     server.control(Object{{"command", "refuseConnections"}, {"count", 12}});
     backend->start();
     ASSERT_TRUE(online.waitFor([&] {
@@ -428,7 +428,7 @@ TEST_F(BackendServiceTest, TheTenthFailureRaisesServiceFailedOnceAndALaterConnec
     }
 }
 
-TEST_F(BackendServiceTest, PushedMessagesAreRaisedAsTheyCame) {
+TEST_F(BackendTest, PushedMessagesAreRaisedAsTheyCame) {
     startAndWait();
     const std::string userId = loginAsGuest()["userId"];
     const Object message{{"@class", ".AchievementEarnedMessage"},
@@ -442,7 +442,7 @@ TEST_F(BackendServiceTest, PushedMessagesAreRaisedAsTheyCame) {
 
 TEST(BackendService, StartWithUnusableSettingsPassesTheClientsErrorOn) {
     RunningBackend server;
-    game::testing::OnlineRuntime online{sharedCerts(), server};
+    test_support::OnlineRuntime online{sharedCerts(), server};
     game::core::utils::Settings::setCurrent(std::make_shared<game::core::utils::Settings>(
         Object{{"backend", {{"endpoint", "ws://127.0.0.1:1"}, {"apiKey", "short"}, {"secret", ""}}}},
         [](const std::string&) { return std::optional<std::string>(); }));

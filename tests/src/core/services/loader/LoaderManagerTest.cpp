@@ -12,8 +12,8 @@
 #include "platform/movie/MoviePackageWriter.h"
 #include "platform/movie/TimelineMovie.h"
 
-#include "tests/platform/backends/native/LoopbackServer.h"
-#include "tests/platform/host/TempFolder.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 
 using namespace game::core;
 using namespace game::core::services;
-using testing_support::LoopbackServer;
+using test_support::LoopbackServer;
 
 namespace {
 
@@ -55,7 +55,7 @@ std::vector<std::uint8_t> movie() {
 // Serves a few files and records the paths it was asked for.
 class ContentServer {
 public:
-    explicit ContentServer(const testing_support::TestCertificate* certificate = nullptr)
+    explicit ContentServer(const test_support::TestCertificate* certificate = nullptr)
         : server_([this](const LoopbackServer::Request& r) { return route(r); }, certificate) {}
 
     [[nodiscard]] std::string url(const std::string& path) const { return server_.url(path); }
@@ -99,8 +99,8 @@ struct Answer {
 };
 
 struct LoaderManagerTest : ::testing::Test {
-    testing_support::TempFolder dir;
-    testing_support::TestCertificate cert = testing_support::makeSelfSignedCertificate();
+    test_support::TempFolder dir;
+    test_support::TestCertificate cert = test_support::makeSelfSignedCertificate();
     ContentServer https{&cert};
     ContentServer http;
     std::unique_ptr<platform::backends::headless::HeadlessHost> host;
@@ -328,7 +328,7 @@ TEST_F(LoaderManagerTest, ReportsGoToAnalyticsByDefault) {
 }
 
 TEST_F(LoaderManagerTest, AnUntrustedCertificateRefusesPicturesQuietlyAndFailsDocuments) {
-    auto otherCert = testing_support::makeSelfSignedCertificate();
+    auto otherCert = test_support::makeSelfSignedCertificate();
     ContentServer untrusted{&otherCert};
     Answer picture, document;
     loader.load(LoaderManager::SWF_IMAGE_RESOURCE, untrusted.url("/pic.png"), into(picture));

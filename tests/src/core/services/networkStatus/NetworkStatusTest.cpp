@@ -4,7 +4,7 @@
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 #include "platform/host/Reachability.h"
-#include "src/testing/HeadlessRuntime.h"
+#include "tests/support/HeadlessRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ protected:
         return count;
     }
 
-    testing::HeadlessRuntime runtime;
+    test_support::HeadlessRuntime runtime;
     std::shared_ptr<NetworkStatus> network = std::make_shared<NetworkStatus>();
     std::vector<std::string> done;
     std::shared_ptr<Requester> requester = std::make_shared<Requester>();

@@ -3,7 +3,7 @@
 #include "core/preferences/Preferences.h"
 #include "platform/host/Audio.h"
 #include "platform/host/KeyValueStore.h"
-#include "src/testing/HeadlessRuntime.h"
+#include "tests/support/HeadlessRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ protected:
         return runtime.host().storage().object(LocalData::STORAGE_NAME)->get(LocalData::SOUND_STATUS_KEY);
     }
 
-    testing::HeadlessRuntime runtime;
+    test_support::HeadlessRuntime runtime;
     std::shared_ptr<LocalData> localData;
     std::shared_ptr<Sound> sound;
 };

@@ -1,0 +1,103 @@
+#include "platform/backends/native/SdlImageDecoder.h"
+#include "platform/host/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using platform::backends::native::encodePng;
+using platform::backends::native::SdlImageDecoder;
+
+namespace {
+
+host::Bitmap sampleBitmap() {
+    host::Bitmap b;
+    b.width = 3;
+    b.height = 2;
+    b.pixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40, 200, 100, 50, 255, 1, 2, 3, 4};
+    return b;
+}
+
+std::vector<std::uint8_t> jpegOfColor(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
+    std::vector<std::uint8_t> out(64 * 1024);
+    SDL_RWops* rw = SDL_RWFromMem(out.data(), int(out.size()));
+    IMG_SaveJPG_RW(s, rw, 0, 95);
+    out.resize(std::size_t(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return out;
+}
+
+} // namespace
+
+TEST(SdlImageDecoder, PngRoundTripIsExact) {
+    const host::Bitmap original = sampleBitmap();
+    auto png = encodePng(original);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(host::ImageDecoder::sniff(*png), host::ImageDecoder::Format::Png);
+    SdlImageDecoder decoder;
+    auto decoded = decoder.decode(*png, "sample");
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 3);
+    EXPECT_EQ(decoded->height, 2);
+    EXPECT_EQ(decoded->pixels, original.pixels); // straight alpha, rows top to bottom
+    EXPECT_EQ(decoded->rgbaAt(1, 0), 0x00FF0080u);
+}
+
+TEST(SdlImageDecoder, JpegAndGif) {
+    SdlImageDecoder decoder;
+    auto jpeg = jpegOfColor(16, 8, 200, 40, 40);
+    ASSERT_EQ(host::ImageDecoder::sniff(jpeg), host::ImageDecoder::Format::Jpeg);
+    auto fromJpeg = decoder.decode(jpeg, "jpeg");
+    ASSERT_TRUE(fromJpeg);
+    EXPECT_EQ(fromJpeg->width, 16);
+    EXPECT_EQ(fromJpeg->height, 8);
+    const std::uint32_t px = fromJpeg->rgbaAt(5, 5);
+    EXPECT_NEAR(int(px >> 24), 200, 8);
+    EXPECT_NEAR(int((px >> 16) & 0xFF), 40, 8);
+    EXPECT_EQ(px & 0xFF, 255u);
+
+    // A 1x1 GIF whose only pixel is the transparent index.
+    const std::vector<std::uint8_t> gif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                           0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04,
+                                           0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                           0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    auto fromGif = decoder.decode(gif, "gif");
+    ASSERT_TRUE(fromGif);
+    EXPECT_EQ(fromGif->width, 1);
+    EXPECT_EQ(fromGif->height, 1);
+    EXPECT_EQ(fromGif->rgbaAt(0, 0) & 0xFF, 0u);
+}
+
+TEST(SdlImageDecoder, BrokenInputGivesNothingAndOneError) {
+    auto png = encodePng(sampleBitmap());
+    ASSERT_TRUE(png);
+    auto big = host::Bitmap{64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 7)};
+    auto bigPng = encodePng(big);
+    ASSERT_TRUE(bigPng);
+    std::vector<std::uint8_t> truncated(bigPng->begin(),
+                                        bigPng->begin() + std::ptrdiff_t(bigPng->size() / 2));
+    std::vector<std::uint8_t> headerOnly(png->begin(), png->begin() + 20);
+    std::vector<std::uint8_t> corruptData = *png;
+    for (std::size_t i = 40; i < corruptData.size() - 12; ++i)
+        corruptData[i] ^= 0x5A;
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> cases = {
+        {"truncated", truncated},
+        {"header only", headerOnly},
+        {"corrupt data", corruptData},
+        {"not a picture", std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'}},
+        {"empty", {}},
+    };
+    SdlImageDecoder decoder;
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        host::log::Capture logs;
+        EXPECT_FALSE(decoder.decode(bytes, name));
+        EXPECT_EQ(logs.count(host::log::Level::Error), 1u);
+        EXPECT_TRUE(logs.contains(name));
+    }
+}
