@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -32,5 +33,11 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+/// Writes `text` to `path` byte for byte, making its folders; for files a test plants by hand.
+inline void writeRaw(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 } // namespace test_support

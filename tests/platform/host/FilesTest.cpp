@@ -5,18 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 using namespace platform;
 using namespace platform::host;
 using test_support::TempFolder;
+using test_support::writeRaw;
 
 namespace {
-
-void writeRaw(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 std::vector<std::string> filesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;

@@ -5,20 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 using namespace platform;
 using namespace platform::host;
 using test_support::TempFolder;
-
-namespace {
-
-void writeRaw(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-} // namespace
+using test_support::writeRaw;
 
 TEST(KeyValueStore, ValuesSurviveANewStoreAndKeepKeyOrder) {
     TempFolder dir;

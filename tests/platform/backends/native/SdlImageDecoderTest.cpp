@@ -1,3 +1,4 @@
+#include "platform/backends/native/PngWriter.h"
 #include "platform/backends/native/SdlImageDecoder.h"
 #include "platform/host/Log.h"
 
