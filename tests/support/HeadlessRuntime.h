@@ -19,7 +19,7 @@ struct HeadlessRuntimeOptions {
     int width = 1500;             ///< the view in native pixels
     int height = 844;             ///< the view in native pixels
     bool bridgeAvailable = false; ///< whether the page bridge answers
-    std::string caFile;           ///< PEM file the host's TLS trusts (empty: the system's)
+    std::string caFile = {};      ///< PEM file the host's TLS trusts (empty: the system's)
 };
 
 /// A headless host, stage, overlay and juggler installed as the current runtime while it lives.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 using namespace platform::display;
-using platform::events::Trackable;
 
 TEST(SubTexture, NestedRegionsComposeTheirMapping) {
     auto root = Texture::fromColor(100, 50, 0);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 using namespace platform::display;
-using platform::events::Trackable;
 using test_support::kSampleAtlasXml;
 using test_support::makeSampleAtlas;
 
