@@ -474,7 +474,9 @@ TEST_F(BootstrapTest, WithoutAThemeFactoryTheStartUpEndsAtTheUserInterface) {
 TEST_F(BootstrapTest, TheGamesOwnClassesStartWithoutFactories) {
     auto settings = std::make_shared<settings::Settings>(Object::object(), nullptr);
     settings::Settings::setCurrent(settings);
-    Bootstrap bootstrap(root_, {.theme = game::theme::baseThemeFactory()});
+    Bootstrap::Factories factories;
+    factories.theme = game::theme::baseThemeFactory();
+    Bootstrap bootstrap(root_, factories);
     EXPECT_EQ(bootstrap.getServiceContainer()->getDefinitionIds().size(), 16u);
     for (const auto& id : bootstrap.getServiceContainer()->getDefinitionIds())
         EXPECT_TRUE(bootstrap.getServiceContainer()->isActive(id)) << id;
