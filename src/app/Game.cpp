@@ -4,6 +4,7 @@
 #include "core/bootstrap/Runtime.h"
 #include "platform/display/EventType.h"
 #include "platform/host/Log.h"
+#include "theme/ThemeFactory.h"
 
 #include <exception>
 #include <utility>
@@ -15,6 +16,7 @@ constexpr char TAG[] = "game";
 }
 
 Game::Game(core::bootstrap::Bootstrap::Factories factories) : factories_(std::move(factories)) {
+    if (!factories_.theme) factories_.theme = theme::baseThemeFactory();
     setName("game");
     addEventListener(platform::display::EventType::ADDED_TO_STAGE, this, &Game::onAddedToStage);
 }

@@ -18,7 +18,8 @@ namespace game::app {
 /// running without the game.
 class Game : public platform::display::Sprite {
 public:
-    /// `factories`: what the start-up makes itself (tests replace parts of it).
+    /// `factories`: what the start-up makes itself (tests replace parts of it); without a theme
+    /// factory the start-up makes the game's `BaseTheme` (`theme::baseThemeFactory()`).
     explicit Game(core::bootstrap::Bootstrap::Factories factories = {});
     [[nodiscard]] static std::shared_ptr<Game> create(core::bootstrap::Bootstrap::Factories factories = {}) {
         return std::make_shared<Game>(std::move(factories));

@@ -19,8 +19,8 @@ namespace game::app {
 /// "Hide_splash_event" on the overlay layer (the listener then goes). The tutorial's hide event
 /// is not heard here.
 ///
-/// Unlike the original page, movies from the content hosts are granted nothing: no downloaded
-/// movie carries code the program would run.
+/// Movies from the content hosts are granted nothing: no downloaded movie carries code the
+/// program would run.
 class Quillmark : public platform::events::Trackable {
 public:
     static constexpr char HIDE_SPLASH_EVENT[] = "Hide_splash_event";

@@ -57,7 +57,7 @@ public:
 
     /// Shows the splash on `runtime`'s overlay, listens for the two hide events there and starts
     /// the display list with the root `makeRoot` makes (by default a `Game`), whose start-up runs
-    /// inside this call. `runtime` must be current (Runtime::Scope) and outlive this object.
+    /// inside this call. `runtime` must be current (a `RuntimeScope`) and outlive this object.
     explicit QuillmarkMobile(core::bootstrap::Runtime& runtime, RootFactory makeRoot = {});
     ~QuillmarkMobile() override;
     QuillmarkMobile(const QuillmarkMobile&) = delete;

@@ -10,14 +10,14 @@
 // The page's query chooses the scene like the native options do: "?demo" shows the platform's
 // demo scene, "?controls-demo" the UI controls' demo screen.
 
-#include "app/ControlsDemo.h"
-#include "app/PlatformDemo.h"
 #include "app/Quillmark.h"
 #include "core/bootstrap/Runtime.h"
-#include "core/preferences/Preferences.h"
-#include "core/utils/Settings.h"
+#include "core/bootstrap/RuntimeScope.h"
+#include "core/settings/Settings.h"
+#include "demos/ControlsDemo.h"
+#include "demos/PlatformDemo.h"
 #include "embedded/EmbeddedFiles.h"
-#include "platform/backends/common/AppRunner.h"
+#include "platform/backends/runner/AppRunner.h"
 #include "platform/backends/web/FetchUrlLoader.h"
 #include "platform/backends/web/WebHost.h"
 #include "platform/controls/PopUpManager.h"
@@ -43,10 +43,10 @@ struct WebProgram : events::Trackable {
     std::unique_ptr<web::WebHost> host;
     std::unique_ptr<backends::AppRunner> runner;
     std::unique_ptr<game::core::bootstrap::Runtime> runtime;
-    std::unique_ptr<game::core::bootstrap::Runtime::Scope> scope;
+    std::unique_ptr<game::core::bootstrap::RuntimeScope> scope;
     std::unique_ptr<game::app::Quillmark> entry;
-    std::unique_ptr<game::app::PlatformDemo> demo;
-    std::unique_ptr<game::app::ControlsDemo> controlsDemo;
+    std::unique_ptr<game::demos::PlatformDemo> demo;
+    std::unique_ptr<game::demos::ControlsDemo> controlsDemo;
     // The downloaded packages: the table of built-in files refers to these bytes for the whole run.
     std::vector<std::vector<std::uint8_t>> packages;
 };
@@ -55,13 +55,13 @@ WebProgram* program = nullptr;
 
 // The settings document as the page serves it; empty settings (and a warning) when it is missing
 // or broken. The browser has no environment to override them.
-game::core::utils::Settings settingsFrom(const host::UrlResponse& response) {
+game::core::settings::Settings settingsFrom(const host::UrlResponse& response) {
     auto noEnvironment = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
     if (!response.ok()) {
         QM_LOG_WARN(TAG, "no settings document (" << host::loadErrorName(response.error) << " "
                                                   << response.status
                                                   << "): the game runs without backend settings");
-        return game::core::utils::Settings(Object::object(), noEnvironment);
+        return game::core::settings::Settings(Object::object(), noEnvironment);
     }
     Object values = Object::parse(response.text(), nullptr, false);
     if (!values.is_object()) {
@@ -69,7 +69,7 @@ game::core::utils::Settings settingsFrom(const host::UrlResponse& response) {
                     "the settings document is not a JSON object: the game runs without backend settings");
         values = Object::object();
     }
-    return game::core::utils::Settings(std::move(values), noEnvironment);
+    return game::core::settings::Settings(std::move(values), noEnvironment);
 }
 
 // The second part has arrived: into the table of built-in files, then the display list starts.
@@ -93,14 +93,13 @@ void startGame(std::vector<host::UrlResponse> responses) {
 
 // Settings first (the start-up reads them), then the download of the second part.
 void startEntry(const host::UrlResponse& settingsResponse) {
-    auto settings = std::make_shared<const game::core::utils::Settings>(settingsFrom(settingsResponse));
-    game::core::utils::Settings::setCurrent(settings);
-    game::core::preferences::Preferences::applySettings(*settings);
-
     auto& runner = *program->runner;
     program->runtime = std::make_unique<game::core::bootstrap::Runtime>(
         *program->host, runner.stage(), runner.overlay(), runner.jugglerPtr());
-    program->scope = std::make_unique<game::core::bootstrap::Runtime::Scope>(*program->runtime);
+    program->scope = std::make_unique<game::core::bootstrap::RuntimeScope>(
+        *program->runtime, game::core::bootstrap::RuntimeScopeOptions{
+                               .settings = std::make_shared<const game::core::settings::Settings>(
+                                   settingsFrom(settingsResponse))});
     program->entry = std::make_unique<game::app::Quillmark>(*program->runtime);
 
     program->host->fetchLoader().fetchWithProgress(
@@ -121,10 +120,10 @@ void start() {
 
     const auto query = web::WebHost::pageQuery();
     if (query.contains("demo")) {
-        program->demo = std::make_unique<game::app::PlatformDemo>(runner);
+        program->demo = std::make_unique<game::demos::PlatformDemo>(runner);
     } else if (query.contains("controls-demo")) {
         program->controlsDemo =
-            std::make_unique<game::app::ControlsDemo>(runner.stage(), runner.jugglerPtr());
+            std::make_unique<game::demos::ControlsDemo>(runner.stage(), runner.jugglerPtr());
     } else {
         host.loader().load(SETTINGS_URL, *program, [](host::UrlResponse response) { startEntry(response); });
     }

@@ -13,14 +13,12 @@
 // services. The build's settings come from the file named by QUILLMARK_SETTINGS (with
 // environment overrides) and are read before anything else.
 
-#include "app/ControlsDemo.h"
-#include "app/PlatformDemo.h"
 #include "app/QuillmarkMobile.h"
 #include "core/bootstrap/Runtime.h"
-#include "core/controller/Controller.h"
-#include "core/preferences/Preferences.h"
-#include "core/utils/Settings.h"
-#include "core/view/DefaultView.h"
+#include "core/bootstrap/RuntimeScope.h"
+#include "core/settings/Settings.h"
+#include "demos/ControlsDemo.h"
+#include "demos/PlatformDemo.h"
 #include "embedded/BuiltInFiles.h"
 #include "platform/backends/headless/HeadlessApp.h"
 #include "platform/backends/native/NativeHost.h"
@@ -124,35 +122,24 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
-// The game on a runner: the runtime its services reach the machine through, and the phone
-// entry, which shows the splash and starts the display list (and so the start-up) at once.
+// The game on a runner: the runtime its services reach the machine through, the scope of
+// everything the run shares (settings first: the start-up reads them) and the phone entry, which
+// shows the splash and starts the display list (and so the start-up) at once. The scope ends
+// while the runner (and its GL context) still exists, so the runner's teardown releases the last
+// of the game's references.
 class GameSession {
 public:
     explicit GameSession(backends::AppRunner& runner)
-        : runtime_(runner.host(), runner.stage(), runner.overlay(), runner.jugglerPtr()), scope_(runtime_) {
-        auto settings = std::make_shared<const game::core::utils::Settings>(
-            game::core::utils::Settings::fromDefaultLocation());
-        game::core::utils::Settings::setCurrent(settings);
-        game::core::preferences::Preferences::applySettings(*settings);
-        entry_ = std::make_unique<game::app::QuillmarkMobile>(runtime_);
-    }
-    // Lets go of the game's shared references while the runner (and its GL context) still
-    // exists, so the runner's teardown releases the last of them.
-    ~GameSession() {
-        entry_.reset();
-        game::core::controller::Controller::setServiceContainer(nullptr);
-        game::core::view::DefaultView::_assetManager.reset();
-        game::core::view::DefaultView::_localizationService.reset();
-        game::core::view::DefaultView::_theme.reset();
-        game::core::view::DefaultView::_loaderService.reset();
-        game::core::view::DefaultView::_soundService.reset();
-    }
+        : runtime_(runner.host(), runner.stage(), runner.overlay(), runner.jugglerPtr()),
+          scope_(runtime_, {.settings = std::make_shared<const game::core::settings::Settings>(
+                                game::core::settings::Settings::fromDefaultLocation())}),
+          entry_(std::make_unique<game::app::QuillmarkMobile>(runtime_)) {}
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
 private:
     game::core::bootstrap::Runtime runtime_;
-    game::core::bootstrap::Runtime::Scope scope_;
+    game::core::bootstrap::RuntimeScope scope_;
     std::unique_ptr<game::app::QuillmarkMobile> entry_;
 };
 
@@ -164,16 +151,16 @@ public:
         runner.addFrameHook(*this, "controls", [] { controls::ValidationQueue::main().validateNow(); });
         controls::PopUpManager::main().setRoot(runner.stage());
         if (options.demo)
-            demo_ = std::make_unique<game::app::PlatformDemo>(runner);
+            demo_ = std::make_unique<game::demos::PlatformDemo>(runner);
         else if (options.controlsDemo)
-            controlsDemo_ = std::make_unique<game::app::ControlsDemo>(runner.stage(), runner.jugglerPtr());
+            controlsDemo_ = std::make_unique<game::demos::ControlsDemo>(runner.stage(), runner.jugglerPtr());
         else
             game_ = std::make_unique<GameSession>(runner);
     }
 
 private:
-    std::unique_ptr<game::app::PlatformDemo> demo_;
-    std::unique_ptr<game::app::ControlsDemo> controlsDemo_;
+    std::unique_ptr<game::demos::PlatformDemo> demo_;
+    std::unique_ptr<game::demos::ControlsDemo> controlsDemo_;
     std::unique_ptr<GameSession> game_;
 };
 

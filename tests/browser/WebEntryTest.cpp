@@ -3,7 +3,8 @@
 
 #include "app/Quillmark.h"
 #include "core/bootstrap/Runtime.h"
-#include "platform/backends/common/AppRunner.h"
+#include "core/bootstrap/RuntimeScope.h"
+#include "platform/backends/runner/AppRunner.h"
 #include "platform/backends/web/WebHost.h"
 #include "platform/display/Sprite.h"
 
@@ -44,7 +45,7 @@ TEST(WebEntry, ReportsTheDownloadAndHidesThePageSplashOnce) {
     {
         platform::backends::AppRunner runner(*host);
         game::core::bootstrap::Runtime runtime(*host, runner.stage(), runner.overlay(), runner.jugglerPtr());
-        game::core::bootstrap::Runtime::Scope scope(runtime);
+        game::core::bootstrap::RuntimeScope scope(runtime);
         game::app::Quillmark entry(runtime, [] { return platform::display::Sprite::create(); });
 
         entry.onDownloadProgress(0, 2048);

@@ -2,11 +2,11 @@
 // "No internet" screen above the game, and the screen goes when the host reports the network
 // back. The picture is written to <build>/screenshots/ for a person to look at.
 #include "app/QuillmarkMobile.h"
+#include "core/bootstrap/RuntimeScope.h"
 #include "core/controller/Controller.h"
 #include "core/services/analytics/Analytics.h"
 #include "core/services/networkStatus/NetworkStatus.h"
-#include "core/utils/Settings.h"
-#include "core/view/DefaultView.h"
+#include "core/settings/Settings.h"
 #include "embedded/BuiltInFiles.h"
 #include "embedded/EmbeddedFiles.h"
 #include "platform/backends/headless/HeadlessApp.h"
@@ -33,19 +33,6 @@ protected:
         game::embedded::registerBuiltInFiles();
         if (!game::embedded::EmbeddedFiles::find(game::embedded::EmbeddedFiles::STARTUP_ASSETS))
             GTEST_SKIP() << "this build carries no start-up pictures";
-        game::core::utils::Settings::setCurrent(
-            std::make_shared<game::core::utils::Settings>(platform::Object::object(), nullptr));
-        Analytics::resetForTests();
-    }
-    void TearDown() override {
-        game::core::controller::Controller::setServiceContainer(nullptr);
-        game::core::view::DefaultView::_assetManager.reset();
-        game::core::view::DefaultView::_localizationService.reset();
-        game::core::view::DefaultView::_theme.reset();
-        game::core::view::DefaultView::_loaderService.reset();
-        game::core::view::DefaultView::_soundService.reset();
-        game::core::utils::Settings::setCurrent(nullptr);
-        Analytics::resetForTests();
     }
 };
 
@@ -73,7 +60,9 @@ TEST_F(NoInternetTest, OfflineGameShowsTheScreenUntilTheNetworkReturns) {
 
     game::core::bootstrap::Runtime runtime(app->host(), app->stage(), app->overlay(),
                                            app->runner().jugglerPtr());
-    game::core::bootstrap::Runtime::Scope scope(runtime);
+    game::core::bootstrap::RuntimeScope scope(
+        runtime,
+        {.settings = std::make_shared<game::core::settings::Settings>(platform::Object::object(), nullptr)});
     game::app::QuillmarkMobile entry(runtime);
     app->step(5);
     ASSERT_NE(game::core::controller::Controller::sc, nullptr) << "the game did not start";

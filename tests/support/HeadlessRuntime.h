@@ -1,9 +1,11 @@
 #pragma once
 // A runtime for game tests that need no GPU: a headless host (manual clock, recording audio and
 // page bridge), a stage as the runner makes it (1500 x 844 over the whole view), the overlay
-// layer in native pixels and a juggler, installed as the current runtime for the object's life.
+// layer in native pixels and a juggler, installed as the current runtime for the object's life,
+// with the runtime scope of everything a run shares (released when the object goes).
 
 #include "core/bootstrap/Runtime.h"
+#include "core/bootstrap/RuntimeScope.h"
 #include "platform/animation/Juggler.h"
 #include "platform/backends/headless/HeadlessHost.h"
 #include "platform/display/Stage.h"
@@ -64,7 +66,7 @@ private:
     std::shared_ptr<platform::display::Stage> overlay_;
     std::shared_ptr<platform::animation::Juggler> juggler_;
     game::core::bootstrap::Runtime runtime_;
-    game::core::bootstrap::Runtime::Scope scope_;
+    game::core::bootstrap::RuntimeScope scope_;
 };
 
 } // namespace test_support

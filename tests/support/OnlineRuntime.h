@@ -4,7 +4,7 @@
 // ports. Network time is real (bounded polling); the host's clock is manual and moves only when a
 // test advances it (back-offs, flush intervals, reachability polls).
 
-#include "core/utils/Settings.h"
+#include "core/settings/Settings.h"
 #include "tests/support/HeadlessRuntime.h"
 #include "tests/support/LocalBackendFixture.h"
 
@@ -21,17 +21,16 @@ class OnlineRuntime {
 public:
     /// Borrows `backend`, which must outlive the runtime.
     OnlineRuntime(const DevCerts& certs, RunningBackend& backend)
-        : headless_({.caFile = certs.caFile().string()}),
-          previousSettings_(game::core::utils::Settings::current()) {
+        : headless_({.caFile = certs.caFile().string()}) {
         platform::Object values = certs.gameSettings();
         values["backend"]["endpoint"] = backend.backendEndpoint();
         values["analytics"]["endpoint"] =
             "https://127.0.0.1:" + std::to_string(backend.ports().analytics) + "/events";
         settings_ = values;
-        game::core::utils::Settings::setCurrent(std::make_shared<game::core::utils::Settings>(
+        // The headless runtime's scope puts the settings before it back when it ends.
+        game::core::settings::Settings::setCurrent(std::make_shared<game::core::settings::Settings>(
             values, [](const std::string&) { return std::optional<std::string>(); }));
     }
-    ~OnlineRuntime() { game::core::utils::Settings::setCurrent(previousSettings_); }
     OnlineRuntime(const OnlineRuntime&) = delete;
     OnlineRuntime& operator=(const OnlineRuntime&) = delete;
 
@@ -64,7 +63,6 @@ public:
 
 private:
     HeadlessRuntime headless_;
-    std::shared_ptr<const game::core::utils::Settings> previousSettings_;
     platform::Object settings_;
 };
 

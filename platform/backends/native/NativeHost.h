@@ -12,7 +12,7 @@
 // ($XDG_DATA_HOME/quillmark/ or ~/.local/share/quillmark/). Inside it: "local/<name>.json" for
 // storage objects and "storage/" as the application storage root.
 
-#include "platform/backends/common/AppRunner.h"
+#include "platform/backends/runner/AppRunner.h"
 #include "platform/host/Host.h"
 
 #include <filesystem>

@@ -31,7 +31,7 @@
 // are in those pixels. The mouse is pointer 0 (Down/Move/Up with the left button, Hover without,
 // Leave when it leaves the canvas); touches are pointers 1..n.
 
-#include "platform/backends/common/AppRunner.h"
+#include "platform/backends/runner/AppRunner.h"
 #include "platform/backends/web/FramePacer.h"
 #include "platform/host/Host.h"
 

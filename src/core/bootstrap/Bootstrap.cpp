@@ -1,6 +1,7 @@
 #include "core/bootstrap/Bootstrap.h"
 
 #include "core/bootstrap/Runtime.h"
+#include "core/bootstrap/RuntimeScope.h"
 #include "core/controller/Controller.h"
 #include "core/events/GameEvent.h"
 #include "core/events/ViewEvent.h"
@@ -25,14 +26,11 @@
 #include "core/services/player/Player.h"
 #include "core/services/promos/PromosManager.h"
 #include "core/services/sound/Sound.h"
-#include "core/view/DefaultView.h"
 #include "embedded/EmbeddedFiles.h"
 #include "platform/display/Stage.h"
 #include "platform/host/Host.h"
 #include "platform/host/Log.h"
 #include "platform/movie/MoviePackage.h"
-#include "theme/BaseTheme.h"
-#include "theme/BaseThemeConfig.h"
 
 #include <optional>
 #include <stdexcept>
@@ -109,7 +107,7 @@ void Bootstrap::createContainer(const Factories& factories) {
     sc_ = factories.container ? factories.container() : std::make_shared<di::ServiceContainerBuilder>();
     if (!sc_) throw std::runtime_error("start-up was given no service container");
     sc_->init();
-    controller::Controller::setServiceContainer(sc_);
+    RuntimeScope::publishContainer(sc_);
     bus_ = require<services::EventManager>("event_manager");
 }
 
@@ -167,23 +165,24 @@ void Bootstrap::buildUserInterface(const Factories& factories) {
     else
         platform::host::log::warn(TAG, "the root is not on a stage; the theme has nothing to watch");
 
-    theme_ = factories.theme ? factories.theme(stage, assets, loader)
-                             : std::make_shared<theme::BaseTheme>(stage, assets, loader);
+    if (!factories.theme) throw std::runtime_error("start-up was given no theme factory");
+    auto made = factories.theme(stage, assets, loader);
+    theme_ = made.theme;
     if (!theme_) throw std::runtime_error("start-up was given no theme");
 
-    view::DefaultView::_assetManager = assets;
-    view::DefaultView::_localizationService = require<services::LocalizationService>("localization");
-    view::DefaultView::_loaderService = loader;
-    view::DefaultView::_soundService = require<services::Sound>("sound");
-    view::DefaultView::_theme = theme_;
+    RuntimeScope::publishViewServices(
+        {.assetManager = assets,
+         .localizationService = require<services::LocalizationService>("localization"),
+         .theme = theme_,
+         .loaderService = loader,
+         .soundService = require<services::Sound>("sound")});
 
-    if (auto atlas = theme_->getAtlas())
-        assets->registerAsset(services::AssetTypes::ATLAS, "ui.theme", atlas);
+    if (made.atlas) assets->registerAsset(services::AssetTypes::ATLAS, "ui.theme", made.atlas);
     display->setTheme(theme_);
     if (auto embeddedAssets =
             embedded::EmbeddedFiles::movieClass(embedded::EmbeddedFiles::EMBEDDED_ASSETS, "EmbeddedAssets"))
         assets->registerAsset(services::AssetTypes::SWF, "ui", embeddedAssets);
-    theme_->useThemeExtension(theme::BaseThemeConfig::EXTRA_UI_EXTENSION, [] {});
+    if (made.requestExtraUiExtension) made.requestExtraUiExtension();
 }
 
 // 5.

@@ -11,6 +11,9 @@
 namespace game::theme {
 class BaseTheme;
 }
+namespace platform::display {
+class TextureAtlas;
+}
 namespace game::core::controller {
 class Controller;
 }
@@ -34,17 +37,17 @@ namespace game::core::bootstrap {
 /// in one fixed order, inside its constructor (the root sprite's added-to-stage handler):
 ///
 ///  1. the container: made, `init` (every service of the services document exists afterwards),
-///     handed to `Controller::setServiceContainer`;
+///     handed to every controller (`RuntimeScope::publishContainer`);
 ///  2. the version: with a page script bridge, a text answer of "getAppVersion" replaces
 ///     `Preferences::app_version` (no bridge, or no answer: the built-in text stays);
 ///  3. the display: the root goes to the display service (which fits the design stage to the
 ///     screen); on the bus "Enter Full Screen" calls its `toogleFullScreen` and "Set Full Screen"
 ///     its `setFullScreen` with the event's flag, when the event carries one;
 ///  4. the user interface: the theme (`BaseTheme` on the root's stage, the asset manager and the
-///     loader); the five shared view references of `DefaultView`; the theme's atlas registered
-///     as "atlas" "ui.theme"; the theme handed to the display service; the `EmbeddedAssets`
-///     class registered as "swf" "ui"; the "extra_ui_extension" asked for, with a callback that
-///     does nothing;
+///     loader); the five shared view references of `DefaultView` (`RuntimeScope::publishViewServices`); the
+///     theme's atlas registered as "atlas" "ui.theme"; the theme handed to the display service; the
+///     `EmbeddedAssets` class registered as "swf" "ui"; the "extra_ui_extension" asked for, with a callback
+///     that does nothing;
 ///  5. `PlayerController`, handed to the "player" service;
 ///  6. `GameStateController`, handed to the "gameState" service;
 ///  7. on the bus "events.view_event.main_menu_first_time" asks the promotions for the active
@@ -70,14 +73,27 @@ namespace game::core::bootstrap {
 /// the installed `Runtime`; without one they are skipped with a warning.
 class Bootstrap : public platform::events::Trackable {
 public:
-    /// What the sequence makes itself; each empty member makes the game's own class. Tests
-    /// replace them to watch the order or to provoke a failure.
+    /// The theme as step 4 uses it. The theme's own library makes it (theme/ThemeFactory.h), so
+    /// the core never needs the theme's class.
+    struct StartupTheme {
+        std::shared_ptr<theme::BaseTheme> theme;
+        /// The theme's base atlas, registered as "ui.theme"; null: none is registered.
+        std::shared_ptr<platform::display::TextureAtlas> atlas;
+        /// Asks the theme for the extra UI extension, with a callback that does nothing.
+        std::function<void()> requestExtraUiExtension;
+    };
+    /// Makes the theme on the root's stage (null when the root is on none) with the asset manager
+    /// and the loader.
+    using ThemeFactory = std::function<StartupTheme(const std::shared_ptr<platform::display::Stage>& root,
+                                                    std::shared_ptr<services::AssetsManager>,
+                                                    std::shared_ptr<services::LoaderManager>)>;
+
+    /// What the sequence makes itself; each empty member but `theme` makes the game's own class.
+    /// The root `Game` sets `theme` (by default `theme::baseThemeFactory()`); without one the
+    /// start-up fails at step 4. Tests replace them to watch the order or to provoke a failure.
     struct Factories {
         std::function<std::shared_ptr<di::ServiceContainerBuilder>()> container;
-        std::function<std::shared_ptr<theme::BaseTheme>(const std::shared_ptr<platform::display::Stage>& root,
-                                                        std::shared_ptr<services::AssetsManager>,
-                                                        std::shared_ptr<services::LoaderManager>)>
-            theme;
+        ThemeFactory theme;
         std::function<std::shared_ptr<modules::player::PlayerController>()> playerController;
         std::function<std::shared_ptr<modules::gameState::GameStateController>()> gameStateController;
         /// Step 12's four controllers, made in this order.

@@ -55,12 +55,8 @@ Runtime* Runtime::current() {
     return currentRuntime;
 }
 
-Runtime::Scope::Scope(Runtime& runtime) : previous_(currentRuntime) {
-    currentRuntime = &runtime;
-}
-
-Runtime::Scope::~Scope() {
-    currentRuntime = previous_;
+Runtime* Runtime::makeCurrent(Runtime* runtime) {
+    return std::exchange(currentRuntime, runtime);
 }
 
 } // namespace game::core::bootstrap

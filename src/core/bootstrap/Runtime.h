@@ -37,9 +37,9 @@ struct DisplayListOptions {
 /// splash, the loading circles and the "No internet" screen live on, and on which the
 /// "Hide_splash_event" events are sent) and the juggler that advances every frame.
 ///
-/// The executable (or a test) makes one and installs it with `Scope` before the entry class is
-/// made; services that the container creates without arguments reach the machine through
-/// `current()`. Nothing here owns the host: it outlives the runtime.
+/// The executable (or a test) makes one and installs it with a `RuntimeScope` before the entry
+/// class is made; services that the container creates without arguments reach the machine
+/// through `current()`. Nothing here owns the host: it outlives the runtime.
 class Runtime {
 public:
     Runtime(platform::host::Host& host, std::shared_ptr<platform::display::Stage> stage,
@@ -73,22 +73,14 @@ public:
         return root_;
     }
 
-    /// The runtime installed now; null when none is.
+    /// The runtime installed now (by a `RuntimeScope`); null when none is.
     [[nodiscard]] static Runtime* current();
 
-    /// Makes a runtime current for its own lifetime, and puts back the one before.
-    class Scope {
-    public:
-        explicit Scope(Runtime& runtime);
-        ~Scope();
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-
-    private:
-        Runtime* previous_;
-    };
-
 private:
+    friend class RuntimeScope;
+    /// Makes `runtime` (may be null) current; answers the one before.
+    static Runtime* makeCurrent(Runtime* runtime);
+
     platform::host::Host& host_;
     std::shared_ptr<platform::display::Stage> stage_;
     std::shared_ptr<platform::display::Stage> overlay_;

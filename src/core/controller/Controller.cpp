@@ -83,4 +83,12 @@ std::size_t Controller::keptControllerCount() {
     return keptControllers().size();
 }
 
+std::vector<std::shared_ptr<Controller>> Controller::takeKeptControllers() {
+    return std::exchange(keptControllers(), {});
+}
+
+void Controller::restoreKeptControllers(std::vector<std::shared_ptr<Controller>> controllers) {
+    keptControllers() = std::move(controllers);
+}
+
 } // namespace game::core::controller

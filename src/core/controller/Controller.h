@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace game::core::controller {
 
@@ -12,7 +13,8 @@ namespace game::core::controller {
 /// events on its controller.
 ///
 /// Services are reached by id through the container that start-up hands over once, before any
-/// controller exists (`setServiceContainer`).
+/// controller exists (`setServiceContainer`, through `bootstrap::RuntimeScope::publishContainer`;
+/// the runtime scope takes it back when the run ends).
 ///
 /// Hand-over of the screen: a controller that must not outlive the screen it owns (the level
 /// run) calls `listenForNewControllerInCharge()`. When the main menu hands the screen to the map
@@ -59,6 +61,11 @@ public:
     void keepUntilDisposed();
     /// How many controllers `keepUntilDisposed()` is keeping now.
     [[nodiscard]] static std::size_t keptControllerCount();
+    /// Takes every kept controller out, leaving none kept (the runtime scope, when a run starts
+    /// or ends; the returned list then owns them).
+    [[nodiscard]] static std::vector<std::shared_ptr<Controller>> takeKeptControllers();
+    /// Makes `controllers` the kept ones (the runtime scope, when a run ends).
+    static void restoreKeptControllers(std::vector<std::shared_ptr<Controller>> controllers);
 
 protected:
     /// The hook of the hand-over broadcast; empty here.

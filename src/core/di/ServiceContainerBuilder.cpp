@@ -2,7 +2,8 @@
 
 #include "core/di/EmbeddedDocuments.h"
 #include "core/di/ServiceContainerDependencies.h"
-#include "core/utils/Settings.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsKeys.h"
 #include "platform/host/Log.h"
 
 #include <algorithm>
@@ -24,7 +25,12 @@ platform::Object parseBuiltIn(std::string_view text, std::string_view name) {
 }
 
 // The two parameters whose values come from the settings rather than from the document.
-constexpr const char* SETTINGS_PARAMETERS[] = {"username", "password"};
+struct SettingsParameter {
+    const char* name;
+    const char* key;
+};
+constexpr SettingsParameter SETTINGS_PARAMETERS[] = {{"username", core::settings::keys::CONTAINER_USERNAME},
+                                                     {"password", core::settings::keys::CONTAINER_PASSWORD}};
 
 ServiceContainerError circular(const std::string& id) {
     return {ServiceContainerError::SERVICE_CIRCULAR_REFS_ID, ServiceContainerError::SERVICE_CIRCULAR_REFS,
@@ -56,7 +62,7 @@ void ServiceContainerBuilder::setClasses(ServiceClassRegistry classes) {
     if (!initStarted_) classes_ = std::move(classes);
 }
 
-void ServiceContainerBuilder::setSettings(std::shared_ptr<const utils::Settings> settings) {
+void ServiceContainerBuilder::setSettings(std::shared_ptr<const core::settings::Settings> settings) {
     if (!initStarted_) settings_ = std::move(settings);
 }
 
@@ -80,9 +86,9 @@ void ServiceContainerBuilder::loadParameters() {
     }
 
     // The account parameters are settings of the build, never part of the program's text.
-    const auto settings = settings_ ? settings_ : utils::Settings::current();
-    for (const char* name : SETTINGS_PARAMETERS) {
-        if (auto value = settings->getString(std::string("container.") + name)) setParameter(name, *value);
+    const auto settings = settings_ ? settings_ : core::settings::Settings::current();
+    for (const auto& parameter : SETTINGS_PARAMETERS) {
+        if (auto value = settings->getString(parameter.key)) setParameter(parameter.name, *value);
     }
 }
 

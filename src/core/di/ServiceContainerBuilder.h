@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace game::core::utils {
+namespace game::core::settings {
 class Settings;
 }
 
@@ -47,7 +47,7 @@ public:
     /// The settings that give the "username" and "password" parameters (keys
     /// "container.username" and "container.password"); by default `Settings::current()`. Only
     /// before `init`.
-    void setSettings(std::shared_ptr<const utils::Settings> settings);
+    void setSettings(std::shared_ptr<const core::settings::Settings> settings);
 
     [[nodiscard]] const platform::Object& getServicesData() const { return servicesData_; }
     [[nodiscard]] const platform::Object& getParametersData() const { return parametersData_; }
@@ -98,7 +98,7 @@ private:
     std::map<std::string, ServiceDefinition> definitions_;
     std::vector<std::string> order_;
     ServiceClassRegistry classes_;
-    std::shared_ptr<const utils::Settings> settings_;
+    std::shared_ptr<const core::settings::Settings> settings_;
     std::set<std::string> creating_; // ids whose creation is under way, to refuse a cycle
     bool initialized_ = false;
     bool initStarted_ = false;

@@ -1,11 +1,13 @@
 #include "core/preferences/Preferences.h"
 
-#include "core/utils/Settings.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsKeys.h"
 #include "platform/host/Log.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace game::core::preferences {
 
@@ -41,11 +43,12 @@ std::string unescape(std::string_view text) {
 // Decoded once, when the program starts (after `urlArray`, which is defined before it).
 std::map<std::string, std::string> Preferences::vars = Preferences::decodeUrlVariables(Preferences::urlArray);
 
-void Preferences::applySettings(const utils::Settings& settings) {
+void Preferences::applySettings(const core::settings::Settings& settings) {
     CONTENT_SERVER_URL.clear();
     LEVELS_EXTERNAL_URL.clear();
     SHARE_BASE_URL.clear();
-    if (auto server = settings.getString(CONTENT_SERVER_SETTING); server && !server->empty()) {
+    if (auto server = settings.getString(core::settings::keys::CONTENT_SERVER_URL);
+        server && !server->empty()) {
         if (server->starts_with("https://")) {
             CONTENT_SERVER_URL = *server;
             if (!CONTENT_SERVER_URL.ends_with('/')) CONTENT_SERVER_URL.push_back('/');
@@ -57,12 +60,35 @@ void Preferences::applySettings(const utils::Settings& settings) {
         }
     } else {
         platform::host::log::warn("preferences", std::string("no content server is set (") +
-                                                     CONTENT_SERVER_SETTING +
+                                                     core::settings::keys::CONTENT_SERVER_URL +
                                                      "); content from the server is not loaded");
     }
-    QUILLMARK_URL = settings.getString(CANVAS_PAGE_SETTING, "");
-    FB_APP_ID = settings.getString(SOCIAL_APP_ID_SETTING, "");
-    FB_ENERGY_ID = settings.getString(SOCIAL_ENERGY_ID_SETTING, "");
+    QUILLMARK_URL = settings.getString(core::settings::keys::SOCIAL_CANVAS_URL, "");
+    FB_APP_ID = settings.getString(core::settings::keys::SOCIAL_APP_ID, "");
+    FB_ENERGY_ID = settings.getString(core::settings::keys::SOCIAL_ENERGY_OBJECT_ID, "");
+}
+
+Preferences::RunTimeValues Preferences::runTimeValues() {
+    return {
+        app_version,         segments,         energyPromoActive, urlArray,      vars,      LEVELS_BASE_URL,
+        LEVELS_EXTERNAL_URL, LEVELS_INNER_URL, SHARE_BASE_URL,    QUILLMARK_URL, FB_APP_ID, FB_ENERGY_ID,
+        CONTENT_SERVER_URL};
+}
+
+void Preferences::restoreRunTimeValues(RunTimeValues values) {
+    app_version = std::move(values.app_version);
+    segments = std::move(values.segments);
+    energyPromoActive = values.energyPromoActive;
+    urlArray = std::move(values.urlArray);
+    vars = std::move(values.vars);
+    LEVELS_BASE_URL = std::move(values.LEVELS_BASE_URL);
+    LEVELS_EXTERNAL_URL = std::move(values.LEVELS_EXTERNAL_URL);
+    LEVELS_INNER_URL = std::move(values.LEVELS_INNER_URL);
+    SHARE_BASE_URL = std::move(values.SHARE_BASE_URL);
+    QUILLMARK_URL = std::move(values.QUILLMARK_URL);
+    FB_APP_ID = std::move(values.FB_APP_ID);
+    FB_ENERGY_ID = std::move(values.FB_ENERGY_ID);
+    CONTENT_SERVER_URL = std::move(values.CONTENT_SERVER_URL);
 }
 
 int Preferences::energyPromoFromDiscount(double discount) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace game::core::utils {
+namespace game::core::settings {
 class Settings;
 }
 
@@ -83,15 +83,13 @@ public:
     static constexpr double MIN_SEND_ENERGY_TIME = 18;
 
     // -- settings ----------------------------------------------------------------------------
-    static constexpr char CONTENT_SERVER_SETTING[] = "content.server_url";
-    static constexpr char CANVAS_PAGE_SETTING[] = "social.canvas_url";
-    static constexpr char SOCIAL_APP_ID_SETTING[] = "social.app_id";
-    static constexpr char SOCIAL_ENERGY_ID_SETTING[] = "social.energy_object_id";
+    // The keys are those of core/settings/SettingsKeys.h: content.server_url, social.canvas_url,
+    // social.app_id and social.energy_object_id.
 
     /// Takes the build's addresses and ids from `settings`. The content server must be a secure
     /// ("https://") address; another one is refused with a logged error and the content server's
     /// addresses stay empty.
-    static void applySettings(const utils::Settings& settings);
+    static void applySettings(const core::settings::Settings& settings);
 
     /// The level cost during an energy promotion with `discount` (0..1): 20 x discount, the
     /// fraction cut (0.25 -> 5, 0.33 -> 6). What the promotions store in `energyPromoActive`.
@@ -104,6 +102,27 @@ public:
     /// when there is no second element.
     [[nodiscard]] static std::map<std::string, std::string>
     decodeUrlVariables(const std::vector<std::string>& urls);
+
+    /// Every value above that is not a constant, as it stands.
+    struct RunTimeValues {
+        std::string app_version;
+        platform::Object segments;
+        int energyPromoActive = 0;
+        std::vector<std::string> urlArray;
+        std::map<std::string, std::string> vars;
+        std::string LEVELS_BASE_URL;
+        std::string LEVELS_EXTERNAL_URL;
+        std::string LEVELS_INNER_URL;
+        std::string SHARE_BASE_URL;
+        std::string QUILLMARK_URL;
+        std::string FB_APP_ID;
+        std::string FB_ENERGY_ID;
+        std::string CONTENT_SERVER_URL;
+    };
+    /// The run-time values now (the runtime scope keeps them while a run lasts).
+    [[nodiscard]] static RunTimeValues runTimeValues();
+    /// Puts `values` back (the runtime scope, when a run ends).
+    static void restoreRunTimeValues(RunTimeValues values);
 };
 
 } // namespace game::core::preferences

@@ -21,9 +21,11 @@ namespace game::core::view {
 /// The base of every view: a sprite of the display list that carries the shared services views
 /// work with.
 ///
-/// Start-up sets the five static references once, before any view is created; each view copies
-/// them into its public fields when it is constructed (a view made before start-up set them has
-/// none), and uses those copies. A few views read the statics directly.
+/// Start-up sets the five static references once, before any view is created
+/// (`bootstrap::RuntimeScope::publishViewServices`; the runtime scope releases them when the run
+/// ends); each view copies them into its public fields when it is constructed (a view made
+/// before start-up set them has none), and uses those copies. A few views read the statics
+/// directly.
 class DefaultView : public platform::display::Sprite {
 public:
     inline static std::shared_ptr<services::AssetsManager> _assetManager;

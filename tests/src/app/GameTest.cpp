@@ -5,7 +5,7 @@
 #include "core/di/ServiceContainerBuilder.h"
 #include "core/modules/mainGame/MainController.h"
 #include "core/services/display/Display.h"
-#include "core/utils/Settings.h"
+#include "core/settings/Settings.h"
 #include "core/view/DefaultView.h"
 #include "embedded/BuiltInFiles.h"
 #include "platform/display/TextField.h"
@@ -32,24 +32,15 @@ class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game::embedded::registerBuiltInFiles();
-        game::core::utils::Settings::setCurrent(
-            std::make_shared<game::core::utils::Settings>(Object::object(), nullptr));
+        game::core::settings::Settings::setCurrent(
+            std::make_shared<game::core::settings::Settings>(Object::object(), nullptr));
         previousSink_ = platform::host::log::setSink(
             [this](platform::host::log::Level level, std::string_view tag, std::string_view message) {
                 if (level == platform::host::log::Level::Error)
                     errors.push_back(std::string(tag) + ": " + std::string(message));
             });
     }
-    void TearDown() override {
-        platform::host::log::setSink(previousSink_);
-        Controller::setServiceContainer(nullptr);
-        game::core::view::DefaultView::_assetManager.reset();
-        game::core::view::DefaultView::_localizationService.reset();
-        game::core::view::DefaultView::_theme.reset();
-        game::core::view::DefaultView::_loaderService.reset();
-        game::core::view::DefaultView::_soundService.reset();
-        game::core::utils::Settings::setCurrent(nullptr);
-    }
+    void TearDown() override { platform::host::log::setSink(previousSink_); }
 
     // The failure view on the overlay, or null.
     StartupFailureView* failureView() {

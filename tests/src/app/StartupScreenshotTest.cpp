@@ -2,9 +2,8 @@
 // shapes. The pictures are written to <build>/screenshots/ for a person to look at.
 #include "app/MobileLoadingCircle.h"
 #include "app/QuillmarkMobile.h"
-#include "core/controller/Controller.h"
-#include "core/utils/Settings.h"
-#include "core/view/DefaultView.h"
+#include "core/bootstrap/RuntimeScope.h"
+#include "core/settings/Settings.h"
 #include "embedded/BuiltInFiles.h"
 #include "embedded/EmbeddedFiles.h"
 #include "platform/backends/headless/HeadlessApp.h"
@@ -46,17 +45,6 @@ protected:
         game::embedded::registerBuiltInFiles();
         if (!game::embedded::EmbeddedFiles::find(game::embedded::EmbeddedFiles::STARTUP_ASSETS))
             GTEST_SKIP() << "this build carries no start-up pictures";
-        game::core::utils::Settings::setCurrent(
-            std::make_shared<game::core::utils::Settings>(platform::Object::object(), nullptr));
-    }
-    void TearDown() override {
-        game::core::controller::Controller::setServiceContainer(nullptr);
-        game::core::view::DefaultView::_assetManager.reset();
-        game::core::view::DefaultView::_localizationService.reset();
-        game::core::view::DefaultView::_theme.reset();
-        game::core::view::DefaultView::_loaderService.reset();
-        game::core::view::DefaultView::_soundService.reset();
-        game::core::utils::Settings::setCurrent(nullptr);
     }
 };
 
@@ -71,7 +59,9 @@ TEST_P(StartupScreenshotTest, ShowsTheSplashWithATurningCircle) {
 
     game::core::bootstrap::Runtime runtime(app->host(), app->stage(), app->overlay(),
                                            app->runner().jugglerPtr());
-    game::core::bootstrap::Runtime::Scope scope(runtime);
+    game::core::bootstrap::RuntimeScope scope(
+        runtime,
+        {.settings = std::make_shared<game::core::settings::Settings>(platform::Object::object(), nullptr)});
     QuillmarkMobile entry(runtime);
     app->step(1);
 

@@ -2,8 +2,9 @@
 
 #include "core/bootstrap/Runtime.h"
 #include "core/preferences/Preferences.h"
-#include "core/services/analytics/NetworkGuard.h"
-#include "core/utils/Settings.h"
+#include "core/services/networkStatus/NetworkGuard.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsKeys.h"
 #include "platform/animation/Animatable.h"
 #include "platform/animation/Juggler.h"
 #include "platform/host/Host.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace game::core::services {
 
@@ -20,12 +22,11 @@ namespace {
 
 constexpr const char* kTag = "analytics";
 
-// Process-wide state of the static operations. The newest service is the one they go through.
+// Process-wide state of the static operations. The newest service is the one they go through;
+// the rest belongs to the run (the runtime scope takes it out and puts it back).
 struct State {
     Analytics* service = nullptr;
-    std::vector<Analytics::HeldEvent> unSendErrorMessages;
-    std::string previousError;
-    bool initializedWithoutUser = false;
+    Analytics::HeldState held;
 };
 
 State& state() {
@@ -76,18 +77,19 @@ Analytics::~Analytics() {
 }
 
 const std::vector<Analytics::HeldEvent>& Analytics::heldEvents() {
-    return state().unSendErrorMessages;
+    return state().held.events;
 }
 
 bool Analytics::initializedWithoutUser() {
-    return state().initializedWithoutUser;
+    return state().held.initializedWithoutUser;
 }
 
-void Analytics::resetForTests() {
-    auto& s = state();
-    s.unSendErrorMessages.clear();
-    s.previousError.clear();
-    s.initializedWithoutUser = false;
+Analytics::HeldState Analytics::takeHeldState() {
+    return std::exchange(state().held, {});
+}
+
+void Analytics::restoreHeldState(HeldState held) {
+    state().held = std::move(held);
 }
 
 void Analytics::sendAnalyticsEvent(const std::string& type, const std::string& eventId,
@@ -98,7 +100,7 @@ void Analytics::sendAnalyticsEvent(const std::string& type, const std::string& e
     if (deferWhileOffline(network, [type, eventId, value] { sendAnalyticsEvent(type, eventId, value); }))
         return;
     if (!service || !service->clientReady()) {
-        s.unSendErrorMessages.push_back({type, eventId, value});
+        s.held.events.push_back({type, eventId, value});
         return;
     }
     service->sendNow(type, eventId, value);
@@ -113,9 +115,9 @@ void Analytics::sendNow(const std::string& type, const std::string& eventId, con
     if (type == EVENT_TYPE_DESIGN) {
         client_->addDesignEvent(eventId, toNumber(value));
     } else if (type == EVENT_TYPE_ERROR) {
-        if (s.initializedWithoutUser && eventId == s.previousError) return;
+        if (s.held.initializedWithoutUser && eventId == s.held.previousError) return;
         client_->addErrorEvent("Live " + eventId, value);
-        s.previousError = eventId;
+        s.held.previousError = eventId;
     }
 }
 
@@ -132,10 +134,12 @@ std::unique_ptr<platform::sdk::AnalyticsClient> Analytics::makeClient() {
         platform::host::log::error(kTag, "no runtime: the analytics client cannot be made");
         return nullptr;
     }
-    const auto settings = utils::Settings::current();
-    const auto endpoint = settings->getString("analytics.endpoint");
+    const auto settings = core::settings::Settings::current();
+    const auto endpoint = settings->getString(core::settings::keys::ANALYTICS_ENDPOINT);
     if (!endpoint) {
-        platform::host::log::error(kTag, "the setting analytics.endpoint is missing: events are held");
+        platform::host::log::error(kTag, "the setting " +
+                                             std::string(core::settings::keys::ANALYTICS_ENDPOINT) +
+                                             " is missing: events are held");
         return nullptr;
     }
     auto& host = runtime->host();
@@ -158,15 +162,16 @@ std::unique_ptr<platform::sdk::AnalyticsClient> Analytics::makeClient() {
 void Analytics::initNow(const std::optional<std::string>& userId) {
     auto& s = state();
     const bool withUser = userId.has_value();
-    if (!withUser && s.initializedWithoutUser) return;
+    if (!withUser && s.held.initializedWithoutUser) return;
     if (!client_) client_ = makeClient();
     if (!client_) return;
-    const auto settings = utils::Settings::current();
+    const auto settings = core::settings::Settings::current();
     auto* runtime = bootstrap::Runtime::current();
     try {
-        client_->init(settings->getString("analytics.secretKey", ""),
-                      settings->getString("analytics.gameKey", ""), preferences::Preferences::app_version,
-                      std::nullopt, userId, runtime ? runtime->host().deviceId() : std::string());
+        client_->init(settings->getString(core::settings::keys::ANALYTICS_SECRET_KEY, ""),
+                      settings->getString(core::settings::keys::ANALYTICS_GAME_KEY, ""),
+                      preferences::Preferences::app_version, std::nullopt, userId,
+                      runtime ? runtime->host().deviceId() : std::string());
     } catch (const std::exception& failure) {
         // The keys are settings; their values are never written to the log.
         platform::host::log::error(kTag,
@@ -176,9 +181,9 @@ void Analytics::initNow(const std::optional<std::string>& userId) {
     if (withUser) {
         client_->addDesignEvent("playinit", 1);
     } else {
-        s.initializedWithoutUser = true;
+        s.held.initializedWithoutUser = true;
     }
-    auto held = std::exchange(s.unSendErrorMessages, {});
+    auto held = std::exchange(s.held.events, {});
     for (const auto& event : held)
         sendAnalyticsEvent(event.type, event.eventId, event.value);
 }

@@ -70,8 +70,17 @@ public:
     /// The client (null before `init` made one).
     [[nodiscard]] platform::sdk::AnalyticsClient* client() const { return client_.get(); }
 
-    /// Forgets the held events and the process-wide state (tests only).
-    static void resetForTests();
+    /// What the static operations keep between calls: the held events, the last error sent and
+    /// whether the client runs without a player.
+    struct HeldState {
+        std::vector<HeldEvent> events;
+        std::string previousError;
+        bool initializedWithoutUser = false;
+    };
+    /// Takes the held state out, leaving none (the runtime scope, when a run starts or ends).
+    [[nodiscard]] static HeldState takeHeldState();
+    /// Puts `state` back in place of the held state (the runtime scope, when a run ends).
+    static void restoreHeldState(HeldState state);
 
 private:
     struct Pump;

@@ -2,7 +2,8 @@
 
 #include "core/bootstrap/Runtime.h"
 #include "core/services/analytics/Analytics.h"
-#include "core/utils/Settings.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsKeys.h"
 #include "platform/animation/Animatable.h"
 #include "platform/animation/Juggler.h"
 #include "platform/host/Host.h"
@@ -106,11 +107,12 @@ void Backend::start() {
     if (client_) throw std::logic_error("backend: start() was called twice");
     auto* runtime = bootstrap::Runtime::current();
     if (!runtime) throw std::logic_error("backend: no runtime to connect through");
-    const auto settings = utils::Settings::current();
-    Object json{{"endpoint", settings->getString("backend.endpoint", "")},
+    const auto settings = core::settings::Settings::current();
+    Object json{{"endpoint", settings->getString(core::settings::keys::BACKEND_ENDPOINT, "")},
                 {"apiKey", constants_.getBackendKey()},
                 {"secret", constants_.getBackendSecret()}};
-    if (const auto trustStore = settings->getString("backend.trustStore")) json["trustStore"] = *trustStore;
+    if (const auto trustStore = settings->getString(core::settings::keys::BACKEND_TRUST_STORE))
+        json["trustStore"] = *trustStore;
     auto clientSettings = platform::sdk::backendSettingsFromObject(json);
 
     auto& host = runtime->host();

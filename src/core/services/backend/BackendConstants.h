@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace game::core::utils {
+namespace game::core::settings {
 class Settings;
 }
 
@@ -19,7 +19,7 @@ class BackendConstants {
 public:
     /// From the settings the program runs with.
     BackendConstants();
-    explicit BackendConstants(const utils::Settings& settings);
+    explicit BackendConstants(const core::settings::Settings& settings);
 
     static constexpr char ANON_FBUSER[] = "../global/ui/img/anon.gif";
 

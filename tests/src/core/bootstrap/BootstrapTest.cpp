@@ -23,7 +23,7 @@
 #include "core/services/player/Player.h"
 #include "core/services/promos/PromosManager.h"
 #include "core/services/sound/Sound.h"
-#include "core/utils/Settings.h"
+#include "core/settings/Settings.h"
 #include "core/view/DefaultView.h"
 #include "embedded/BuiltInFiles.h"
 #include "platform/display/Sprite.h"
@@ -31,10 +31,12 @@
 #include "platform/movie/MoviePackage.h"
 #include "tests/support/HeadlessRuntime.h"
 #include "theme/BaseTheme.h"
+#include "theme/ThemeFactory.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -175,7 +177,7 @@ di::ServiceClassRegistry recordingClasses() {
 
 std::shared_ptr<ServiceContainerBuilder> newContainer() {
     auto sc = std::make_shared<ServiceContainerBuilder>();
-    sc->setSettings(std::make_shared<utils::Settings>(Object::object(), nullptr));
+    sc->setSettings(std::make_shared<settings::Settings>(Object::object(), nullptr));
     return sc;
 }
 
@@ -191,7 +193,7 @@ Bootstrap::Factories recordingFactories(std::shared_ptr<ServiceContainerBuilder>
     f.theme = [](const std::shared_ptr<platform::display::Stage>& stage,
                  std::shared_ptr<services::AssetsManager> a, std::shared_ptr<services::LoaderManager> l) {
         gLog.push_back(std::string("theme (on the stage: ") + (stage ? "yes" : "no") + ")");
-        return std::make_shared<RecordingTheme>(stage, std::move(a), std::move(l));
+        return game::theme::startupTheme(std::make_shared<RecordingTheme>(stage, std::move(a), std::move(l)));
     };
     f.playerController = [] {
         gLog.push_back("PlayerController");
@@ -230,23 +232,13 @@ protected:
     void SetUp() override {
         game::embedded::registerBuiltInFiles();
         gLog.clear();
-        savedVersion_ = preferences::Preferences::app_version;
         runtime_.stage()->addChild(root_);
     }
-    void TearDown() override {
-        Controller::setServiceContainer(nullptr);
-        view::DefaultView::_assetManager.reset();
-        view::DefaultView::_localizationService.reset();
-        view::DefaultView::_theme.reset();
-        view::DefaultView::_loaderService.reset();
-        view::DefaultView::_soundService.reset();
-        preferences::Preferences::app_version = savedVersion_;
-        gLog.clear();
-    }
+    void TearDown() override { gLog.clear(); }
 
+    // Its runtime scope puts the container, the view references and the version back.
     test_support::HeadlessRuntime runtime_{{.width = 2436, .height = 1125, .bridgeAvailable = true}};
     std::shared_ptr<platform::display::Sprite> root_ = platform::display::Sprite::create();
-    std::string savedVersion_;
 };
 
 TEST_F(BootstrapTest, RunsItsThirteenStepsInOrder) {
@@ -471,10 +463,20 @@ TEST_F(BootstrapTest, ADisplayErrorEndsTheStartUpAtTheDisplayStep) {
     EXPECT_EQ(view::DefaultView::_theme, nullptr);
 }
 
+TEST_F(BootstrapTest, WithoutAThemeFactoryTheStartUpEndsAtTheUserInterface) {
+    Bootstrap::Factories f; // the core has no theme of its own: the root Game hands it one
+    EXPECT_THROW(Bootstrap bootstrap(root_, f), std::runtime_error);
+    EXPECT_EQ(view::DefaultView::_theme, nullptr);
+    EXPECT_EQ(view::DefaultView::_assetManager, nullptr);
+}
+
+// The theme comes from the theme's own library, as the root Game hands it to the start-up.
 TEST_F(BootstrapTest, TheGamesOwnClassesStartWithoutFactories) {
-    auto settings = std::make_shared<utils::Settings>(Object::object(), nullptr);
-    utils::Settings::setCurrent(settings);
-    Bootstrap bootstrap(root_);
+    auto settings = std::make_shared<settings::Settings>(Object::object(), nullptr);
+    settings::Settings::setCurrent(settings);
+    Bootstrap::Factories factories;
+    factories.theme = game::theme::baseThemeFactory();
+    Bootstrap bootstrap(root_, factories);
     EXPECT_EQ(bootstrap.getServiceContainer()->getDefinitionIds().size(), 16u);
     for (const auto& id : bootstrap.getServiceContainer()->getDefinitionIds())
         EXPECT_TRUE(bootstrap.getServiceContainer()->isActive(id)) << id;
@@ -494,7 +496,6 @@ TEST_F(BootstrapTest, TheGamesOwnClassesStartWithoutFactories) {
     // The design stage is fitted to the 2436 x 1125 screen.
     EXPECT_NEAR(runtime_.stage()->stageWidth(), 1827.541, 1e-3);
     EXPECT_NEAR(root_->x(), 163.771, 1e-3);
-    utils::Settings::setCurrent(nullptr);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "core/controller/Controller.h"
+
+#include "core/bootstrap/RuntimeScope.h"
 #include "core/events/GameEvent.h"
 #include "core/services/events/EventManager.h"
-#include "core/utils/Settings.h"
+#include "core/settings/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,7 @@ namespace {
 // A container with the real bus class only.
 std::shared_ptr<ServiceContainerBuilder> containerWithBus() {
     auto sc = std::make_shared<ServiceContainerBuilder>();
-    sc->setSettings(std::make_shared<game::core::utils::Settings>(Object::object(), nullptr));
+    sc->setSettings(std::make_shared<game::core::settings::Settings>(Object::object(), nullptr));
     sc->setServicesData(Object::array({{{"id", "event_manager"},
                                         {"className", "com.Orvanta.core.services.events.EventManager"},
                                         {"unique", true},
@@ -57,8 +59,8 @@ protected:
         bus = sc->getAs<EventManager>("event_manager");
         ASSERT_NE(bus, nullptr);
     }
-    void TearDown() override { Controller::setServiceContainer(nullptr); }
 
+    game::core::bootstrap::RuntimeScope scope; // takes the container back
     std::shared_ptr<ServiceContainerBuilder> sc;
     std::shared_ptr<EventManager> bus;
     std::vector<std::string> log;

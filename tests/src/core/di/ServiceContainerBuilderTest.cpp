@@ -3,7 +3,7 @@
 #include "core/services/events/EventManager.h"
 #include "core/services/localization/LocalizationService.h"
 #include "core/services/promos/PromosManager.h"
-#include "core/utils/Settings.h"
+#include "core/settings/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ protected:
             };
         sc->setClasses(std::move(classes));
         sc->setServicesData(doc);
-        sc->setSettings(std::make_shared<game::core::utils::Settings>(Object::object(), nullptr));
+        sc->setSettings(std::make_shared<game::core::settings::Settings>(Object::object(), nullptr));
         return sc;
     }
 
@@ -94,7 +94,7 @@ ServiceContainerError errorOf(const std::function<void()>& action) {
 
 TEST(ServiceContainerBuiltIn, InitCreatesAllSixteenServicesIncludingTheNonAutoloadFacebook) {
     auto sc = std::make_shared<ServiceContainerBuilder>();
-    sc->setSettings(std::make_shared<game::core::utils::Settings>(Object::object(), nullptr));
+    sc->setSettings(std::make_shared<game::core::settings::Settings>(Object::object(), nullptr));
     const std::vector<std::string> ids = {"display",       "networkStatus", "popup",     "event_manager",
                                           "sound",         "facebook",      "loader",    "backend",
                                           "asset_manager", "player",        "gameState", "local_data",
@@ -136,7 +136,7 @@ TEST(ServiceContainerBuiltIn, AccountParametersComeFromTheSettingsNotTheDocument
         if (name == "QUILLMARK_CONTAINER_USERNAME") return "from-env";
         return std::nullopt;
     };
-    sc->setSettings(std::make_shared<game::core::utils::Settings>(file, env));
+    sc->setSettings(std::make_shared<game::core::settings::Settings>(file, env));
     sc->setServicesData(Object::array());
     sc->init();
     EXPECT_EQ(sc->getParameter("username"), "from-env");
@@ -414,7 +414,7 @@ TEST(ServiceContainerParameters, NullOrMissingValuesAreRefusedWithSC02) {
 
 TEST(ServiceContainerBuiltIn, AServiceGivenTheWrongArgumentsIsRefused) {
     auto sc = std::make_shared<ServiceContainerBuilder>();
-    sc->setSettings(std::make_shared<game::core::utils::Settings>(Object::object(), nullptr));
+    sc->setSettings(std::make_shared<game::core::settings::Settings>(Object::object(), nullptr));
     sc->setServicesData(Object::array({
         {{"id", "popup"}, {"className", "com.Orvanta.core.services.popup.Popup"}, {"autoload", false}},
         {{"id", "sound"},

@@ -1,5 +1,5 @@
 #include "core/preferences/Preferences.h"
-#include "core/utils/Settings.h"
+#include "core/settings/Settings.h"
 
 #include "platform/host/Log.h"
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 using game::core::preferences::Preferences;
-using game::core::utils::Settings;
+using game::core::settings::Settings;
 using platform::Object;
 
 TEST(Preferences, ServerAddressesAreDerivedFromTheContentServerSetting) {

@@ -1,6 +1,7 @@
 #include "core/view/DefaultView.h"
 #include "core/view/GenericView.h"
 
+#include "core/bootstrap/RuntimeScope.h"
 #include "core/services/assets/AssetsManager.h"
 #include "core/services/loader/LoaderManager.h"
 #include "core/services/localization/LocalizationService.h"
@@ -10,6 +11,7 @@
 
 #include <memory>
 
+using game::core::bootstrap::RuntimeScope;
 using game::core::view::DefaultView;
 using game::core::view::GenericView;
 namespace services = game::core::services;
@@ -20,26 +22,21 @@ class DefaultViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         loader = std::make_shared<services::LoaderManager>();
-        DefaultView::_assetManager = std::make_shared<services::AssetsManager>();
-        DefaultView::_localizationService =
-            std::make_shared<services::LocalizationService>(std::make_shared<services::Facebook>(), loader);
-        DefaultView::_loaderService = loader;
-        DefaultView::_soundService =
-            std::make_shared<services::Sound>(std::make_shared<services::LocalData>());
         // The theme class lives with the UI theme; the view only carries the reference, so a stand-in
         // pointer that is never dereferenced does here.
         themeOwner = std::make_shared<int>(0);
-        DefaultView::_theme = std::shared_ptr<game::theme::BaseTheme>(
-            themeOwner, reinterpret_cast<game::theme::BaseTheme*>(themeOwner.get()));
-    }
-    void TearDown() override {
-        DefaultView::_assetManager.reset();
-        DefaultView::_localizationService.reset();
-        DefaultView::_theme.reset();
-        DefaultView::_loaderService.reset();
-        DefaultView::_soundService.reset();
+        RuntimeScope::publishViewServices({
+            .assetManager = std::make_shared<services::AssetsManager>(),
+            .localizationService = std::make_shared<services::LocalizationService>(
+                std::make_shared<services::Facebook>(), loader),
+            .theme = std::shared_ptr<game::theme::BaseTheme>(
+                themeOwner, reinterpret_cast<game::theme::BaseTheme*>(themeOwner.get())),
+            .loaderService = loader,
+            .soundService = std::make_shared<services::Sound>(std::make_shared<services::LocalData>()),
+        });
     }
 
+    RuntimeScope scope; // releases the view references again
     std::shared_ptr<services::LoaderManager> loader;
     std::shared_ptr<int> themeOwner;
 };

@@ -20,9 +20,6 @@ using test_support::sharedCerts;
 
 class AnalyticsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Analytics::resetForTests(); }
-    void TearDown() override { Analytics::resetForTests(); }
-
     // Lets the flush interval pass and waits for the batch to be answered.
     void flush() {
         online.advance(7000);
@@ -50,7 +47,7 @@ protected:
     }
 
     RunningBackend server;
-    test_support::OnlineRuntime online{sharedCerts(), server};
+    test_support::OnlineRuntime online{sharedCerts(), server}; // a run without held events
     std::shared_ptr<NetworkStatus> network = std::make_shared<NetworkStatus>();
     std::shared_ptr<Analytics> analytics = std::make_shared<Analytics>(network);
 };
@@ -133,7 +130,7 @@ TEST_F(AnalyticsTest, OfflineSendingAndInitialisingWaitForTheNetworkInOrder) {
 TEST_F(AnalyticsTest, KeysOfTheWrongFormKeepTheEventsHeld) {
     Object values = online.settings();
     values["analytics"]["secretKey"] = "not-forty-hex-digits";
-    game::core::utils::Settings::setCurrent(std::make_shared<game::core::utils::Settings>(
+    game::core::settings::Settings::setCurrent(std::make_shared<game::core::settings::Settings>(
         values, [](const std::string&) { return std::optional<std::string>(); }));
     Analytics::sendAnalyticsEvent("design", "scoop:achieve:1");
     analytics->init("player-4");

@@ -61,9 +61,6 @@ Object withoutRequestId(Object request) {
 
 class BackendTest : public ::testing::Test {
 protected:
-    void SetUp() override { Analytics::resetForTests(); }
-    void TearDown() override { Analytics::resetForTests(); }
-
     void startAndWait() {
         backend->start();
         ASSERT_TRUE(online.waitFor([&] {
@@ -443,7 +440,7 @@ TEST_F(BackendTest, PushedMessagesAreRaisedAsTheyCame) {
 TEST(BackendService, StartWithUnusableSettingsPassesTheClientsErrorOn) {
     RunningBackend server;
     test_support::OnlineRuntime online{sharedCerts(), server};
-    game::core::utils::Settings::setCurrent(std::make_shared<game::core::utils::Settings>(
+    game::core::settings::Settings::setCurrent(std::make_shared<game::core::settings::Settings>(
         Object{{"backend", {{"endpoint", "ws://127.0.0.1:1"}, {"apiKey", "short"}, {"secret", ""}}}},
         [](const std::string&) { return std::optional<std::string>(); }));
     Backend backend(std::make_shared<NetworkStatus>());

@@ -1,5 +1,6 @@
 #include "core/services/display/Display.h"
 #include "core/bootstrap/Runtime.h"
+#include "core/bootstrap/RuntimeScope.h"
 #include "core/services/display/DisplayError.h"
 #include "platform/animation/Juggler.h"
 #include "platform/backends/headless/HeadlessHost.h"
@@ -52,7 +53,7 @@ private:
     std::shared_ptr<Stage> stage_;
     std::shared_ptr<Stage> overlay_;
     Runtime runtime_;
-    Runtime::Scope scope_;
+    game::core::bootstrap::RuntimeScope scope_;
 };
 
 // The code of the DisplayError `fn` throws; "" when it throws none.

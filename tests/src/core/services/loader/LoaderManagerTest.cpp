@@ -1,5 +1,6 @@
 #include "core/services/loader/LoaderManager.h"
 #include "core/bootstrap/Runtime.h"
+#include "core/bootstrap/RuntimeScope.h"
 #include "core/preferences/Preferences.h"
 #include "core/services/analytics/Analytics.h"
 #include "platform/animation/Juggler.h"
@@ -105,7 +106,7 @@ struct LoaderManagerTest : ::testing::Test {
     ContentServer http;
     std::unique_ptr<platform::backends::headless::HeadlessHost> host;
     std::unique_ptr<bootstrap::Runtime> runtime;
-    std::unique_ptr<bootstrap::Runtime::Scope> scope;
+    std::unique_ptr<bootstrap::RuntimeScope> scope;
     LoaderManager loader;
     std::vector<std::string> reports;
 
@@ -124,14 +125,13 @@ struct LoaderManagerTest : ::testing::Test {
         runtime = std::make_unique<bootstrap::Runtime>(*host, platform::display::Stage::create(1500, 844),
                                                        platform::display::Stage::create(1500, 844),
                                                        std::make_shared<platform::animation::Juggler>());
-        scope = std::make_unique<bootstrap::Runtime::Scope>(*runtime);
+        scope = std::make_unique<bootstrap::RuntimeScope>(*runtime);
         preferences::Preferences::CONTENT_SERVER_URL = https.url("/");
         loader.setAnalyticsSender(
             [this](const std::string& type, const std::string& id, const std::string& value) {
                 reports.push_back(type + "|" + id + "|" + value);
             });
     }
-    void TearDown() override { preferences::Preferences::CONTENT_SERVER_URL.clear(); }
 
     // Lets every load in flight finish and deliver.
     void settle() {
@@ -315,7 +315,6 @@ TEST_F(LoaderManagerTest, MoviesLoadFromTheGamesOwnLocations) {
 }
 
 TEST_F(LoaderManagerTest, ReportsGoToAnalyticsByDefault) {
-    Analytics::resetForTests();
     LoaderManager plain;
     Answer a;
     plain.load(LoaderManager::TEXT_BINARY_RESOURCE, "missing.json", into(a));
@@ -324,7 +323,6 @@ TEST_F(LoaderManagerTest, ReportsGoToAnalyticsByDefault) {
     EXPECT_EQ(Analytics::heldEvents(),
               (std::vector<Analytics::HeldEvent>{
                   {"error", "Loader URL not found. Url: missing.json" + stamp(), "warning"}}));
-    Analytics::resetForTests();
 }
 
 TEST_F(LoaderManagerTest, AnUntrustedCertificateRefusesPicturesQuietlyAndFailsDocuments) {
@@ -438,7 +436,7 @@ TEST(LoaderManagerContent, TheGeneratedGameSoundsLoad) {
     bootstrap::Runtime runtime(host, platform::display::Stage::create(1500, 844),
                                platform::display::Stage::create(1500, 844),
                                std::make_shared<platform::animation::Juggler>());
-    bootstrap::Runtime::Scope scope(runtime);
+    bootstrap::RuntimeScope scope(runtime);
     LoaderManager loader;
     std::vector<std::string> reports;
     loader.setAnalyticsSender(

@@ -1,6 +1,7 @@
 #include "core/services/localData/LocalData.h"
 
 #include "core/bootstrap/Runtime.h"
+#include "core/bootstrap/RuntimeScope.h"
 #include "platform/animation/Juggler.h"
 #include "platform/backends/headless/HeadlessHost.h"
 #include "platform/display/Stage.h"
@@ -39,7 +40,7 @@ private:
     platform::backends::headless::HeadlessHost host_;
     std::shared_ptr<platform::display::Stage> stage_;
     bootstrap::Runtime runtime_;
-    bootstrap::Runtime::Scope scope_;
+    bootstrap::RuntimeScope scope_;
 };
 
 class LocalDataTest : public ::testing::Test {

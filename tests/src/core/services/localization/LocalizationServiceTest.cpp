@@ -1,6 +1,7 @@
 #include "core/services/localization/LocalizationService.h"
 
 #include "core/bootstrap/Runtime.h"
+#include "core/bootstrap/RuntimeScope.h"
 #include "core/preferences/Preferences.h"
 #include "embedded/BuiltInFiles.h"
 #include "embedded/EmbeddedFiles.h"
@@ -80,7 +81,7 @@ private:
     std::shared_ptr<platform::display::Stage> overlay_;
     std::shared_ptr<platform::animation::Juggler> juggler_ = std::make_shared<platform::animation::Juggler>();
     bootstrap::Runtime runtime_;
-    bootstrap::Runtime::Scope scope_;
+    bootstrap::RuntimeScope scope_;
 };
 
 constexpr char UI_PATH[] = "global/ui/locale/ui_translation.json";

@@ -1,11 +1,17 @@
 // The demo screen with every control, rendered headless (EGL offscreen) into a PNG for a look by
 // eye, and driven by taps through the real frame loop.
-//
-// The demo belongs to the game's program (src/app), which no test library carries; it uses only
-// the platform, so its source is compiled into this test as well.
-#include "../../../src/app/ControlsDemo.cpp"
+#include "demos/ControlsDemo.h"
 
 #include "platform/backends/headless/HeadlessApp.h"
+#include "platform/controls/Alert.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ButtonGroup.h"
+#include "platform/controls/List.h"
+#include "platform/controls/PopUpManager.h"
+#include "platform/controls/ProgressBar.h"
+#include "platform/controls/ScrollContainer.h"
+#include "platform/controls/TabBar.h"
+#include "platform/controls/ToggleButton.h"
 #include "platform/controls/ValidationQueue.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +41,7 @@ TEST(ControlsDemo, RendersEveryControlAndAnswersTaps) {
     events::Trackable owner;
     app->runner().addFrameHook(owner, "controls", [] { ValidationQueue::main().validateNow(); });
 
-    auto demo = std::make_unique<game::app::ControlsDemo>(app->stage(), app->runner().jugglerPtr());
+    auto demo = std::make_unique<game::demos::ControlsDemo>(app->stage(), app->runner().jugglerPtr());
     app->step(150); // 2.5 s: the energy bar has grown to its value
     EXPECT_DOUBLE_EQ(demo->progressBar()->value(), 60);
     EXPECT_LE(demo->list()->rendererCount(), 16);

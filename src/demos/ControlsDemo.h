@@ -13,7 +13,7 @@
 // must call `validateNow()` once a frame (a frame hook), or nothing is laid out.
 //
 //     runner.addFrameHook(owner, "controls", [] { ValidationQueue::main().validateNow(); });
-//     auto demo = std::make_unique<game::app::ControlsDemo>(runner.stage(), runner.jugglerPtr());
+//     auto demo = std::make_unique<game::demos::ControlsDemo>(runner.stage(), runner.jugglerPtr());
 
 #include "platform/animation/Juggler.h"
 #include "platform/controls/ThemeWatcher.h"
@@ -32,7 +32,7 @@ class ScrollContainer;
 class TabBar;
 } // namespace platform::controls
 
-namespace game::app {
+namespace game::demos {
 
 class ControlsDemo : public platform::events::Trackable {
 public:
@@ -78,4 +78,4 @@ private:
     std::string lastAction_;
 };
 
-} // namespace game::app
+} // namespace game::demos

@@ -1,14 +1,13 @@
-#include "core/utils/Settings.h"
+#include "core/settings/Settings.h"
 
+#include "platform/host/Environment.h"
+#include "platform/host/Files.h"
 #include "platform/host/Log.h"
 
 #include <cctype>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
-namespace game::core::utils {
+namespace game::core::settings {
 
 namespace {
 std::shared_ptr<const Settings>& currentSettings() {
@@ -29,16 +28,14 @@ Settings::Settings(platform::Object values, EnvironmentLookup environment)
 }
 
 Settings Settings::fromFile(const std::string& path, EnvironmentLookup environment) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto text = platform::host::files::readText(path);
+    if (!text) {
         platform::host::log::error("settings", "cannot read the settings file \"" + path +
                                                    "\"; using the environment only");
         return Settings(platform::Object::object(), std::move(environment));
     }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-        return Settings(platform::Object::parse(text.str()), std::move(environment));
+        return Settings(platform::Object::parse(*text), std::move(environment));
     } catch (const platform::Object::parse_error& e) {
         // The parser's own message quotes the text it read last, which may be a secret: only the
         // position goes to the log.
@@ -108,11 +105,7 @@ std::string Settings::environmentName(const std::string& key) {
 }
 
 Settings::EnvironmentLookup Settings::systemEnvironment() {
-    return [](const std::string& name) -> std::optional<std::string> {
-        const char* value = std::getenv(name.c_str());
-        if (value == nullptr) return std::nullopt;
-        return std::string(value);
-    };
+    return [](const std::string& name) { return platform::host::environment::variable(name); };
 }
 
 std::shared_ptr<const Settings> Settings::current() {
@@ -121,8 +114,12 @@ std::shared_ptr<const Settings> Settings::current() {
     return settings;
 }
 
+std::shared_ptr<const Settings> Settings::currentOrNull() {
+    return currentSettings();
+}
+
 void Settings::setCurrent(std::shared_ptr<const Settings> settings) {
     currentSettings() = std::move(settings);
 }
 
-} // namespace game::core::utils
+} // namespace game::core::settings

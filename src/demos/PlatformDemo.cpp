@@ -1,4 +1,4 @@
-#include "app/PlatformDemo.h"
+#include "demos/PlatformDemo.h"
 
 #include "platform/animation/Property.h"
 #include "platform/display/BlurFilter.h"
@@ -13,7 +13,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace game::app {
+namespace game::demos {
 
 using namespace platform;
 using display::DisplayObject;
@@ -329,4 +329,4 @@ void PlatformDemo::ripple(double stageX, double stageY) {
                              }});
 }
 
-} // namespace game::app
+} // namespace game::demos

@@ -1,5 +1,5 @@
 // Included by name from its own folder, so that the controls tests can compile this file too.
-#include "ControlsDemo.h"
+#include "demos/ControlsDemo.h"
 
 #include "platform/controls/Alert.h"
 #include "platform/controls/Button.h"
@@ -31,7 +31,7 @@
 #include <cmath>
 #include <vector>
 
-namespace game::app {
+namespace game::demos {
 
 using namespace platform;
 using namespace platform::controls;
@@ -514,4 +514,4 @@ void ControlsDemo::showAlert() {
         icon);
 }
 
-} // namespace game::app
+} // namespace game::demos

@@ -6,7 +6,7 @@
 //
 // Everything is drawn from textures made here from pixels, so the demo needs no content files.
 
-#include "platform/backends/common/AppRunner.h"
+#include "platform/backends/runner/AppRunner.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
@@ -15,7 +15,7 @@
 
 #include <memory>
 
-namespace game::app {
+namespace game::demos {
 
 class PlatformDemo : public platform::events::Trackable {
 public:
@@ -50,4 +50,4 @@ private:
     double lastRippleTime_ = -1;
 };
 
-} // namespace game::app
+} // namespace game::demos

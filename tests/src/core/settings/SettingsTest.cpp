@@ -1,4 +1,4 @@
-#include "core/utils/Settings.h"
+#include "core/settings/Settings.h"
 
 #include "platform/host/Log.h"
 
@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-using game::core::utils::Settings;
+using game::core::settings::Settings;
 using platform::Object;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/backends/common/AppRunner.h"
+#include "platform/backends/runner/AppRunner.h"
 
 #include "platform/display/TextField.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace game::core::utils {
+namespace game::core::settings {
 
 /// The build's settings: endpoints, ids and credentials that must never be literals in the code.
 ///
@@ -50,6 +50,8 @@ public:
     /// The settings the program runs with; until start-up sets them, the environment only.
     [[nodiscard]] static std::shared_ptr<const Settings> current();
     static void setCurrent(std::shared_ptr<const Settings> settings);
+    /// The settings set with `setCurrent`; null when none are (the runtime scope keeps them).
+    [[nodiscard]] static std::shared_ptr<const Settings> currentOrNull();
 
 private:
     [[nodiscard]] const platform::Object* find(const std::string& key) const;
@@ -58,4 +60,4 @@ private:
     EnvironmentLookup environment_;
 };
 
-} // namespace game::core::utils
+} // namespace game::core::settings
