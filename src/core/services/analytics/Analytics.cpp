@@ -4,7 +4,6 @@
 #include "core/preferences/Preferences.h"
 #include "core/services/analytics/NetworkGuard.h"
 #include "core/utils/Settings.h"
-#include "platform/animation/Animatable.h"
 #include "platform/animation/Juggler.h"
 #include "platform/host/Host.h"
 #include "platform/host/Log.h"
@@ -42,25 +41,7 @@ double toNumber(const std::string& text) {
     return value;
 }
 
-// Lets the client send its batches on its own timer: advanced once per frame by the juggler.
-class ClientPump : public platform::animation::Animatable {
-public:
-    explicit ClientPump(platform::sdk::AnalyticsClient* client) : client_(client) {}
-    void advanceTime(double) override {
-        if (client_) client_->update();
-    }
-    void detach() { client_ = nullptr; }
-
-private:
-    platform::sdk::AnalyticsClient* client_;
-};
-
 } // namespace
-
-struct Analytics::Pump {
-    std::shared_ptr<ClientPump> pump;
-    std::weak_ptr<platform::animation::Juggler> juggler;
-};
 
 Analytics::Analytics(std::shared_ptr<NetworkStatus> networkStatus)
     : networkStatus_(std::move(networkStatus)) {
@@ -68,10 +49,7 @@ Analytics::Analytics(std::shared_ptr<NetworkStatus> networkStatus)
 }
 
 Analytics::~Analytics() {
-    if (pump_) {
-        pump_->pump->detach();
-        if (auto juggler = pump_->juggler.lock()) juggler->remove(pump_->pump);
-    }
+    if (clientTimers_) clientTimers_->cancel();
     if (state().service == this) state().service = nullptr;
 }
 
@@ -95,7 +73,9 @@ void Analytics::sendAnalyticsEvent(const std::string& type, const std::string& e
     auto& s = state();
     Analytics* service = s.service;
     NetworkStatus* network = service ? service->networkStatus_.get() : nullptr;
-    if (deferWhileOffline(network, [type, eventId, value] { sendAnalyticsEvent(type, eventId, value); }))
+    if (deferWhileOffline(
+            network, [type, eventId, value] { sendAnalyticsEvent(type, eventId, value); },
+            platform::events::Owner::none()))
         return;
     if (!service || !service->clientReady()) {
         s.unSendErrorMessages.push_back({type, eventId, value});
@@ -121,7 +101,7 @@ void Analytics::sendNow(const std::string& type, const std::string& eventId, con
 
 void Analytics::init(std::optional<std::string> userId) {
     if (deferWhileOffline(
-            networkStatus_.get(), [this, userId] { init(userId); }, lifetime()))
+            networkStatus_.get(), [this, userId] { init(userId); }, *this))
         return;
     initNow(userId);
 }
@@ -144,9 +124,12 @@ std::unique_ptr<platform::sdk::AnalyticsClient> Analytics::makeClient() {
         clientSettings.endpoint = *endpoint;
         auto client = std::make_unique<platform::sdk::AnalyticsClient>(
             std::move(clientSettings), host.loader(), host.hmac(), host.clock(), host.random());
-        auto pump = std::make_shared<ClientPump>(client.get());
-        runtime->juggler().add(pump);
-        pump_ = std::make_unique<Pump>(Pump{pump, runtime->jugglerPtr()});
+        // The client sends its batches on its own timer, advanced once a frame.
+        clientTimers_ = runtime->juggler().everyFrame(
+            [this] {
+                if (client_) client_->update();
+            },
+            *this);
         return client;
     } catch (const std::exception& failure) {
         platform::host::log::error(kTag,
