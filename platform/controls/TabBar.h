@@ -74,7 +74,7 @@ private:
     std::string customStyleName_;
     LabelFunction labelFunction_;
     TabInitializer tabInitializer_;
-    RunLayout run_{Direction::Horizontal, 0, true, HorizontalAlign::Justify, VerticalAlign::Justify};
+    RunLayout run_{Direction::Horizontal, 0, true, HorizontalAlign::Justify, VerticalAlign::Justify, {}};
     std::vector<std::shared_ptr<ToggleButton>> tabs_;
     int selectedIndex_ = -1;
     bool rebuildNeeded_ = true;
