@@ -92,7 +92,7 @@ void BM_ListScrollFrame(benchmark::State& state) {
         ++frame;
     }
     report(state, s);
-    s.list->removeFromParent(true);
+    s.list->removeFromParent(display::Removal::Dispose);
 }
 BENCHMARK(BM_ListScrollFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
@@ -112,7 +112,7 @@ void BM_ListScrollValidate(benchmark::State& state) {
         ++frame;
     }
     report(state, s);
-    s.list->removeFromParent(true);
+    s.list->removeFromParent(display::Removal::Dispose);
     display::TextField::setDefaultFontEngine(nullptr);
 }
 BENCHMARK(BM_ListScrollValidate)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);

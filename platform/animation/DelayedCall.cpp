@@ -16,7 +16,7 @@ double nonNegative(double seconds) {
 
 } // namespace
 
-DelayedCall::DelayedCall(std::function<void()> call, double delay, WeakRef owner)
+DelayedCall::DelayedCall(std::function<void()> call, double delay, events::Owner owner)
     : call_(std::make_shared<std::function<void()>>(std::move(call))), owner_(std::move(owner)),
       totalTime_(nonNegative(delay)) {}
 
@@ -26,7 +26,7 @@ DelayedCall& DelayedCall::reset(std::function<void()> call, double delay) {
     return reset(std::move(call), delay, owner_);
 }
 
-DelayedCall& DelayedCall::reset(std::function<void()> call, double delay, WeakRef owner) {
+DelayedCall& DelayedCall::reset(std::function<void()> call, double delay, events::Owner owner) {
     call_ = std::make_shared<std::function<void()>>(std::move(call));
     owner_ = std::move(owner);
     return reset(delay);

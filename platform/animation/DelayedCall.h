@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/animation/Animatable.h"
-#include "platform/animation/WeakRef.h"
 #include "platform/events/EventDispatcher.h"
+#include "platform/events/Owner.h"
 
 #include <functional>
 #include <memory>
@@ -26,8 +26,8 @@ namespace platform::animation {
 /// repeating call with an interval of 0 calls once per advance.
 class DelayedCall : public Animatable, public events::EventDispatcher {
 public:
-    /// `owner`: who `call` belongs to (`WeakRef::none()` if it truly belongs to no one).
-    DelayedCall(std::function<void()> call, double delay, WeakRef owner);
+    /// `owner`: who `call` belongs to (`events::Owner::none()` if it truly belongs to no one).
+    DelayedCall(std::function<void()> call, double delay, events::Owner owner);
     ~DelayedCall() override;
 
     void advanceTime(double seconds) override;
@@ -39,7 +39,7 @@ public:
     /// Ready again for one call after `delay` seconds (repeat count back to 1), with a new function,
     /// owner kept or replaced. Add it to a juggler again if it had left.
     DelayedCall& reset(std::function<void()> call, double delay);
-    DelayedCall& reset(std::function<void()> call, double delay, WeakRef owner);
+    DelayedCall& reset(std::function<void()> call, double delay, events::Owner owner);
     /// The same, keeping the function (a cancelled call has none left, and stays silent).
     DelayedCall& reset(double delay);
 
@@ -55,7 +55,7 @@ public:
 
     [[nodiscard]] double totalTime() const { return totalTime_; }
     [[nodiscard]] double currentTime() const { return currentTime_; }
-    [[nodiscard]] const WeakRef& owner() const { return owner_; }
+    [[nodiscard]] const events::Owner& owner() const { return owner_; }
 
 private:
     enum class State { Pending, Complete, Cancelled };
@@ -63,7 +63,7 @@ private:
     void end();
 
     std::shared_ptr<std::function<void()>> call_; // shared: the call may replace itself while it runs
-    WeakRef owner_;
+    events::Owner owner_;
     double totalTime_ = 0;
     double currentTime_ = 0;
     int repeatsLeft_ = 1;

@@ -78,21 +78,21 @@ template <class Pred> std::size_t Juggler::removeIf(Pred pred) {
     return released.size();
 }
 
-std::size_t Juggler::removeTweens(const WeakRef& target) {
+std::size_t Juggler::removeTweens(const events::Owner& target) {
     return removeIf([&](Animatable& a) {
         const auto* tween = dynamic_cast<const Tween*>(&a);
         return tween != nullptr && tween->isTweening(target);
     });
 }
 
-bool Juggler::containsTweens(const WeakRef& target) const {
+bool Juggler::containsTweens(const events::Owner& target) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
         const auto* tween = dynamic_cast<const Tween*>(e.object.get());
         return tween != nullptr && tween->isTweening(target);
     });
 }
 
-std::size_t Juggler::removeByOwner(const WeakRef& owner) {
+std::size_t Juggler::removeByOwner(const events::Owner& owner) {
     return removeIf([&](Animatable& a) {
         if (const auto* tween = dynamic_cast<const Tween*>(&a)) return tween->owner().refersTo(owner);
         if (const auto* call = dynamic_cast<const DelayedCall*>(&a)) return call->owner().refersTo(owner);
@@ -118,12 +118,13 @@ void Juggler::onRemoveRequest(events::Event& event) {
     }
 }
 
-std::shared_ptr<DelayedCall> Juggler::delayedCall(std::function<void()> call, double delay, WeakRef owner) {
+std::shared_ptr<DelayedCall> Juggler::delayedCall(std::function<void()> call, double delay,
+                                                  events::Owner owner) {
     return added(std::make_shared<DelayedCall>(std::move(call), delay, std::move(owner)));
 }
 
 std::shared_ptr<DelayedCall> Juggler::repeatCall(std::function<void()> call, double interval, int repeatCount,
-                                                 WeakRef owner) {
+                                                 events::Owner owner) {
     auto c = std::make_shared<DelayedCall>(std::move(call), interval, std::move(owner));
     c->setRepeatCount(repeatCount);
     return added(std::move(c));

@@ -3,8 +3,8 @@
 #include "platform/animation/Animatable.h"
 #include "platform/animation/DelayedCall.h"
 #include "platform/animation/TweenOf.h"
-#include "platform/animation/WeakRef.h"
 #include "platform/events/EventDispatcher.h"
+#include "platform/events/Owner.h"
 
 #include <concepts>
 #include <cstddef>
@@ -52,10 +52,10 @@ public:
     void purge();
 
     /// Removes every tween of `target`; returns how many.
-    std::size_t removeTweens(const WeakRef& target);
-    [[nodiscard]] bool containsTweens(const WeakRef& target) const;
+    std::size_t removeTweens(const events::Owner& target);
+    [[nodiscard]] bool containsTweens(const events::Owner& target) const;
     /// Removes every tween and delayed call whose owner is `owner`; returns how many.
-    std::size_t removeByOwner(const WeakRef& owner);
+    std::size_t removeByOwner(const events::Owner& owner);
 
     /// Objects held (those removed during the current advance not counted).
     [[nodiscard]] std::size_t size() const;
@@ -85,11 +85,16 @@ public:
     }
 
     /// Calls `call` once after `delay` seconds, while `owner` lives.
-    std::shared_ptr<DelayedCall> delayedCall(std::function<void()> call, double delay, WeakRef owner);
+    std::shared_ptr<DelayedCall> delayedCall(std::function<void()> call, double delay, events::Owner owner);
     /// Calls `call` every `interval` seconds, `repeatCount` times (0 = until cancelled), while
     /// `owner` lives. The first call comes after one interval.
     std::shared_ptr<DelayedCall> repeatCall(std::function<void()> call, double interval, int repeatCount,
-                                            WeakRef owner);
+                                            events::Owner owner);
+    /// Calls `call` once on every advance while `owner` lives, until cancelled: the per-frame work
+    /// of a service (a client's timers, a pump) belongs here, not in an animatable of its own.
+    std::shared_ptr<DelayedCall> everyFrame(std::function<void()> call, events::Owner owner) {
+        return repeatCall(std::move(call), 0, 0, std::move(owner));
+    }
 
 private:
     struct Entry {

@@ -72,7 +72,7 @@ void Tween::endSilently() {
     ++generation_;
     state_ = State::Stopped;
     target_ = {};
-    owner_ = WeakRef::none();
+    owner_ = events::Owner::none();
     next_.reset();
     setup_ = std::make_shared<Setup>(); // a running advance still holds the old one
     dispatchEventWith(REMOVE_FROM_JUGGLER);

@@ -2,8 +2,8 @@
 
 #include "platform/animation/Animatable.h"
 #include "platform/animation/Transition.h"
-#include "platform/animation/WeakRef.h"
 #include "platform/events/EventDispatcher.h"
+#include "platform/events/Owner.h"
 
 #include <functional>
 #include <memory>
@@ -27,7 +27,7 @@ struct TweenOptions {
     bool reverse = false;
     /// Besides the target, who the callbacks belong to: once it is gone the tween ends silently.
     /// Also the key of `Juggler::removeByOwner` (a popup owning the tweens of its children).
-    WeakRef owner = WeakRef::none();
+    events::Owner owner = events::Owner::none();
     /// Once, when the first pass starts (after the delay), after the start values are read.
     std::function<void()> onStart{};
     /// After the properties have been set, every advance in which the tween runs.
@@ -92,9 +92,9 @@ public:
     /// An onUpdate that tweens a value of its own reads it here.
     [[nodiscard]] float progress() const { return progress_; }
 
-    [[nodiscard]] const WeakRef& owner() const { return owner_; }
+    [[nodiscard]] const events::Owner& owner() const { return owner_; }
     /// Whether `target` is this tween's target.
-    [[nodiscard]] bool isTweening(const WeakRef& target) const {
+    [[nodiscard]] bool isTweening(const events::Owner& target) const {
         return target.id() != nullptr && target.id() == target_.id;
     }
 
@@ -141,7 +141,7 @@ private:
     void endSilently();
 
     Target target_;
-    WeakRef owner_ = WeakRef::none();
+    events::Owner owner_ = events::Owner::none();
     Transition transition_;
     std::shared_ptr<Setup> setup_;
     std::shared_ptr<Tween> next_;

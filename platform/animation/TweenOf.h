@@ -68,9 +68,11 @@ public:
 
 private:
     static Target targetOf(const std::shared_ptr<T>& target) {
-        return {std::weak_ptr<const void>(target), true, WeakRef::identityOf(target.get())};
+        return {std::weak_ptr<const void>(target), true, events::Owner::identityOf(target.get())};
     }
-    static Target targetOf(T& target) { return {target.lifetime(), false, WeakRef::identityOf(&target)}; }
+    static Target targetOf(T& target) {
+        return {target.lifetime(), false, events::Owner::identityOf(&target)};
+    }
 
     void animateAll(Goals goals) {
         for (const auto& g : goals)

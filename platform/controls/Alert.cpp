@@ -30,10 +30,9 @@ const Alert::AlertFactory& Alert::defaultAlertFactory() {
 
 std::shared_ptr<Alert> Alert::show(const std::string& message, const std::string& title,
                                    std::vector<ButtonGroupItem> buttons,
-                                   std::shared_ptr<display::DisplayObject> icon, bool isModal,
-                                   bool isCentered, const AlertFactory& factory,
-                                   const PopUpManager::OverlayFactory& overlayFactory) {
-    std::shared_ptr<Alert> alert = factory ? factory() : nullptr;
+                                   std::shared_ptr<display::DisplayObject> icon,
+                                   const AlertOptions& options) {
+    std::shared_ptr<Alert> alert = options.factory ? options.factory() : nullptr;
     if (!alert && defaultAlertFactory()) alert = defaultAlertFactory()();
     if (!alert) alert = std::make_shared<Alert>();
     alert->setTitle(title);
@@ -41,14 +40,14 @@ std::shared_ptr<Alert> Alert::show(const std::string& message, const std::string
     alert->setIcon(std::move(icon));
     std::vector<std::any> records(buttons.begin(), buttons.end());
     alert->setButtonsDataProvider(std::make_shared<ListCollection>(std::move(records)));
-    PopUpManager::main().addPopUp(alert, isModal, isCentered, overlayFactory);
+    PopUpManager::main().addPopUp(alert, {.isModal = options.isModal,
+                                          .isCentered = options.isCentered,
+                                          .overlayFactory = options.overlayFactory});
     return alert;
 }
 
 void Alert::setMessage(std::string message) {
-    if (message_ == message) return;
-    message_ = std::move(message);
-    invalidate(INVALIDATION_DATA);
+    setAndInvalidate(message_, std::move(message), INVALIDATION_DATA);
 }
 
 void Alert::setIcon(std::shared_ptr<display::DisplayObject> icon) {
@@ -108,7 +107,7 @@ void Alert::draw() {
     // The message wraps within what the alert's width leaves it.
     double width = needsWidth() ? maxWidth() : explicitWidth();
     if (std::isfinite(width)) {
-        width -= paddingLeft() + paddingRight();
+        width -= padding().left + padding().right;
         if (icon_) {
             validateIfControl(icon_.get());
             width -= icon_->width() + gap_;
@@ -121,9 +120,9 @@ void Alert::draw() {
 void Alert::close() {
     auto self = sharedFromThis();
     if (PopUpManager::main().isPopUp(this))
-        PopUpManager::main().removePopUp(this, true);
+        PopUpManager::main().removePopUp(this, display::Removal::Dispose);
     else
-        removeFromParent(true);
+        removeFromParent(display::Removal::Dispose);
     dispose();
 }
 

@@ -12,6 +12,22 @@
 
 namespace platform::controls {
 
+class Alert;
+
+/// How `Alert::show` makes and shows an alert.
+///
+///     Alert::show("Saved.", "", {{"OK", {}}}, nullptr, {.isModal = false});
+struct AlertOptions {
+    /// Over an overlay that takes every touch aimed beneath it.
+    bool isModal = true;
+    /// In the middle of the stage, and again whenever it resizes.
+    bool isCentered = true;
+    /// Makes the alert; empty: the default alert factory, else a plain Alert.
+    std::function<std::shared_ptr<Alert>()> factory = {};
+    /// Makes the modal overlay; empty: the pop-up manager's default.
+    OverlayFactory overlayFactory = {};
+};
+
 /// A message panel with a title, an optional icon and a row of buttons, shown as a pop-up.
 ///
 /// - `Alert::show` makes one (through the factory given, else the default alert factory, else a
@@ -34,10 +50,10 @@ public:
 
     Alert();
 
-    static std::shared_ptr<Alert>
-    show(const std::string& message, const std::string& title = {}, std::vector<ButtonGroupItem> buttons = {},
-         std::shared_ptr<display::DisplayObject> icon = nullptr, bool isModal = true, bool isCentered = true,
-         const AlertFactory& factory = {}, const PopUpManager::OverlayFactory& overlayFactory = {});
+    static std::shared_ptr<Alert> show(const std::string& message, const std::string& title = {},
+                                       std::vector<ButtonGroupItem> buttons = {},
+                                       std::shared_ptr<display::DisplayObject> icon = nullptr,
+                                       const AlertOptions& options = {});
     static void setDefaultAlertFactory(AlertFactory factory);
     [[nodiscard]] static const AlertFactory& defaultAlertFactory();
 

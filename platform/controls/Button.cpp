@@ -19,9 +19,7 @@ Button::~Button() = default;
 // -- label ------------------------------------------------------------------------------------
 
 void Button::setLabel(std::string label) {
-    if (label_ == label) return;
-    label_ = std::move(label);
-    invalidate(INVALIDATION_DATA);
+    setAndInvalidate(label_, std::move(label), INVALIDATION_DATA);
 }
 
 void Button::setHasLabelTextRenderer(bool v) {
@@ -39,7 +37,7 @@ void Button::setLabelFactory(TextRendererFactory factory) {
 
 void Button::createLabel() {
     if (labelRenderer_) {
-        labelRenderer_->removeFromParent(true);
+        labelRenderer_->removeFromParent(display::Removal::Dispose);
         labelRenderer_.reset();
     }
     if (!hasLabelTextRenderer_) return;
@@ -62,27 +60,19 @@ const std::shared_ptr<display::DisplayObject>& Button::icon(ButtonState state) c
 }
 
 void Button::setDefaultSkin(std::shared_ptr<display::DisplayObject> skin) {
-    if (defaultSkin_ == skin) return;
-    defaultSkin_ = std::move(skin);
-    invalidate(INVALIDATION_SKIN);
+    setAndInvalidate(defaultSkin_, std::move(skin), INVALIDATION_SKIN);
 }
 
 void Button::setSkin(ButtonState state, std::shared_ptr<display::DisplayObject> skin) {
-    if (skins_[slot(state)] == skin) return;
-    skins_[slot(state)] = std::move(skin);
-    invalidate(INVALIDATION_SKIN);
+    setAndInvalidate(skins_[slot(state)], std::move(skin), INVALIDATION_SKIN);
 }
 
 void Button::setDefaultIcon(std::shared_ptr<display::DisplayObject> icon) {
-    if (defaultIcon_ == icon) return;
-    defaultIcon_ = std::move(icon);
-    invalidate(INVALIDATION_SKIN);
+    setAndInvalidate(defaultIcon_, std::move(icon), INVALIDATION_SKIN);
 }
 
 void Button::setIcon(ButtonState state, std::shared_ptr<display::DisplayObject> icon) {
-    if (icons_[slot(state)] == icon) return;
-    icons_[slot(state)] = std::move(icon);
-    invalidate(INVALIDATION_SKIN);
+    setAndInvalidate(icons_[slot(state)], std::move(icon), INVALIDATION_SKIN);
 }
 
 std::shared_ptr<display::DisplayObject> Button::skinForState(ButtonState state) const {
@@ -103,27 +93,8 @@ void Button::setGap(double v) {
     gap_ = v;
     invalidate(INVALIDATION_LAYOUT);
 }
-void Button::setPaddingTop(double v) {
-    paddingTop_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void Button::setPaddingRight(double v) {
-    paddingRight_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void Button::setPaddingBottom(double v) {
-    paddingBottom_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void Button::setPaddingLeft(double v) {
-    paddingLeft_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void Button::setPadding(double v) {
-    setPaddingTop(v);
-    setPaddingRight(v);
-    setPaddingBottom(v);
-    setPaddingLeft(v);
+void Button::setPadding(const display::Padding& padding) {
+    setAndInvalidate(padding_, padding, INVALIDATION_LAYOUT);
 }
 void Button::setHorizontalAlign(HorizontalAlign a) {
     horizontalAlign_ = a;
@@ -145,9 +116,7 @@ void Button::setIsEnabled(bool value) {
 
 void Button::changeState(ButtonState state) {
     if (!isEnabled()) state = ButtonState::Disabled;
-    if (state_ == state) return;
-    state_ = state;
-    invalidate(INVALIDATION_STATE);
+    setAndInvalidate(state_, state, INVALIDATION_STATE);
 }
 
 void Button::trigger() {
@@ -260,13 +229,13 @@ void Button::draw() {
     // The label may use the width left by the paddings (and a side icon) when the width is set.
     double labelWidth = kNaN;
     if (!needsWidth()) {
-        labelWidth = explicitWidth() - paddingLeft_ - paddingRight_;
+        labelWidth = explicitWidth() - padding_.left - padding_.right;
         if (currentIcon_ && (iconPosition_ == IconPosition::Left || iconPosition_ == IconPosition::Right))
             labelWidth -= currentIcon_->width() + gap_;
     }
     const auto content = measureContent(labelWidth);
-    saveMeasurements(std::max(skinNatural_.width, content.width + paddingLeft_ + paddingRight_),
-                     std::max(skinNatural_.height, content.height + paddingTop_ + paddingBottom_));
+    saveMeasurements(std::max(skinNatural_.width, content.width + padding_.left + padding_.right),
+                     std::max(skinNatural_.height, content.height + padding_.top + padding_.bottom));
 
     if (currentSkin_) {
         currentSkin_->setPosition(0, 0);
@@ -277,9 +246,9 @@ void Button::draw() {
 
 void Button::layoutContent() {
     const bool hasText = labelRenderer_ && !label_.empty();
-    const double boxX = paddingLeft_, boxY = paddingTop_;
-    const double boxW = actualWidth() - paddingLeft_ - paddingRight_;
-    const double boxH = actualHeight() - paddingTop_ - paddingBottom_;
+    const double boxX = padding_.left, boxY = padding_.top;
+    const double boxW = actualWidth() - padding_.left - padding_.right;
+    const double boxH = actualHeight() - padding_.top - padding_.bottom;
     const double lw = hasText ? labelRenderer_->width() : 0, lh = hasText ? labelRenderer_->height() : 0;
     const double iw = currentIcon_ ? currentIcon_->width() : 0,
                  ih = currentIcon_ ? currentIcon_->height() : 0;

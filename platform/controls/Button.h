@@ -71,15 +71,11 @@ public:
     [[nodiscard]] double gap() const { return gap_; }
     void setGap(double v);
 
-    [[nodiscard]] double paddingTop() const { return paddingTop_; }
-    [[nodiscard]] double paddingRight() const { return paddingRight_; }
-    [[nodiscard]] double paddingBottom() const { return paddingBottom_; }
-    [[nodiscard]] double paddingLeft() const { return paddingLeft_; }
-    void setPaddingTop(double v);
-    void setPaddingRight(double v);
-    void setPaddingBottom(double v);
-    void setPaddingLeft(double v);
-    void setPadding(double v);
+    /// Space inside the edges.
+    [[nodiscard]] const display::Padding& padding() const { return padding_; }
+    void setPadding(const display::Padding& padding);
+    /// The same space on all four sides.
+    void setPadding(double all) { setPadding(display::Padding::all(all)); }
     [[nodiscard]] HorizontalAlign horizontalAlign() const { return horizontalAlign_; }
     void setHorizontalAlign(HorizontalAlign a);
     [[nodiscard]] VerticalAlign verticalAlign() const { return verticalAlign_; }
@@ -128,7 +124,7 @@ private:
 
     IconPosition iconPosition_ = IconPosition::Left;
     double gap_ = 10;
-    double paddingTop_ = 0, paddingRight_ = 0, paddingBottom_ = 0, paddingLeft_ = 0;
+    display::Padding padding_;
     HorizontalAlign horizontalAlign_ = HorizontalAlign::Center;
     VerticalAlign verticalAlign_ = VerticalAlign::Middle;
 

@@ -33,8 +33,8 @@ display::Rectangle RunLayout::arrange(std::vector<display::Rectangle>& items, do
         maxCross = std::max(maxCross, c);
     }
     const double gaps = n > 1 ? gap * static_cast<double>(n - 1) : 0;
-    const double padA0 = row ? paddingLeft : paddingTop, padA1 = row ? paddingRight : paddingBottom;
-    const double padC0 = row ? paddingTop : paddingLeft, padC1 = row ? paddingBottom : paddingRight;
+    const double padA0 = row ? padding.left : padding.top, padA1 = row ? padding.right : padding.bottom;
+    const double padC0 = row ? padding.top : padding.left, padC1 = row ? padding.bottom : padding.right;
     const double knownAlong = row ? width : height, knownCross = row ? height : width;
     const double innerAlong = std::isnan(knownAlong) ? kNaN : std::max(0.0, knownAlong - padA0 - padA1);
     const double innerCross = std::isnan(knownCross) ? maxCross : std::max(0.0, knownCross - padC0 - padC1);
@@ -126,30 +126,13 @@ void ButtonGroup::setVerticalAlign(VerticalAlign a) {
     verticalAlign_ = a;
     invalidate(INVALIDATION_LAYOUT);
 }
-void ButtonGroup::setPaddingTop(double v) {
-    paddingTop_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void ButtonGroup::setPaddingRight(double v) {
-    paddingRight_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void ButtonGroup::setPaddingBottom(double v) {
-    paddingBottom_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void ButtonGroup::setPaddingLeft(double v) {
-    paddingLeft_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void ButtonGroup::setPadding(double v) {
-    paddingTop_ = paddingRight_ = paddingBottom_ = paddingLeft_ = v;
-    invalidate(INVALIDATION_LAYOUT);
+void ButtonGroup::setPadding(const display::Padding& padding) {
+    setAndInvalidate(padding_, padding, INVALIDATION_LAYOUT);
 }
 
 void ButtonGroup::rebuild() {
     for (auto& b : buttons_)
-        b->removeFromParent(true);
+        b->removeFromParent(display::Removal::Dispose);
     buttons_.clear();
     const std::size_t n = data_ ? data_->length() : 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -187,8 +170,7 @@ void ButtonGroup::draw() {
         b->validate();
         sizes.push_back({0, 0, b->width(), b->height()});
     }
-    RunLayout run{direction_,  gap_,          distribute_,    horizontalAlign_, verticalAlign_,
-                  paddingTop_, paddingRight_, paddingBottom_, paddingLeft_};
+    RunLayout run{direction_, gap_, distribute_, horizontalAlign_, verticalAlign_, padding_};
     const auto box =
         run.arrange(sizes, needsWidth() ? kNaN : explicitWidth(), needsHeight() ? kNaN : explicitHeight());
     saveMeasurements(box.width, box.height);

@@ -50,15 +50,11 @@ public:
     void setHorizontalAlign(HorizontalAlign a);
     [[nodiscard]] VerticalAlign verticalAlign() const { return verticalAlign_; }
     void setVerticalAlign(VerticalAlign a);
-    [[nodiscard]] double paddingTop() const { return paddingTop_; }
-    [[nodiscard]] double paddingRight() const { return paddingRight_; }
-    [[nodiscard]] double paddingBottom() const { return paddingBottom_; }
-    [[nodiscard]] double paddingLeft() const { return paddingLeft_; }
-    void setPaddingTop(double v);
-    void setPaddingRight(double v);
-    void setPaddingBottom(double v);
-    void setPaddingLeft(double v);
-    void setPadding(double v);
+    /// Space inside the edges.
+    [[nodiscard]] const display::Padding& padding() const { return padding_; }
+    void setPadding(const display::Padding& padding);
+    /// The same space on all four sides.
+    void setPadding(double all) { setPadding(display::Padding::all(all)); }
 
     /// The buttons, in record order (after the last validation).
     [[nodiscard]] const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
@@ -80,7 +76,7 @@ private:
     bool distribute_ = true;
     HorizontalAlign horizontalAlign_ = HorizontalAlign::Center;
     VerticalAlign verticalAlign_ = VerticalAlign::Middle;
-    double paddingTop_ = 0, paddingRight_ = 0, paddingBottom_ = 0, paddingLeft_ = 0;
+    display::Padding padding_;
     std::vector<std::shared_ptr<Button>> buttons_;
     bool rebuildNeeded_ = true;
 };
@@ -93,7 +89,7 @@ struct RunLayout {
     bool distribute = false;
     HorizontalAlign horizontalAlign = HorizontalAlign::Left;
     VerticalAlign verticalAlign = VerticalAlign::Top;
-    double paddingTop = 0, paddingRight = 0, paddingBottom = 0, paddingLeft = 0;
+    display::Padding padding;
 
     /// Lays out within a box of `width` x `height` (NaN: measure); returns the box size used.
     display::Rectangle arrange(std::vector<display::Rectangle>& items, double width, double height) const;

@@ -53,33 +53,23 @@ void Control::setHeight(double value) {
 }
 
 void Control::setMinWidth(double value) {
-    if (explicitMinWidth_ == value) return;
-    explicitMinWidth_ = value;
-    invalidate(INVALIDATION_SIZE);
+    setAndInvalidate(explicitMinWidth_, value, INVALIDATION_SIZE);
 }
 
 void Control::setMinHeight(double value) {
-    if (explicitMinHeight_ == value) return;
-    explicitMinHeight_ = value;
-    invalidate(INVALIDATION_SIZE);
+    setAndInvalidate(explicitMinHeight_, value, INVALIDATION_SIZE);
 }
 
 void Control::setMaxWidth(double value) {
-    if (maxWidth_ == value) return;
-    maxWidth_ = value;
-    invalidate(INVALIDATION_SIZE);
+    setAndInvalidate(maxWidth_, value, INVALIDATION_SIZE);
 }
 
 void Control::setMaxHeight(double value) {
-    if (maxHeight_ == value) return;
-    maxHeight_ = value;
-    invalidate(INVALIDATION_SIZE);
+    setAndInvalidate(maxHeight_, value, INVALIDATION_SIZE);
 }
 
 void Control::setIsEnabled(bool value) {
-    if (isEnabled_ == value) return;
-    isEnabled_ = value;
-    invalidate(INVALIDATION_STATE);
+    setAndInvalidate(isEnabled_, value, INVALIDATION_STATE);
 }
 
 bool Control::saveMeasurements(double width, double height, double minWidth, double minHeight) {

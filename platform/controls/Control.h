@@ -5,6 +5,7 @@
 #include "platform/display/Sprite.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace platform::controls {
 
@@ -101,6 +102,14 @@ public:
     /// Marks what changed and queues the control for the next validation pass (when on a stage).
     /// Flags raised while the control draws are kept for its next validation.
     void invalidate(std::uint32_t flags = INVALIDATION_ALL);
+    /// The setters' one pattern: stores `value` in `field` and invalidates `flags`, unless they
+    /// are already equal. True when the value changed (for a setter that does more then).
+    template <class T, class V> bool setAndInvalidate(T& field, V&& value, std::uint32_t flags) {
+        if (field == value) return false;
+        field = std::forward<V>(value);
+        invalidate(flags);
+        return true;
+    }
     /// Whether any of `flags` waits for validation.
     [[nodiscard]] bool isInvalid(std::uint32_t flags = INVALIDATION_ALL) const {
         return (invalid_ & flags) != 0;

@@ -5,15 +5,13 @@
 namespace platform::controls {
 
 void Header::setTitle(std::string title) {
-    if (title_ == title) return;
-    title_ = std::move(title);
-    invalidate(INVALIDATION_DATA);
+    setAndInvalidate(title_, std::move(title), INVALIDATION_DATA);
 }
 
 void Header::setTitleFactory(TextRendererFactory f) {
     titleFactory_ = std::move(f);
     if (isInitialized()) {
-        if (titleRenderer_) titleRenderer_->removeFromParent(true);
+        if (titleRenderer_) titleRenderer_->removeFromParent(display::Removal::Dispose);
         titleRenderer_ = createTextRenderer(titleFactory_);
         addChild(titleRenderer_);
     }
@@ -64,25 +62,8 @@ void Header::setGap(double v) {
     gap_ = v;
     invalidate(INVALIDATION_LAYOUT);
 }
-void Header::setPaddingTop(double v) {
-    paddingTop_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void Header::setPaddingRight(double v) {
-    paddingRight_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void Header::setPaddingBottom(double v) {
-    paddingBottom_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void Header::setPaddingLeft(double v) {
-    paddingLeft_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void Header::setPadding(double v) {
-    paddingTop_ = paddingRight_ = paddingBottom_ = paddingLeft_ = v;
-    invalidate(INVALIDATION_LAYOUT);
+void Header::setPadding(const display::Padding& padding) {
+    setAndInvalidate(padding_, padding, INVALIDATION_LAYOUT);
 }
 void Header::setVerticalAlign(VerticalAlign a) {
     verticalAlign_ = a;
@@ -121,27 +102,27 @@ void Header::draw() {
                                 showTitle ? titleRenderer_->height() : 0.0});
     const double middle = std::max(centerW, titleW);
     const double contentW = leftW + rightW + middle + gap_ * ((leftW > 0) + (rightW > 0));
-    saveMeasurements(std::max(skinNatural_.width, contentW + paddingLeft_ + paddingRight_),
-                     std::max(skinNatural_.height, contentH + paddingTop_ + paddingBottom_));
+    saveMeasurements(std::max(skinNatural_.width, contentW + padding_.left + padding_.right),
+                     std::max(skinNatural_.height, contentH + padding_.top + padding_.bottom));
 
     if (backgroundSkin_) {
         backgroundSkin_->setPosition(0, 0);
         setObjectSize(*backgroundSkin_, actualWidth(), actualHeight());
     }
-    const double innerTop = paddingTop_, innerH = actualHeight() - paddingTop_ - paddingBottom_;
+    const double innerTop = padding_.top, innerH = actualHeight() - padding_.top - padding_.bottom;
     const double vf = verticalAlign_ == VerticalAlign::Middle   ? 0.5
                       : verticalAlign_ == VerticalAlign::Bottom ? 1
                                                                 : 0;
     auto placeY = [&](display::DisplayObject& o) { o.setY(innerTop + (innerH - o.height()) * vf); };
 
-    double x = paddingLeft_;
+    double x = padding_.left;
     for (const auto& it : left_) {
         if (!it) continue;
         it->setX(x);
         placeY(*it);
         x += it->width() + gap_;
     }
-    x = actualWidth() - paddingRight_;
+    x = actualWidth() - padding_.right;
     for (const auto& it : right_) {
         if (!it) continue;
         x -= it->width();

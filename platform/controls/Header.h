@@ -44,15 +44,11 @@ public:
 
     [[nodiscard]] double gap() const { return gap_; }
     void setGap(double v);
-    [[nodiscard]] double paddingTop() const { return paddingTop_; }
-    [[nodiscard]] double paddingRight() const { return paddingRight_; }
-    [[nodiscard]] double paddingBottom() const { return paddingBottom_; }
-    [[nodiscard]] double paddingLeft() const { return paddingLeft_; }
-    void setPaddingTop(double v);
-    void setPaddingRight(double v);
-    void setPaddingBottom(double v);
-    void setPaddingLeft(double v);
-    void setPadding(double v);
+    /// Space inside the edges.
+    [[nodiscard]] const display::Padding& padding() const { return padding_; }
+    void setPadding(const display::Padding& padding);
+    /// The same space on all four sides.
+    void setPadding(double all) { setPadding(display::Padding::all(all)); }
     [[nodiscard]] VerticalAlign verticalAlign() const { return verticalAlign_; }
     void setVerticalAlign(VerticalAlign a);
 
@@ -72,7 +68,7 @@ private:
     std::shared_ptr<display::DisplayObject> backgroundSkin_;
     display::Rectangle skinNatural_;
     double gap_ = 0;
-    double paddingTop_ = 0, paddingRight_ = 0, paddingBottom_ = 0, paddingLeft_ = 0;
+    display::Padding padding_;
     VerticalAlign verticalAlign_ = VerticalAlign::Middle;
 };
 

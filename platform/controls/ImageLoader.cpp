@@ -57,7 +57,7 @@ void ImageLoader::setSource(const std::string& url) {
 void ImageLoader::show(std::shared_ptr<display::Texture> texture) {
     texture_ = std::move(texture);
     if (!texture_) {
-        if (image_) image_->removeFromParent(true);
+        if (image_) image_->removeFromParent(display::Removal::Dispose);
         image_.reset();
     } else if (!image_) {
         image_ = display::Image::create(texture_);

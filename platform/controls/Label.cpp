@@ -3,15 +3,11 @@
 namespace platform::controls {
 
 void Label::setText(std::string text) {
-    if (text_ == text) return;
-    text_ = std::move(text);
-    invalidate(INVALIDATION_DATA);
+    setAndInvalidate(text_, std::move(text), INVALIDATION_DATA);
 }
 
 void Label::setWordWrap(bool v) {
-    if (wordWrap_ == v) return;
-    wordWrap_ = v;
-    invalidate(INVALIDATION_STYLES);
+    setAndInvalidate(wordWrap_, v, INVALIDATION_STYLES);
 }
 
 void Label::setTextRendererFactory(TextRendererFactory factory) {
@@ -21,7 +17,7 @@ void Label::setTextRendererFactory(TextRendererFactory factory) {
 }
 
 void Label::createRenderer() {
-    if (renderer_) renderer_->removeFromParent(true);
+    if (renderer_) renderer_->removeFromParent(display::Removal::Dispose);
     renderer_ = createTextRenderer(factory_);
     addChild(renderer_);
 }

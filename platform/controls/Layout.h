@@ -8,6 +8,7 @@
 // a ScrollContainer and a virtualised List, whose items are the records of its data provider all
 // given the size of one typical renderer.
 
+#include "platform/display/Geometry.h"
 #include "platform/events/EventDispatcher.h"
 
 #include <cmath>

@@ -46,10 +46,10 @@ Align toAlign(VerticalAlign a) {
 LayoutResult LinearLayout::layout(std::span<LayoutItem> items, const LayoutBounds& bounds) const {
     const bool row = direction_ == Direction::Horizontal;
     // Main axis: the direction of the run. Cross axis: across it.
-    const double padStart = row ? paddingLeft_ : paddingTop_;
-    const double padEnd = row ? paddingRight_ : paddingBottom_;
-    const double crossPadStart = row ? paddingTop_ : paddingLeft_;
-    const double crossPadEnd = row ? paddingBottom_ : paddingRight_;
+    const double padStart = row ? padding_.left : padding_.top;
+    const double padEnd = row ? padding_.right : padding_.bottom;
+    const double crossPadStart = row ? padding_.top : padding_.left;
+    const double crossPadEnd = row ? padding_.bottom : padding_.right;
     const double explicitMain = row ? bounds.explicitWidth : bounds.explicitHeight;
     const double explicitCross = row ? bounds.explicitHeight : bounds.explicitWidth;
     const double minMain = row ? bounds.minWidth : bounds.minHeight;

@@ -19,21 +19,11 @@ public:
     [[nodiscard]] double gap() const { return gap_; }
     void setGap(double v) { set(gap_, v); }
 
-    [[nodiscard]] double paddingTop() const { return paddingTop_; }
-    [[nodiscard]] double paddingRight() const { return paddingRight_; }
-    [[nodiscard]] double paddingBottom() const { return paddingBottom_; }
-    [[nodiscard]] double paddingLeft() const { return paddingLeft_; }
-    void setPaddingTop(double v) { set(paddingTop_, v); }
-    void setPaddingRight(double v) { set(paddingRight_, v); }
-    void setPaddingBottom(double v) { set(paddingBottom_, v); }
-    void setPaddingLeft(double v) { set(paddingLeft_, v); }
-    /// Sets the four paddings at once.
-    void setPadding(double v) {
-        setPaddingTop(v);
-        setPaddingRight(v);
-        setPaddingBottom(v);
-        setPaddingLeft(v);
-    }
+    /// Space inside the edges.
+    [[nodiscard]] const display::Padding& padding() const { return padding_; }
+    void setPadding(const display::Padding& padding) { set(padding_, padding); }
+    /// The same space on all four sides.
+    void setPadding(double all) { setPadding(display::Padding::all(all)); }
 
     [[nodiscard]] HorizontalAlign horizontalAlign() const { return horizontalAlign_; }
     void setHorizontalAlign(HorizontalAlign v) { set(horizontalAlign_, v); }
@@ -48,7 +38,7 @@ protected:
 private:
     Direction direction_;
     double gap_ = 0;
-    double paddingTop_ = 0, paddingRight_ = 0, paddingBottom_ = 0, paddingLeft_ = 0;
+    display::Padding padding_;
     HorizontalAlign horizontalAlign_ = HorizontalAlign::Left;
     VerticalAlign verticalAlign_ = VerticalAlign::Top;
 };

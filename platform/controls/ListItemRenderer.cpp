@@ -3,15 +3,11 @@
 namespace platform::controls {
 
 void ListItemRenderer::setIndex(int index) {
-    if (index_ == index) return;
-    index_ = index;
-    invalidate(INVALIDATION_DATA);
+    setAndInvalidate(index_, index, INVALIDATION_DATA);
 }
 
 void ListItemRenderer::setOwner(List* owner) {
-    if (owner_ == owner) return;
-    owner_ = owner;
-    invalidate(INVALIDATION_DATA);
+    setAndInvalidate(owner_, owner, INVALIDATION_DATA);
 }
 
 void ListItemRenderer::setData(std::any data) {

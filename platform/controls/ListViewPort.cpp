@@ -56,9 +56,9 @@ void ListViewPort::discardRenderers() {
     active_.clear();
     pool_.clear();
     for (auto& [i, r] : active)
-        r->removeFromParent(true);
+        r->removeFromParent(display::Removal::Dispose);
     for (auto& r : pool)
-        r->removeFromParent(true);
+        r->removeFromParent(display::Removal::Dispose);
     structureChanged_ = true;
 }
 

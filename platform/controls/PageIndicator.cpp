@@ -34,9 +34,9 @@ void PageIndicator::setSelectedIndex(int index) {
 
 void PageIndicator::dropSymbols() {
     for (auto& s : normals_)
-        s->removeFromParent(true);
+        s->removeFromParent(display::Removal::Dispose);
     normals_.clear();
-    if (selected_) selected_->removeFromParent(true);
+    if (selected_) selected_->removeFromParent(display::Removal::Dispose);
     selected_.reset();
     shown_.clear();
 }

@@ -11,9 +11,7 @@ Panel::Panel() {
 }
 
 void Panel::setTitle(std::string title) {
-    if (title_ == title) return;
-    title_ = std::move(title);
-    invalidate(INVALIDATION_DATA);
+    setAndInvalidate(title_, std::move(title), INVALIDATION_DATA);
 }
 
 void Panel::initialize() {
@@ -25,7 +23,7 @@ void Panel::initialize() {
 
 void Panel::setFooter(std::shared_ptr<Control> footer) {
     if (footer_ == footer) return;
-    if (footer_) footer_->removeFromParent(true);
+    if (footer_) footer_->removeFromParent(display::Removal::Dispose);
     footer_ = std::move(footer);
     if (footer_) addChild(footer_);
     invalidate(INVALIDATION_LAYOUT);

@@ -66,8 +66,9 @@ void PopUpManager::centerPopUp(display::DisplayObject& popUp) const {
                       (topLeft.y + bottomRight.y - popUp.height()) / 2);
 }
 
-void PopUpManager::addPopUp(std::shared_ptr<display::DisplayObject> popUp, bool isModal, bool isCentered,
-                            OverlayFactory overlayFactory) {
+void PopUpManager::addPopUp(std::shared_ptr<display::DisplayObject> popUp, PopUpOptions options) {
+    const bool isModal = options.isModal;
+    const bool isCentered = options.isCentered;
     if (!popUp) return;
     auto root = root_.lock();
     if (!root) {
@@ -79,7 +80,7 @@ void PopUpManager::addPopUp(std::shared_ptr<display::DisplayObject> popUp, bool 
 
     std::shared_ptr<display::DisplayObject> overlay;
     if (isModal) {
-        const auto& factory = overlayFactory ? overlayFactory : defaultOverlayFactory();
+        const auto& factory = options.overlayFactory ? options.overlayFactory : defaultOverlayFactory();
         if (factory) overlay = factory();
         if (!overlay) {
             const auto* stage = root->stage();
@@ -114,20 +115,20 @@ void PopUpManager::forget(const display::DisplayObject* popUp) {
         p->removeEventListener(display::EventType::REMOVED_FROM_STAGE, *this, "popUp");
         p->removeEventListener(Control::RESIZE, *this, "centre");
     }
-    if (entry.overlay) entry.overlay->removeFromParent(true);
+    if (entry.overlay) entry.overlay->removeFromParent(display::Removal::Dispose);
 }
 
-void PopUpManager::removePopUp(const display::DisplayObject* popUp, bool dispose) {
+void PopUpManager::removePopUp(const display::DisplayObject* popUp, display::Removal how) {
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == popUp; });
     if (it == entries_.end()) return;
     auto held = it->popUp.lock();
     forget(popUp);
-    if (held) held->removeFromParent(dispose);
+    if (held) held->removeFromParent(how);
 }
 
-void PopUpManager::removeAllPopUps(bool dispose) {
+void PopUpManager::removeAllPopUps(display::Removal how) {
     while (!entries_.empty())
-        removePopUp(entries_.back().key, dispose);
+        removePopUp(entries_.back().key, how);
 }
 
 bool PopUpManager::isPopUp(const display::DisplayObject* popUp) const {

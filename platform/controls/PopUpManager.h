@@ -13,6 +13,21 @@ class Sprite;
 
 namespace platform::controls {
 
+/// Makes the overlay beneath a modal pop-up.
+using OverlayFactory = std::function<std::shared_ptr<display::DisplayObject>()>;
+
+/// How `PopUpManager::addPopUp` shows a pop-up.
+///
+///     PopUpManager::main().addPopUp(toast, {.isModal = false});
+struct PopUpOptions {
+    /// Over an overlay that takes every touch aimed beneath it.
+    bool isModal = true;
+    /// In the middle of the stage, and again whenever it resizes.
+    bool isCentered = true;
+    /// Makes the modal overlay; empty: the default overlay factory.
+    OverlayFactory overlayFactory = {};
+};
+
 /// Shows pop-ups (modal alerts) on a layer of their own above everything else of a root
 /// container, each modal one over an overlay that takes every touch aimed beneath it.
 ///
@@ -29,7 +44,7 @@ namespace platform::controls {
 ///     return q; }); PopUpManager::main().addPopUp(alert);               // modal and centred
 class PopUpManager : public events::Trackable {
 public:
-    using OverlayFactory = std::function<std::shared_ptr<display::DisplayObject>()>;
+    using OverlayFactory = controls::OverlayFactory;
 
     PopUpManager();
     ~PopUpManager() override;
@@ -50,11 +65,10 @@ public:
     [[nodiscard]] const std::shared_ptr<display::Sprite>& layer() const { return layer_; }
 
     /// Shows `popUp` on top. Without a root it logs an error and shows nothing.
-    void addPopUp(std::shared_ptr<display::DisplayObject> popUp, bool isModal = true, bool isCentered = true,
-                  OverlayFactory overlayFactory = {});
+    void addPopUp(std::shared_ptr<display::DisplayObject> popUp, PopUpOptions options = {});
     /// Removes a pop-up and its overlay (disposing the pop-up if asked); not a pop-up: no effect.
-    void removePopUp(const display::DisplayObject* popUp, bool dispose = false);
-    void removeAllPopUps(bool dispose = false);
+    void removePopUp(const display::DisplayObject* popUp, display::Removal how = display::Removal::Keep);
+    void removeAllPopUps(display::Removal how = display::Removal::Keep);
     [[nodiscard]] bool isPopUp(const display::DisplayObject* popUp) const;
     /// True for the top pop-up and any above the topmost overlay's pop-up.
     [[nodiscard]] bool isTopLevelPopUp(const display::DisplayObject* popUp) const;

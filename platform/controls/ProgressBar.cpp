@@ -7,9 +7,7 @@ namespace platform::controls {
 const animation::Property<ProgressBar> ProgressBar::VALUE{&ProgressBar::value, &ProgressBar::setValue};
 
 void ProgressBar::setDirection(Direction d) {
-    if (direction_ == d) return;
-    direction_ = d;
-    invalidate(INVALIDATION_LAYOUT);
+    setAndInvalidate(direction_, d, INVALIDATION_LAYOUT);
 }
 
 void ProgressBar::setMinimum(double v) {
@@ -28,9 +26,7 @@ void ProgressBar::setMaximum(double v) {
 
 void ProgressBar::setValue(double v) {
     v = std::clamp(v, minimum_, std::max(minimum_, maximum_));
-    if (value_ == v) return;
-    value_ = v;
-    invalidate(INVALIDATION_DATA);
+    setAndInvalidate(value_, v, INVALIDATION_DATA);
 }
 
 double ProgressBar::ratio() const {
@@ -59,27 +55,8 @@ void ProgressBar::setFillDisabledSkin(std::shared_ptr<display::DisplayObject> sk
     replaceSkin(fillDisabledSkin_, std::move(skin));
 }
 
-void ProgressBar::setPaddingTop(double v) {
-    paddingTop_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void ProgressBar::setPaddingRight(double v) {
-    paddingRight_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void ProgressBar::setPaddingBottom(double v) {
-    paddingBottom_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void ProgressBar::setPaddingLeft(double v) {
-    paddingLeft_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void ProgressBar::setPadding(double v) {
-    setPaddingTop(v);
-    setPaddingRight(v);
-    setPaddingBottom(v);
-    setPaddingLeft(v);
+void ProgressBar::setPadding(const display::Padding& padding) {
+    setAndInvalidate(padding_, padding, INVALIDATION_LAYOUT);
 }
 
 void ProgressBar::draw() {
@@ -114,16 +91,17 @@ void ProgressBar::draw() {
         const double r = ratio();
         fill->setVisible(r > 0);
         if (direction_ == Direction::Horizontal) {
-            const double span = std::max(0.0, actualWidth() - paddingLeft_ - paddingRight_);
-            fill->setPosition(paddingLeft_, paddingTop_);
+            const double span = std::max(0.0, actualWidth() - padding_.left - padding_.right);
+            fill->setPosition(padding_.left, padding_.top);
             if (r > 0)
-                setObjectSize(*fill, span * r, std::max(0.0, actualHeight() - paddingTop_ - paddingBottom_));
+                setObjectSize(*fill, span * r,
+                              std::max(0.0, actualHeight() - padding_.top - padding_.bottom));
         } else {
-            const double span = std::max(0.0, actualHeight() - paddingTop_ - paddingBottom_);
+            const double span = std::max(0.0, actualHeight() - padding_.top - padding_.bottom);
             const double length = span * r;
-            fill->setPosition(paddingLeft_, actualHeight() - paddingBottom_ - length);
+            fill->setPosition(padding_.left, actualHeight() - padding_.bottom - length);
             if (r > 0)
-                setObjectSize(*fill, std::max(0.0, actualWidth() - paddingLeft_ - paddingRight_), length);
+                setObjectSize(*fill, std::max(0.0, actualWidth() - padding_.left - padding_.right), length);
         }
     }
 }

@@ -50,15 +50,11 @@ public:
     }
     void setFillDisabledSkin(std::shared_ptr<display::DisplayObject> skin);
 
-    [[nodiscard]] double paddingTop() const { return paddingTop_; }
-    [[nodiscard]] double paddingRight() const { return paddingRight_; }
-    [[nodiscard]] double paddingBottom() const { return paddingBottom_; }
-    [[nodiscard]] double paddingLeft() const { return paddingLeft_; }
-    void setPaddingTop(double v);
-    void setPaddingRight(double v);
-    void setPaddingBottom(double v);
-    void setPaddingLeft(double v);
-    void setPadding(double v);
+    /// Space inside the edges.
+    [[nodiscard]] const display::Padding& padding() const { return padding_; }
+    void setPadding(const display::Padding& padding);
+    /// The same space on all four sides.
+    void setPadding(double all) { setPadding(display::Padding::all(all)); }
 
     void dispose() override;
 
@@ -71,7 +67,7 @@ private:
 
     Direction direction_ = Direction::Horizontal;
     double minimum_ = 0, maximum_ = 1, value_ = 0;
-    double paddingTop_ = 0, paddingRight_ = 0, paddingBottom_ = 0, paddingLeft_ = 0;
+    display::Padding padding_;
     std::shared_ptr<display::DisplayObject> backgroundSkin_, backgroundDisabledSkin_, fillSkin_,
         fillDisabledSkin_;
 };

@@ -9,21 +9,15 @@
 namespace platform::controls {
 
 void ScrollBar::setDirection(Direction d) {
-    if (direction_ == d) return;
-    direction_ = d;
-    invalidate(INVALIDATION_LAYOUT);
+    setAndInvalidate(direction_, d, INVALIDATION_LAYOUT);
 }
 
 void ScrollBar::setMinimum(double v) {
-    if (minimum_ == v) return;
-    minimum_ = v;
-    invalidate(INVALIDATION_DATA);
+    setAndInvalidate(minimum_, v, INVALIDATION_DATA);
 }
 
 void ScrollBar::setMaximum(double v) {
-    if (maximum_ == v) return;
-    maximum_ = v;
-    invalidate(INVALIDATION_DATA);
+    setAndInvalidate(maximum_, v, INVALIDATION_DATA);
 }
 
 void ScrollBar::setValue(double v) {
@@ -35,14 +29,11 @@ void ScrollBar::setValue(double v) {
 }
 
 void ScrollBar::setPage(double v) {
-    if (page_ == v) return;
-    page_ = v;
-    invalidate(INVALIDATION_DATA);
+    setAndInvalidate(page_, v, INVALIDATION_DATA);
 }
 
-void ScrollBar::setPadding(double v) {
-    paddingTop_ = paddingRight_ = paddingBottom_ = paddingLeft_ = v;
-    invalidate(INVALIDATION_LAYOUT);
+void ScrollBar::setPadding(const display::Padding& padding) {
+    setAndInvalidate(padding_, padding, INVALIDATION_LAYOUT);
 }
 
 void ScrollBar::initialize() {
@@ -65,16 +56,16 @@ void ScrollBar::initialize() {
 }
 
 double ScrollBar::trackStart() const {
-    return direction_ == Direction::Vertical ? paddingTop_ + decrement_->height()
-                                             : paddingLeft_ + decrement_->width();
+    return direction_ == Direction::Vertical ? padding_.top + decrement_->height()
+                                             : padding_.left + decrement_->width();
 }
 
 double ScrollBar::trackLength() const {
     if (direction_ == Direction::Vertical)
-        return std::max(0.0, actualHeight() - paddingTop_ - paddingBottom_ - decrement_->height() -
+        return std::max(0.0, actualHeight() - padding_.top - padding_.bottom - decrement_->height() -
                                  increment_->height());
-    return std::max(0.0,
-                    actualWidth() - paddingLeft_ - paddingRight_ - decrement_->width() - increment_->width());
+    return std::max(0.0, actualWidth() - padding_.left - padding_.right - decrement_->width() -
+                             increment_->width());
 }
 
 void ScrollBar::draw() {
@@ -98,9 +89,9 @@ void ScrollBar::draw() {
     along = (vertical ? decrement_->height() + increment_->height() + track_->height()
                       : decrement_->width() + increment_->width() + track_->width());
     if (vertical)
-        saveMeasurements(cross + paddingLeft_ + paddingRight_, along + paddingTop_ + paddingBottom_);
+        saveMeasurements(cross + padding_.left + padding_.right, along + padding_.top + padding_.bottom);
     else
-        saveMeasurements(along + paddingLeft_ + paddingRight_, cross + paddingTop_ + paddingBottom_);
+        saveMeasurements(along + padding_.left + padding_.right, cross + padding_.top + padding_.bottom);
 
     const double start = trackStart(), length = trackLength();
     const double range = maximum_ - minimum_;
@@ -110,21 +101,21 @@ void ScrollBar::draw() {
     thumb_->setVisible(range > 0);
 
     if (vertical) {
-        const double w = actualWidth() - paddingLeft_ - paddingRight_;
-        decrement_->setPosition(paddingLeft_, paddingTop_);
-        increment_->setPosition(paddingLeft_, actualHeight() - paddingBottom_ - increment_->height());
+        const double w = actualWidth() - padding_.left - padding_.right;
+        decrement_->setPosition(padding_.left, padding_.top);
+        increment_->setPosition(padding_.left, actualHeight() - padding_.bottom - increment_->height());
         track_->setSize(w, length);
-        track_->setPosition(paddingLeft_, start);
+        track_->setPosition(padding_.left, start);
         thumb_->setSize(w, thumbLength_);
-        thumb_->setPosition(paddingLeft_, thumbPos);
+        thumb_->setPosition(padding_.left, thumbPos);
     } else {
-        const double h = actualHeight() - paddingTop_ - paddingBottom_;
-        decrement_->setPosition(paddingLeft_, paddingTop_);
-        increment_->setPosition(actualWidth() - paddingRight_ - increment_->width(), paddingTop_);
+        const double h = actualHeight() - padding_.top - padding_.bottom;
+        decrement_->setPosition(padding_.left, padding_.top);
+        increment_->setPosition(actualWidth() - padding_.right - increment_->width(), padding_.top);
         track_->setSize(length, h);
-        track_->setPosition(start, paddingTop_);
+        track_->setPosition(start, padding_.top);
         thumb_->setSize(thumbLength_, h);
-        thumb_->setPosition(thumbPos, paddingTop_);
+        thumb_->setPosition(thumbPos, padding_.top);
     }
     for (auto* b : {&thumb_, &track_, &decrement_, &increment_})
         (*b)->validate();

@@ -48,11 +48,11 @@ public:
     [[nodiscard]] double step() const { return step_; }
     void setStep(double v) { step_ = v; }
 
-    [[nodiscard]] double paddingTop() const { return paddingTop_; }
-    [[nodiscard]] double paddingRight() const { return paddingRight_; }
-    [[nodiscard]] double paddingBottom() const { return paddingBottom_; }
-    [[nodiscard]] double paddingLeft() const { return paddingLeft_; }
-    void setPadding(double v);
+    /// Space inside the edges.
+    [[nodiscard]] const display::Padding& padding() const { return padding_; }
+    void setPadding(const display::Padding& padding);
+    /// The same space on all four sides.
+    void setPadding(double all) { setPadding(display::Padding::all(all)); }
 
     /// Set before the children are created.
     void setThumbFactory(ButtonFactory f) { thumbFactory_ = std::move(f); }
@@ -76,7 +76,7 @@ private:
 
     Direction direction_ = Direction::Horizontal;
     double minimum_ = 0, maximum_ = 0, value_ = 0, page_ = 0, step_ = 0;
-    double paddingTop_ = 0, paddingRight_ = 0, paddingBottom_ = 0, paddingLeft_ = 0;
+    display::Padding padding_;
     ButtonFactory thumbFactory_, trackFactory_, decrementFactory_, incrementFactory_;
     std::shared_ptr<Button> thumb_, track_, decrement_, increment_;
     double thumbLength_ = 0;

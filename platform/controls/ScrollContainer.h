@@ -32,10 +32,10 @@ public:
         return viewPort()->addChildAt(std::move(item), index);
     }
     std::shared_ptr<display::DisplayObject> removeItem(const display::DisplayObject* item,
-                                                       bool dispose = false) {
-        return viewPort()->removeChild(item, dispose);
+                                                       display::Removal how = display::Removal::Keep) {
+        return viewPort()->removeChild(item, how);
     }
-    void removeItems(bool dispose = false) { viewPort()->removeChildren(dispose); }
+    void removeItems(display::Removal how = display::Removal::Keep) { viewPort()->removeChildren(how); }
     [[nodiscard]] int numItems() const { return viewPort()->numChildren(); }
     [[nodiscard]] std::shared_ptr<display::DisplayObject> getItemAt(int index) const {
         return viewPort()->getChildAt(index);

@@ -66,27 +66,8 @@ void Scroller::setPageHeight(double v) {
     pageHeight_ = v;
     invalidate(INVALIDATION_SCROLL);
 }
-void Scroller::setPaddingTop(double v) {
-    paddingTop_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void Scroller::setPaddingRight(double v) {
-    paddingRight_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void Scroller::setPaddingBottom(double v) {
-    paddingBottom_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void Scroller::setPaddingLeft(double v) {
-    paddingLeft_ = v;
-    invalidate(INVALIDATION_LAYOUT);
-}
-void Scroller::setPadding(double v) {
-    setPaddingTop(v);
-    setPaddingRight(v);
-    setPaddingBottom(v);
-    setPaddingLeft(v);
+void Scroller::setPadding(const display::Padding& padding) {
+    setAndInvalidate(padding_, padding, INVALIDATION_LAYOUT);
 }
 
 void Scroller::setBackgroundSkin(std::shared_ptr<display::DisplayObject> skin) {
@@ -403,8 +384,8 @@ void Scroller::layoutChildren() {
     bool showV = fixed && showFixedV_, showH = fixed && showFixedH_;
     double padX = 0, padY = 0;
     for (int pass = 0; pass < 3; ++pass) {
-        padX = paddingLeft_ + paddingRight_ + (showV ? barSize(verticalBar_, true) : 0);
-        padY = paddingTop_ + paddingBottom_ + chrome.top + chrome.bottom +
+        padX = padding_.left + padding_.right + (showV ? barSize(verticalBar_, true) : 0);
+        padY = padding_.top + padding_.bottom + chrome.top + chrome.bottom +
                (showH ? barSize(horizontalBar_, false) : 0);
         LayoutBounds vb;
         vb.explicitWidth = needsWidth() ? kNaN : std::max(0.0, explicitWidth() - padX);
@@ -443,7 +424,7 @@ void Scroller::layoutChildren() {
     showFixedH_ = showH;
 
     layingOut_ = false;
-    clipper_->setPosition(paddingLeft_, paddingTop_ + chrome.top);
+    clipper_->setPosition(padding_.left, padding_.top + chrome.top);
     clipper_->setClipRect(display::Rectangle{0, 0, visibleW_, visibleH_});
     chromeTop_ = chrome.top;
     if (bg) {
@@ -469,7 +450,7 @@ void Scroller::refreshScrollBars() {
         verticalBar_->setValue(std::clamp(scrollV_, 0.0, maxV_));
         verticalBar_->setHeight(visibleH_);
         verticalBar_->validate();
-        verticalBar_->setPosition(actualWidth() - verticalBar_->width(), paddingTop_ + chromeTop_);
+        verticalBar_->setPosition(actualWidth() - verticalBar_->width(), padding_.top + chromeTop_);
     }
     if (horizontalBar_) {
         const bool shown = barMode_ == ScrollBarDisplayMode::Fixed ? showFixedH_
@@ -485,7 +466,7 @@ void Scroller::refreshScrollBars() {
         horizontalBar_->setValue(std::clamp(scrollH_, 0.0, maxH_));
         horizontalBar_->setWidth(visibleW_);
         horizontalBar_->validate();
-        horizontalBar_->setPosition(paddingLeft_, actualHeight() - horizontalBar_->height());
+        horizontalBar_->setPosition(padding_.left, actualHeight() - horizontalBar_->height());
     }
     refreshingBars_ = false;
 }

@@ -112,15 +112,11 @@ public:
         return backgroundDisabledSkin_;
     }
     void setBackgroundDisabledSkin(std::shared_ptr<display::DisplayObject> skin);
-    [[nodiscard]] double paddingTop() const { return paddingTop_; }
-    [[nodiscard]] double paddingRight() const { return paddingRight_; }
-    [[nodiscard]] double paddingBottom() const { return paddingBottom_; }
-    [[nodiscard]] double paddingLeft() const { return paddingLeft_; }
-    void setPaddingTop(double v);
-    void setPaddingRight(double v);
-    void setPaddingBottom(double v);
-    void setPaddingLeft(double v);
-    void setPadding(double v);
+    /// Space inside the edges.
+    [[nodiscard]] const display::Padding& padding() const { return padding_; }
+    void setPadding(const display::Padding& padding);
+    /// The same space on all four sides.
+    void setPadding(double all) { setPadding(display::Padding::all(all)); }
     /// Makes the scroll bars (before the children are created). Default: a plain ScrollBar.
     void setHorizontalScrollBarFactory(ScrollBarFactory f) { horizontalBarFactory_ = std::move(f); }
     void setVerticalScrollBarFactory(ScrollBarFactory f) { verticalBarFactory_ = std::move(f); }
@@ -191,7 +187,7 @@ private:
     bool snapToPages_ = false;
     double minimumDragDistance_ = 8;
     double pageWidth_ = kNaN, pageHeight_ = kNaN;
-    double paddingTop_ = 0, paddingRight_ = 0, paddingBottom_ = 0, paddingLeft_ = 0;
+    display::Padding padding_;
 
     double scrollH_ = 0, scrollV_ = 0;
     double maxH_ = 0, maxV_ = 0;

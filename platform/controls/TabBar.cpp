@@ -88,14 +88,13 @@ void TabBar::setVerticalAlign(VerticalAlign a) {
     run_.verticalAlign = a;
     invalidate(INVALIDATION_LAYOUT);
 }
-void TabBar::setPadding(double v) {
-    run_.paddingTop = run_.paddingRight = run_.paddingBottom = run_.paddingLeft = v;
-    invalidate(INVALIDATION_LAYOUT);
+void TabBar::setPadding(const display::Padding& padding) {
+    setAndInvalidate(run_.padding, padding, INVALIDATION_LAYOUT);
 }
 
 void TabBar::rebuild() {
     for (auto& t : tabs_)
-        t->removeFromParent(true);
+        t->removeFromParent(display::Removal::Dispose);
     tabs_.clear();
     const std::size_t n = data_ ? data_->length() : 0;
     for (std::size_t i = 0; i < n; ++i) {

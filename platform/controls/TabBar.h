@@ -51,7 +51,11 @@ public:
     void setHorizontalAlign(HorizontalAlign a);
     [[nodiscard]] VerticalAlign verticalAlign() const { return run_.verticalAlign; }
     void setVerticalAlign(VerticalAlign a);
-    void setPadding(double v);
+    /// Space inside the edges.
+    [[nodiscard]] const display::Padding& padding() const { return run_.padding; }
+    void setPadding(const display::Padding& padding);
+    /// The same space on all four sides.
+    void setPadding(double all) { setPadding(display::Padding::all(all)); }
 
     /// The tabs, in record order (after the last validation).
     [[nodiscard]] const std::vector<std::shared_ptr<ToggleButton>>& tabs() const { return tabs_; }
@@ -70,7 +74,7 @@ private:
     std::string customStyleName_;
     LabelFunction labelFunction_;
     TabInitializer tabInitializer_;
-    RunLayout run_{Direction::Horizontal, 0, true, HorizontalAlign::Justify, VerticalAlign::Justify};
+    RunLayout run_{Direction::Horizontal, 0, true, HorizontalAlign::Justify, VerticalAlign::Justify, {}};
     std::vector<std::shared_ptr<ToggleButton>> tabs_;
     int selectedIndex_ = -1;
     bool rebuildNeeded_ = true;

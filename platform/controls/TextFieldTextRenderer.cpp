@@ -39,15 +39,11 @@ TextFieldTextRenderer::TextFieldTextRenderer() {
 TextFieldTextRenderer::~TextFieldTextRenderer() = default;
 
 void TextFieldTextRenderer::setText(std::string text) {
-    if (text_ == text) return;
-    text_ = std::move(text);
-    invalidate(INVALIDATION_DATA);
+    setAndInvalidate(text_, std::move(text), INVALIDATION_DATA);
 }
 
 void TextFieldTextRenderer::setTextFormat(display::TextFormat format) {
-    if (format_ == format) return;
-    format_ = std::move(format);
-    invalidate(INVALIDATION_STYLES);
+    setAndInvalidate(format_, std::move(format), INVALIDATION_STYLES);
 }
 
 void TextFieldTextRenderer::setFont(const std::string& face, double size, unsigned color) {
@@ -59,15 +55,11 @@ void TextFieldTextRenderer::setFont(const std::string& face, double size, unsign
 }
 
 void TextFieldTextRenderer::setWordWrap(bool v) {
-    if (wordWrap_ == v) return;
-    wordWrap_ = v;
-    invalidate(INVALIDATION_STYLES);
+    setAndInvalidate(wordWrap_, v, INVALIDATION_STYLES);
 }
 
 void TextFieldTextRenderer::setIsHTML(bool v) {
-    if (isHTML_ == v) return;
-    isHTML_ = v;
-    invalidate(INVALIDATION_STYLES);
+    setAndInvalidate(isHTML_, v, INVALIDATION_STYLES);
 }
 
 void TextFieldTextRenderer::setSnapToPixels(bool v) {

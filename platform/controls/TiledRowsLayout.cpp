@@ -46,12 +46,12 @@ LayoutResult TiledRowsLayout::layout(std::span<LayoutItem> items, const LayoutBo
                                                                   : kNaN;
 
     const int columns = requestedColumnCount_ > 0 ? requestedColumnCount_
-                                                  : fitCount(knownWidth - paddingLeft_ - paddingRight_, tileW,
-                                                             horizontalGap_, count);
+                                                  : fitCount(knownWidth - padding_.left - padding_.right,
+                                                             tileW, horizontalGap_, count);
     const int totalRows = count > 0 ? (count + columns - 1) / columns : 0;
     int rowsPerPage = std::max(1, totalRows);
     if (paging_ != Paging::None && !std::isnan(knownHeight))
-        rowsPerPage = fitCount(knownHeight - paddingTop_ - paddingBottom_, tileH, verticalGap_, totalRows);
+        rowsPerPage = fitCount(knownHeight - padding_.top - padding_.bottom, tileH, verticalGap_, totalRows);
     const int perPage = paging_ == Paging::None ? std::max(1, count) : columns * rowsPerPage;
     const int pages = paging_ == Paging::None ? 1 : std::max(1, (count + perPage - 1) / perPage);
 
@@ -59,23 +59,24 @@ LayoutResult TiledRowsLayout::layout(std::span<LayoutItem> items, const LayoutBo
     const double pageWidth =
         !std::isnan(bounds.explicitWidth)
             ? bounds.explicitWidth
-            : clampSize(paddingLeft_ + runLength(usedColumns, tileW, horizontalGap_) + paddingRight_,
+            : clampSize(padding_.left + runLength(usedColumns, tileW, horizontalGap_) + padding_.right,
                         bounds.minWidth, bounds.maxWidth);
     double pageHeight;
     if (paging_ == Paging::None) {
-        pageHeight = paddingTop_ + runLength(totalRows, tileH, verticalGap_) + paddingBottom_;
+        pageHeight = padding_.top + runLength(totalRows, tileH, verticalGap_) + padding_.bottom;
     } else {
         const int usedRows = std::min(rowsPerPage, totalRows);
-        pageHeight = !std::isnan(bounds.explicitHeight)
-                         ? bounds.explicitHeight
-                         : clampSize(paddingTop_ + runLength(usedRows, tileH, verticalGap_) + paddingBottom_,
-                                     bounds.minHeight, bounds.maxHeight);
+        pageHeight =
+            !std::isnan(bounds.explicitHeight)
+                ? bounds.explicitHeight
+                : clampSize(padding_.top + runLength(usedRows, tileH, verticalGap_) + padding_.bottom,
+                            bounds.minHeight, bounds.maxHeight);
     }
     // Free height the grid aligns in: the page, or for unpaged content the explicit height.
     const double alignHeight =
         paging_ == Paging::None && !std::isnan(bounds.explicitHeight) ? bounds.explicitHeight : pageHeight;
-    const double freeW = pageWidth - paddingLeft_ - paddingRight_;
-    const double freeH = alignHeight - paddingTop_ - paddingBottom_;
+    const double freeW = pageWidth - padding_.left - padding_.right;
+    const double freeH = alignHeight - padding_.top - padding_.bottom;
 
     int index = 0; // among included items
     for (auto& it : items) {
@@ -89,8 +90,8 @@ LayoutResult TiledRowsLayout::layout(std::span<LayoutItem> items, const LayoutBo
         const double gridH = runLength(pageRows, tileH, verticalGap_);
         const double pageX = paging_ == Paging::Horizontal ? page * pageWidth : 0;
         const double pageY = paging_ == Paging::Vertical ? page * pageHeight : 0;
-        const double startX = paddingLeft_ + std::max(0.0, freeW - gridW) * fraction(horizontalAlign_);
-        const double startY = paddingTop_ + std::max(0.0, freeH - gridH) * fraction(verticalAlign_);
+        const double startX = padding_.left + std::max(0.0, freeW - gridW) * fraction(horizontalAlign_);
+        const double startY = padding_.top + std::max(0.0, freeH - gridH) * fraction(verticalAlign_);
         const double tileX = pageX + startX + (onPage % columns) * (tileW + horizontalGap_);
         const double tileY = pageY + startY + (onPage / columns) * (tileH + verticalGap_);
 

@@ -41,20 +41,11 @@ public:
         setVerticalGap(v);
     }
 
-    [[nodiscard]] double paddingTop() const { return paddingTop_; }
-    [[nodiscard]] double paddingRight() const { return paddingRight_; }
-    [[nodiscard]] double paddingBottom() const { return paddingBottom_; }
-    [[nodiscard]] double paddingLeft() const { return paddingLeft_; }
-    void setPaddingTop(double v) { set(paddingTop_, v); }
-    void setPaddingRight(double v) { set(paddingRight_, v); }
-    void setPaddingBottom(double v) { set(paddingBottom_, v); }
-    void setPaddingLeft(double v) { set(paddingLeft_, v); }
-    void setPadding(double v) {
-        setPaddingTop(v);
-        setPaddingRight(v);
-        setPaddingBottom(v);
-        setPaddingLeft(v);
-    }
+    /// Space inside the edges.
+    [[nodiscard]] const display::Padding& padding() const { return padding_; }
+    void setPadding(const display::Padding& padding) { set(padding_, padding); }
+    /// The same space on all four sides.
+    void setPadding(double all) { setPadding(display::Padding::all(all)); }
 
     /// Where the grid sits across the free width: Left, Center or Right (Justify acts as Left).
     [[nodiscard]] HorizontalAlign horizontalAlign() const { return horizontalAlign_; }
@@ -79,7 +70,7 @@ public:
 private:
     Paging paging_ = Paging::None;
     double horizontalGap_ = 0, verticalGap_ = 0;
-    double paddingTop_ = 0, paddingRight_ = 0, paddingBottom_ = 0, paddingLeft_ = 0;
+    display::Padding padding_;
     HorizontalAlign horizontalAlign_ = HorizontalAlign::Center;
     VerticalAlign verticalAlign_ = VerticalAlign::Top;
     HorizontalAlign tileHorizontalAlign_ = HorizontalAlign::Center;

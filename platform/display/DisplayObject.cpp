@@ -147,11 +147,11 @@ DisplayObject* DisplayObject::root() const {
     return const_cast<DisplayObject*>(o);
 }
 
-void DisplayObject::removeFromParent(bool dispose) {
+void DisplayObject::removeFromParent(Removal how) {
     if (parent_ != nullptr)
-        parent_->removeChild(this, dispose);
-    else if (dispose)
-        this->dispose();
+        parent_->removeChild(this, how);
+    else if (how == Removal::Dispose)
+        dispose();
 }
 
 std::shared_ptr<DisplayObject> DisplayObject::sharedFromThis() {

@@ -27,6 +27,12 @@ enum class BlendMode {
     None,     ///< src (replaces the destination)
 };
 
+/// What becomes of an object taken off the display list: `Keep` leaves it usable (it may be added
+/// again), `Dispose` also disposes it.
+///
+///     child->removeFromParent(Removal::Dispose);
+enum class Removal { Keep, Dispose };
+
 /// The base of everything on the display list: a transform relative to its parent, alpha,
 /// visibility, touchability, a name, bounds, coordinate conversion, hit testing, an optional
 /// filter and a virtual `render(Painter&)`.
@@ -102,8 +108,9 @@ public:
     [[nodiscard]] Stage* stage() const;
     /// The topmost ancestor (this object when it has no parent).
     [[nodiscard]] DisplayObject* root() const;
-    /// Removes this object from its parent (no effect without one), optionally disposing it.
-    void removeFromParent(bool dispose = false);
+    /// Removes this object from its parent (no effect without one); `Removal::Dispose` also
+    /// disposes it (with or without a parent).
+    void removeFromParent(Removal how = Removal::Keep);
     /// This object as a shared_ptr (the object must be owned by one).
     [[nodiscard]] std::shared_ptr<DisplayObject> sharedFromThis();
     [[nodiscard]] std::shared_ptr<const DisplayObject> sharedFromThis() const;

@@ -66,13 +66,13 @@ void DisplayObjectContainer::addChildAtImpl(const std::shared_ptr<DisplayObject>
     }
 }
 
-std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(const DisplayObject* child, bool dispose) {
+std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(const DisplayObject* child, Removal how) {
     const int index = getChildIndex(child);
     if (index < 0) return nullptr;
-    return removeChildAt(index, dispose);
+    return removeChildAt(index, how);
 }
 
-std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index, bool dispose) {
+std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index, Removal how) {
     if (index < 0 || index >= numChildren()) return nullptr;
     auto child = children_[static_cast<size_t>(index)];
     auto keepSelf = weak_from_this().lock();
@@ -94,15 +94,15 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index, 
         child->parent_ = nullptr;
         setRequiresRedraw();
     }
-    if (dispose) child->dispose();
+    if (how == Removal::Dispose) child->dispose();
     return child;
 }
 
-void DisplayObjectContainer::removeChildren(int beginIndex, int endIndex, bool dispose) {
+void DisplayObjectContainer::removeChildren(int beginIndex, int endIndex, Removal how) {
     if (endIndex < 0 || endIndex >= numChildren()) endIndex = numChildren() - 1;
     beginIndex = std::max(0, beginIndex);
     for (int i = beginIndex; i <= endIndex && beginIndex < numChildren(); ++i)
-        removeChildAt(beginIndex, dispose);
+        removeChildAt(beginIndex, how);
 }
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildAt(int index) const {

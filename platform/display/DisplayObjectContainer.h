@@ -40,17 +40,17 @@ public:
         return child;
     }
     /// Removes `child` (null when it is not a child here) and returns it; disposes it if asked.
-    std::shared_ptr<DisplayObject> removeChild(const DisplayObject* child, bool dispose = false);
+    std::shared_ptr<DisplayObject> removeChild(const DisplayObject* child, Removal how = Removal::Keep);
     std::shared_ptr<DisplayObject> removeChild(const std::shared_ptr<DisplayObject>& child,
-                                               bool dispose = false) {
-        return removeChild(child.get(), dispose);
+                                               Removal how = Removal::Keep) {
+        return removeChild(child.get(), how);
     }
     /// Removes the child at `index` (null when out of range).
-    std::shared_ptr<DisplayObject> removeChildAt(int index, bool dispose = false);
+    std::shared_ptr<DisplayObject> removeChildAt(int index, Removal how = Removal::Keep);
     /// Removes the children from `beginIndex` to `endIndex` inclusive (-1: the last).
-    void removeChildren(int beginIndex = 0, int endIndex = -1, bool dispose = false);
-    /// Same as removeChildren(0, -1, dispose).
-    void removeChildren(bool dispose) { removeChildren(0, -1, dispose); }
+    void removeChildren(int beginIndex = 0, int endIndex = -1, Removal how = Removal::Keep);
+    /// Same as removeChildren(0, -1, how).
+    void removeChildren(Removal how) { removeChildren(0, -1, how); }
 
     [[nodiscard]] int numChildren() const { return static_cast<int>(children_.size()); }
     /// The child at `index`, or null when out of range.

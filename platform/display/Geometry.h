@@ -58,6 +58,17 @@ struct Rectangle {
     bool operator==(const Rectangle&) const = default;
 };
 
+/// Space kept free inside a box, per side: a text field's margins, a control's or a layout's
+/// paddings.
+///
+///     header->setPadding({.left = 150, .right = 150});
+struct Padding {
+    double left = 0, right = 0, top = 0, bottom = 0;
+    /// The same space on all four sides.
+    [[nodiscard]] static constexpr Padding all(double p) { return {p, p, p, p}; }
+    bool operator==(const Padding&) const = default;
+};
+
 /// A 2D affine transformation, mapping (x, y) to (a*x + c*y + tx, b*x + d*y + ty).
 struct Matrix {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;

@@ -54,19 +54,19 @@ void Stage::advanceFrame(double passedSeconds) {
         if (object->hasEventListener(EventType::ENTER_FRAME)) object->dispatchEvent(event);
 }
 
-void Stage::watchAddedToStage(const events::Trackable& owner, std::function<void(DisplayObject&)> fn) {
+void Stage::watchAddedToStage(const events::Owner& owner, std::function<void(DisplayObject&)> fn) {
     for (auto& w : watchers_) {
-        if (w.key == &owner) {
-            w.owner = owner.lifetime();
+        if (w.owner.refersTo(owner)) {
+            w.owner = owner;
             w.fn = std::move(fn);
             return;
         }
     }
-    watchers_.push_back({&owner, owner.lifetime(), std::move(fn)});
+    watchers_.push_back({owner, std::move(fn)});
 }
 
-void Stage::unwatchAddedToStage(const events::Trackable& owner) {
-    std::erase_if(watchers_, [&](const Watcher& w) { return w.key == &owner; });
+void Stage::unwatchAddedToStage(const events::Owner& owner) {
+    std::erase_if(watchers_, [&](const Watcher& w) { return w.owner.refersTo(owner); });
 }
 
 void Stage::notifyWatchers(DisplayObject& object) {

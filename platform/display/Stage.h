@@ -58,8 +58,8 @@ public:
     /// Calls `fn` for every object just before it receives `ADDED_TO_STAGE` (for the theme: it
     /// must style a control before the control's own listeners run). Keyed by owner: watching
     /// twice replaces the function; it stops when the owner is destroyed.
-    void watchAddedToStage(const events::Trackable& owner, std::function<void(DisplayObject&)> fn);
-    void unwatchAddedToStage(const events::Trackable& owner);
+    void watchAddedToStage(const events::Owner& owner, std::function<void(DisplayObject&)> fn);
+    void unwatchAddedToStage(const events::Owner& owner);
     /// Runs the watchers for `object` (called by containers).
     void notifyWatchers(DisplayObject& object);
 
@@ -67,8 +67,7 @@ public:
 
 private:
     struct Watcher {
-        const void* key;
-        std::weak_ptr<const void> owner;
+        events::Owner owner;
         std::function<void(DisplayObject&)> fn;
     };
     double stageWidth_;

@@ -265,7 +265,8 @@ void TextField::rasterize() {
         for (const LayoutRun& run : line.runs) {
             if (run.x >= width || run.x + run.width <= 0) continue;
             const host::GlyphCoverage coverage =
-                engine->rasterize(layout_.face, layout_.fontSize, run.text, format_.bold);
+                engine->rasterize(layout_.face, layout_.fontSize, run.text,
+                                  format_.bold ? host::FontWeight::Bold : host::FontWeight::Regular);
             if (coverage.empty()) continue;
             compose(pixels, width, height, coverage, int(std::lround(run.x)), int(std::lround(line.y)),
                     run.color);

@@ -45,15 +45,15 @@ FlatText flatten(const std::vector<TextSpan>& spans, unsigned defaultColor) {
 
 class Measurer {
 public:
-    Measurer(host::FontEngine& fonts, std::string face, double size, bool bold)
-        : fonts_(fonts), face_(std::move(face)), size_(size), bold_(bold) {}
-    double width(std::string_view text) const { return fonts_.measureWidth(face_, size_, text, bold_); }
+    Measurer(host::FontEngine& fonts, std::string face, double size, host::FontWeight weight)
+        : fonts_(fonts), face_(std::move(face)), size_(size), weight_(weight) {}
+    double width(std::string_view text) const { return fonts_.measureWidth(face_, size_, text, weight_); }
 
 private:
     host::FontEngine& fonts_;
     std::string face_;
     double size_;
-    bool bold_;
+    host::FontWeight weight_;
 };
 
 using ByteRange = std::pair<std::size_t, std::size_t>;
@@ -143,8 +143,9 @@ TextLayoutResult layoutAtSize(host::FontEngine& fonts, const FlatText& flat, con
     TextLayoutResult r;
     r.face = face;
     r.fontSize = host::FontEngine::effectiveSize(size);
-    const host::FontMetrics m = fonts.metrics(face, r.fontSize, format.bold);
-    const Measurer measure(fonts, face, r.fontSize, format.bold);
+    const host::FontWeight weight = format.bold ? host::FontWeight::Bold : host::FontWeight::Regular;
+    const host::FontMetrics m = fonts.metrics(face, r.fontSize, weight);
+    const Measurer measure(fonts, face, r.fontSize, weight);
     const Padding& pad = box.padding;
 
     const bool autoWidth = box.autoSize == AutoSize::Horizontal || box.autoSize == AutoSize::BothDirections;

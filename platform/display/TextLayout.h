@@ -37,13 +37,6 @@ enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
 enum class AutoSize { None, Horizontal, Vertical, BothDirections };
 
-/// Space kept free inside the box, per side.
-struct Padding {
-    double left = 0, right = 0, top = 0, bottom = 0;
-    static Padding all(double p) { return {p, p, p, p}; }
-    bool operator==(const Padding&) const = default;
-};
-
 /// How text looks.
 struct TextFormat {
     std::string font; ///< face name; empty or unknown means the engine's default face

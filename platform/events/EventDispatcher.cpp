@@ -4,13 +4,12 @@
 
 namespace platform::events {
 
-void EventDispatcher::add(const std::string& type, ListenerKey key, std::weak_ptr<const void> owner,
-                          Callback cb, bool owned) {
+void EventDispatcher::add(const std::string& type, ListenerKey key, Owner owner, Callback cb) {
     auto& list = listeners_[type];
-    std::erase_if(list, [](const auto& e) { return e->owned && e->owner.expired(); });
+    std::erase_if(list, [](const auto& e) { return e->owner.expired(); });
     for (const auto& e : list)
         if (e->key == key) return;
-    list.push_back(std::make_shared<Entry>(Entry{std::move(key), std::move(owner), owned, std::move(cb)}));
+    list.push_back(std::make_shared<Entry>(Entry{std::move(key), std::move(owner), std::move(cb)}));
 }
 
 void EventDispatcher::remove(const std::string& type, const ListenerKey& key) {
@@ -32,7 +31,7 @@ bool EventDispatcher::hasEventListener(const std::string& type) const {
     auto it = listeners_.find(type);
     if (it == listeners_.end()) return false;
     return std::any_of(it->second.begin(), it->second.end(),
-                       [](const auto& e) { return !e->owned || !e->owner.expired(); });
+                       [](const auto& e) { return !e->owner.expired(); });
 }
 
 void EventDispatcher::invokeListeners(Event& event) {
@@ -41,7 +40,7 @@ void EventDispatcher::invokeListeners(Event& event) {
     const auto snapshot = it->second; // the list as it stood when delivery began
     bool sawExpired = false;
     for (const auto& entry : snapshot) {
-        if (entry->owned && entry->owner.expired()) {
+        if (entry->owner.expired()) {
             sawExpired = true;
             continue;
         }
@@ -52,7 +51,7 @@ void EventDispatcher::invokeListeners(Event& event) {
         // The map may have changed during delivery: look the list up again.
         auto again = listeners_.find(event.type());
         if (again != listeners_.end())
-            std::erase_if(again->second, [](const auto& e) { return e->owned && e->owner.expired(); });
+            std::erase_if(again->second, [](const auto& e) { return e->owner.expired(); });
     }
 }
 

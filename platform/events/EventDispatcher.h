@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/events/Event.h"
-#include "platform/events/Trackable.h"
+#include "platform/events/Owner.h"
 
 #include <cstring>
 #include <functional>
@@ -58,30 +58,30 @@ public:
     ~EventDispatcher() override = default;
 
     /// A member function of `owner`, keyed by (owner, function). Owner must be Trackable.
-    template <class Owner, class Fn>
+    template <class Self, class Fn>
     requires std::is_member_function_pointer_v<Fn>
-    void addEventListener(const std::string& type, Owner* owner, Fn fn) {
-        static_assert(std::is_base_of_v<Trackable, Owner>, "a listener's owner must derive from Trackable");
-        add(type, ListenerKey::forMember(owner, fn), owner->lifetime(), adaptMember(owner, fn));
+    void addEventListener(const std::string& type, Self* owner, Fn fn) {
+        static_assert(std::is_base_of_v<Trackable, Self>, "a listener's owner must derive from Trackable");
+        add(type, ListenerKey::forMember(owner, fn), Owner(owner), adaptMember(owner, fn));
     }
-    template <class Owner, class Fn>
+    template <class Self, class Fn>
     requires std::is_member_function_pointer_v<Fn>
-    void removeEventListener(const std::string& type, Owner* owner, Fn fn) {
+    void removeEventListener(const std::string& type, Self* owner, Fn fn) {
         remove(type, ListenerKey::forMember(owner, fn));
     }
 
     /// Any callable, keyed by (owner, tag); it runs only while `owner` lives.
     template <class Fn>
-    void addEventListener(const std::string& type, const Trackable& owner, const std::string& tag, Fn&& fn) {
-        add(type, ListenerKey::forTag(&owner, tag), owner.lifetime(), adaptCallable(std::forward<Fn>(fn)));
+    void addEventListener(const std::string& type, const Owner& owner, const std::string& tag, Fn&& fn) {
+        add(type, ListenerKey::forTag(owner.id(), tag), owner, adaptCallable(std::forward<Fn>(fn)));
     }
-    void removeEventListener(const std::string& type, const Trackable& owner, const std::string& tag) {
-        remove(type, ListenerKey::forTag(&owner, tag));
+    void removeEventListener(const std::string& type, const Owner& owner, const std::string& tag) {
+        remove(type, ListenerKey::forTag(owner.id(), tag));
     }
 
-    /// A stand-alone function, keyed by its address; it never expires.
+    /// A stand-alone function, keyed by its address; it belongs to nobody and never expires.
     template <class R, class... A> void addEventListener(const std::string& type, R (*fn)(A...)) {
-        add(type, ListenerKey::forMember(nullptr, fn), {}, adaptCallable(fn), /*owned*/ false);
+        add(type, ListenerKey::forMember(nullptr, fn), Owner::none(), adaptCallable(fn));
     }
     template <class R, class... A> void removeEventListener(const std::string& type, R (*fn)(A...)) {
         remove(type, ListenerKey::forMember(nullptr, fn));
@@ -106,13 +106,11 @@ private:
     using Callback = std::function<void(Event&)>;
     struct Entry {
         ListenerKey key;
-        std::weak_ptr<const void> owner;
-        bool owned = true;
+        Owner owner;
         Callback callback;
     };
 
-    void add(const std::string& type, ListenerKey key, std::weak_ptr<const void> owner, Callback cb,
-             bool owned = true);
+    void add(const std::string& type, ListenerKey key, Owner owner, Callback cb);
     void remove(const std::string& type, const ListenerKey& key);
     void invokeListeners(Event& event);
 
@@ -121,7 +119,7 @@ private:
         return adaptInvoker<F>(F(std::forward<Fn>(fn)));
     }
 
-    template <class Owner, class Fn> static Callback adaptMember(Owner* owner, Fn fn) {
+    template <class Self, class Fn> static Callback adaptMember(Self* owner, Fn fn) {
         return adaptInvoker<Fn>(fn, owner);
     }
 

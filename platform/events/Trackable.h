@@ -20,8 +20,13 @@ public:
     Trackable& operator=(const Trackable&) { return *this; }
     virtual ~Trackable() = default;
 
-    /// Expires when this object is destroyed.
+    /// Expires when this object is destroyed (or when it called `endLifetime()`).
     [[nodiscard]] std::weak_ptr<const void> lifetime() const { return token_; }
+
+protected:
+    /// Expires the token now, for a destructor that must silence its callbacks before its own
+    /// members go (a member's destructor may otherwise call back into a half-destroyed owner).
+    void endLifetime() { token_.reset(); }
 
 private:
     std::shared_ptr<char> token_;

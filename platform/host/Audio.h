@@ -54,11 +54,13 @@ public:
     [[nodiscard]] virtual bool isPlaying() const = 0;
 };
 
-class Audio {
+// The audio is `Trackable`: its channels and its stream loads watch it through its liveness
+// token, so a channel that outlives the audio is silent.
+class Audio : public events::Trackable {
 public:
     static constexpr int kForever = -1;
 
-    virtual ~Audio() = default;
+    ~Audio() override = default;
 
     // Decodes a complete sound file (WAV, OGG Vorbis, MP3) held in memory. Null (and a logged
     // error) when it cannot be decoded.

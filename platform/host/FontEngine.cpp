@@ -74,15 +74,18 @@ template <class Op> bool FontEngine::withFace(std::string_view face, Op&& op) {
     return false;
 }
 
-FontMetrics FontEngine::metrics(std::string_view face, double size, bool bold) {
+FontMetrics FontEngine::metrics(std::string_view face, double size, FontWeight weight) {
+    const bool bold = weight == FontWeight::Bold;
     FontMetrics m;
     const int px = effectiveSize(size);
     if (!withFace(face, [&](const std::string& path) { return doMetrics(path, px, bold, m); })) return {};
     return m;
 }
 
-double FontEngine::measureWidth(std::string_view face, double size, std::string_view utf8, bool bold) {
+double FontEngine::measureWidth(std::string_view face, double size, std::string_view utf8,
+                                FontWeight weight) {
     if (utf8.empty()) return 0;
+    const bool bold = weight == FontWeight::Bold;
     int width = 0;
     const int px = effectiveSize(size);
     if (!withFace(face, [&](const std::string& path) { return doMeasure(path, px, bold, utf8, width); }))
@@ -90,13 +93,16 @@ double FontEngine::measureWidth(std::string_view face, double size, std::string_
     return width;
 }
 
-FontEngine::Size FontEngine::measure(std::string_view face, double size, std::string_view utf8, bool bold) {
-    return {measureWidth(face, size, utf8, bold), double(metrics(face, size, bold).height)};
+FontEngine::Size FontEngine::measure(std::string_view face, double size, std::string_view utf8,
+                                     FontWeight weight) {
+    return {measureWidth(face, size, utf8, weight), double(metrics(face, size, weight).height)};
 }
 
-GlyphCoverage FontEngine::rasterize(std::string_view face, double size, std::string_view utf8, bool bold) {
+GlyphCoverage FontEngine::rasterize(std::string_view face, double size, std::string_view utf8,
+                                    FontWeight weight) {
     GlyphCoverage out;
     if (utf8.empty()) return out;
+    const bool bold = weight == FontWeight::Bold;
     const int px = effectiveSize(size);
     if (!withFace(face, [&](const std::string& path) { return doRasterize(path, px, bold, utf8, out); }))
         return {};

@@ -31,6 +31,10 @@
 
 namespace platform::host {
 
+/// The weight text is set in. `Bold` is the regular face emboldened (the embedded faces have only
+/// their regular weight).
+enum class FontWeight { Regular, Bold };
+
 /// The vertical metrics of a face at one size.
 struct FontMetrics {
     int ascent = 0;   ///< baseline to the top of the line box
@@ -83,20 +87,22 @@ public:
     [[nodiscard]] std::string resolveFace(std::string_view name);
 
     // -- text -----------------------------------------------------------------------------
-    [[nodiscard]] FontMetrics metrics(std::string_view face, double size, bool bold = false);
+    [[nodiscard]] FontMetrics metrics(std::string_view face, double size,
+                                      FontWeight weight = FontWeight::Regular);
     /// The advance width of `utf8` set on one line (newlines are not interpreted).
     [[nodiscard]] double measureWidth(std::string_view face, double size, std::string_view utf8,
-                                      bool bold = false);
+                                      FontWeight weight = FontWeight::Regular);
     /// Width and height of one line of `utf8`; the height is the face's line height (also for an
     /// empty run).
     struct Size {
         double width = 0;
         double height = 0;
     };
-    [[nodiscard]] Size measure(std::string_view face, double size, std::string_view utf8, bool bold = false);
+    [[nodiscard]] Size measure(std::string_view face, double size, std::string_view utf8,
+                               FontWeight weight = FontWeight::Regular);
     /// Rasterises one line of `utf8` (anti-aliased). Empty text gives empty coverage.
     [[nodiscard]] GlyphCoverage rasterize(std::string_view face, double size, std::string_view utf8,
-                                          bool bold = false);
+                                          FontWeight weight = FontWeight::Regular);
 
     /// Whole-pixel size actually used for a requested size.
     [[nodiscard]] static int effectiveSize(double size);

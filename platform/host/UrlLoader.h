@@ -20,7 +20,7 @@
 // still carries its status and body. Certificate and TLS failures are Security errors; a missing
 // file, a refused connection, a time-out or a bad address are Io errors.
 
-#include "platform/events/Trackable.h"
+#include "platform/events/Owner.h"
 
 #include <atomic>
 #include <chrono>
@@ -110,14 +110,9 @@ public:
 
     virtual ~UrlLoader() = default;
 
-    // Starts a load; `done` runs in a later pump(), unless dropped (see above).
-    virtual LoadHandle load(UrlRequest request, Completion done) = 0;
-    // The same, dropped as well once `owner` has expired (pass a Trackable's lifetime() or any
-    // weak_ptr).
-    virtual LoadHandle load(UrlRequest request, std::weak_ptr<const void> owner, Completion done) = 0;
-    LoadHandle load(UrlRequest request, const events::Trackable& owner, Completion done) {
-        return load(std::move(request), owner.lifetime(), std::move(done));
-    }
+    /// Starts a load; `done` runs in a later pump(), unless dropped (see above): also once `owner`
+    /// has expired. A load that belongs to nobody says so with `events::Owner::none()`.
+    virtual LoadHandle load(UrlRequest request, const events::Owner& owner, Completion done) = 0;
 
     // Runs the completions that are ready, on the calling thread. Never blocks. A completion
     // may start new loads (they complete in a later pump).

@@ -11,9 +11,12 @@
 // trust store of the options (or the system's when none is given) and its name against the host
 // of the address; there is deliberately no way to accept a certificate that fails either check.
 
+#include "platform/events/Owner.h"
+
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace platform::host {
 
@@ -27,7 +30,8 @@ struct WebSocketOptions {
     std::size_t maxMessageBytes = 4 * 1024 * 1024;
 };
 
-class WebSocket {
+// A WebSocket is `Trackable`: it watches its own token across a callback, which may destroy it.
+class WebSocket : public events::Trackable {
 public:
     enum class State { Closed, Opening, Open };
 
@@ -44,10 +48,13 @@ public:
         std::function<void(int code, const std::string& reason)> onClose;
     };
 
-    virtual ~WebSocket() = default;
+    ~WebSocket() override = default;
 
-    // Replaces the callbacks; may be called at any time, also from inside a callback.
-    virtual void setCallbacks(Callbacks callbacks) = 0;
+    /// Replaces the callbacks; they run only while `owner` lives. May be called at any time, also
+    /// from inside a callback.
+    void setCallbacks(const events::Owner& owner, Callbacks callbacks) {
+        installCallbacks(owner.isNone() ? std::move(callbacks) : guarded(owner, std::move(callbacks)));
+    }
 
     // Starts connecting to `url` ("wss://host[:port]/path"). A connection that is still open or
     // opening is dropped first, silently. A malformed or non-wss address is reported through
@@ -70,6 +77,23 @@ public:
     // Runs the I/O that is ready and delivers its callbacks, on the calling thread. Never blocks.
     // The WebSocket may be destroyed from inside one of its callbacks.
     virtual void poll() = 0;
+
+protected:
+    /// Stores the callbacks that `poll()` runs (already checked against their owner).
+    virtual void installCallbacks(Callbacks callbacks) = 0;
+
+private:
+    template <class... A>
+    static std::function<void(A...)> guarded(const events::Owner& owner, std::function<void(A...)> fn) {
+        if (!fn) return {};
+        return [owner, fn = std::move(fn)](A... args) {
+            if (!owner.expired()) fn(args...);
+        };
+    }
+    static Callbacks guarded(const events::Owner& owner, Callbacks c) {
+        return {guarded(owner, std::move(c.onOpen)), guarded(owner, std::move(c.onMessage)),
+                guarded(owner, std::move(c.onError)), guarded(owner, std::move(c.onClose))};
+    }
 };
 
 } // namespace platform::host

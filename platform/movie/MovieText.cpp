@@ -37,7 +37,7 @@ void MovieText::setText(std::string text) {
 
 void MovieText::rebuild() {
     if (view_) {
-        removeChild(view_.get(), /*dispose*/ true);
+        removeChild(view_.get(), display::Removal::Dispose);
         view_.reset();
     }
     if (factory_) {

@@ -133,25 +133,23 @@ void AnalyticsClient::flush() {
     request.headers = {{"Content-Type", "application/json"},
                        {"Authorization", host::hmacSha256Base64(hmac_, secretKey_, request.body)}};
     inFlight_ = count;
-    loader_.load(
-        std::move(request), std::weak_ptr<const void>(lifetime_), [this](host::UrlResponse response) {
-            const std::size_t sent = inFlight_;
-            inFlight_ = 0;
-            if (response.ok()) {
-                queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(std::min(sent, queue_.size())));
-                return;
-            }
-            if (response.error == host::LoadError::Http && response.status >= 400 && response.status < 500) {
-                platform::host::log::error(kTag, "the collector refused a batch of " + std::to_string(sent) +
-                                                     " events (status " + std::to_string(response.status) +
-                                                     ")");
-                queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(std::min(sent, queue_.size())));
-                return;
-            }
-            platform::host::log::warn(kTag, "batch not delivered (" +
-                                                std::string(host::loadErrorName(response.error)) +
-                                                "); it goes again at the next flush");
-        });
+    loader_.load(std::move(request), *this, [this](host::UrlResponse response) {
+        const std::size_t sent = inFlight_;
+        inFlight_ = 0;
+        if (response.ok()) {
+            queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(std::min(sent, queue_.size())));
+            return;
+        }
+        if (response.error == host::LoadError::Http && response.status >= 400 && response.status < 500) {
+            platform::host::log::error(kTag, "the collector refused a batch of " + std::to_string(sent) +
+                                                 " events (status " + std::to_string(response.status) + ")");
+            queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(std::min(sent, queue_.size())));
+            return;
+        }
+        platform::host::log::warn(kTag, "batch not delivered (" +
+                                            std::string(host::loadErrorName(response.error)) +
+                                            "); it goes again at the next flush");
+    });
 }
 
 } // namespace platform::sdk

@@ -41,11 +41,11 @@ struct AnalyticsSettings {
 // unusable.
 [[nodiscard]] AnalyticsSettings analyticsSettingsFromObject(const Object& settings);
 
-class AnalyticsClient {
+class AnalyticsClient : public events::Trackable {
 public:
     AnalyticsClient(AnalyticsSettings settings, host::UrlLoader& loader, const host::Hmac& hmac,
                     const host::Clock& clock, host::Random& random);
-    ~AnalyticsClient();
+    ~AnalyticsClient() override;
     AnalyticsClient(const AnalyticsClient&) = delete;
     AnalyticsClient& operator=(const AnalyticsClient&) = delete;
 
@@ -79,7 +79,6 @@ private:
     const host::Hmac& hmac_;
     const host::Clock& clock_;
     host::Random& random_;
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 
     bool ready_ = false;
     std::string secretKey_;

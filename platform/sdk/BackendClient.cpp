@@ -75,14 +75,13 @@ BackendSettings backendSettingsFromObject(const Object& json) {
 
 BackendClient::BackendClient(std::shared_ptr<host::WebSocket> socket, const host::Hmac& hmac,
                              const host::Clock& clock, host::Random& random)
-    : socket_(std::move(socket)), hmac_(hmac), clock_(clock), random_(random),
-      alive_(std::make_shared<bool>(true)) {
+    : socket_(std::move(socket)), hmac_(hmac), clock_(clock), random_(random) {
     if (!socket_) throw std::invalid_argument("BackendClient needs a WebSocket");
 }
 
 BackendClient::~BackendClient() {
-    *alive_ = false;
-    socket_->setCallbacks({});
+    endLifetime();
+    socket_->setCallbacks(events::Owner::none(), {});
     socket_->close();
 }
 
@@ -103,22 +102,16 @@ void BackendClient::init(BackendSettings settings, AvailabilityHandler onAvailab
         base.pop_back();
     baseUrl_ = base + "/ws/" + settings_.apiKey;
 
-    std::weak_ptr<bool> alive = alive_;
     host::WebSocket::Callbacks callbacks;
-    callbacks.onOpen = [this, alive] {
-        if (!alive.expired()) onOpen();
-    };
-    callbacks.onMessage = [this, alive](const std::string& text) {
-        if (!alive.expired()) onText(text);
-    };
+    callbacks.onOpen = [this] { onOpen(); };
+    callbacks.onMessage = [this](const std::string& text) { onText(text); };
     callbacks.onError = [](const std::string& reason) {
         platform::host::log::warn(kTag, "connection error: " + reason);
     };
-    callbacks.onClose = [this, alive](int code, const std::string& reason) {
-        if (!alive.expired())
-            onClosed("closed (" + std::to_string(code) + (reason.empty() ? "" : ", " + reason) + ")");
+    callbacks.onClose = [this](int code, const std::string& reason) {
+        onClosed("closed (" + std::to_string(code) + (reason.empty() ? "" : ", " + reason) + ")");
     };
-    socket_->setCallbacks(std::move(callbacks));
+    socket_->setCallbacks(*this, std::move(callbacks));
     connect();
 }
 
@@ -262,9 +255,9 @@ void BackendClient::failPending(const char* reason) {
 
 bool BackendClient::reportAvailability(bool available) {
     if (auto handler = onAvailability_) {
-        std::weak_ptr<bool> alive = alive_;
+        const events::Owner self(*this);
         handler(available);
-        return !alive.expired();
+        return !self.expired();
     }
     return true;
 }
@@ -375,10 +368,10 @@ void BackendClient::update() {
     if (deferred_.empty()) return;
     auto ready = std::move(deferred_);
     deferred_.clear();
-    std::weak_ptr<bool> alive = alive_;
+    const events::Owner self(*this); // a callback may destroy the client
     for (auto& [callback, reply] : ready) {
         callback(reply);
-        if (alive.expired()) return;
+        if (self.expired()) return;
     }
 }
 

@@ -67,7 +67,7 @@ struct BackendSettings {
 // its value).
 [[nodiscard]] BackendSettings backendSettingsFromObject(const Object& settings);
 
-class BackendClient {
+class BackendClient : public events::Trackable {
 public:
     using ReplyCallback = std::function<void(const Object& reply)>;
     using MessageHandler = std::function<void(const Object& message)>;
@@ -77,7 +77,7 @@ public:
 
     BackendClient(std::shared_ptr<host::WebSocket> socket, const host::Hmac& hmac, const host::Clock& clock,
                   host::Random& random);
-    ~BackendClient();
+    ~BackendClient() override;
     BackendClient(const BackendClient&) = delete;
     BackendClient& operator=(const BackendClient&) = delete;
 
@@ -140,7 +140,6 @@ private:
     const host::Hmac& hmac_;
     const host::Clock& clock_;
     host::Random& random_;
-    std::shared_ptr<bool> alive_;
 
     BackendSettings settings_;
     AvailabilityHandler onAvailability_;

@@ -104,6 +104,7 @@ void startEntry(const host::UrlResponse& settingsResponse) {
 
     program->host->fetchLoader().fetchWithProgress(
         {game::embedded::EmbeddedFiles::STARTUP_ASSETS, game::embedded::EmbeddedFiles::EMBEDDED_ASSETS},
+        *program,
         [](std::uint64_t loaded, std::uint64_t total) { program->entry->onDownloadProgress(loaded, total); },
         [](std::vector<host::UrlResponse> responses) { startGame(std::move(responses)); });
 }

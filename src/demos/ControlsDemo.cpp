@@ -182,7 +182,7 @@ ControlsDemo::ControlsDemo(const std::shared_ptr<display::Stage>& stage,
 
 ControlsDemo::~ControlsDemo() {
     if (auto a = alert_.lock()) a->close();
-    root_->removeFromParent(true);
+    root_->removeFromParent(display::Removal::Dispose);
     setDefaultTextRendererFactory({});
     PopUpManager::setDefaultOverlayFactory({});
 }
@@ -305,8 +305,7 @@ void ControlsDemo::installTheme() {
         a.setButtonGroupFactory([] {
             auto g = std::make_shared<ButtonGroup>();
             g->setGap(10);
-            g->setPadding(10);
-            g->setPaddingTop(0);
+            g->setPadding({.left = 10, .right = 10, .top = 0, .bottom = 10});
             g->setLastButtonFactory([] { return button("", "dark"); });
             return g;
         });

@@ -122,8 +122,8 @@ PlatformDemo::PlatformDemo(backends::AppRunner& runner) : runner_(runner), root_
 
 PlatformDemo::~PlatformDemo() {
     runner_.juggler().removeByOwner(*this);
-    root_->removeFromParent(true);
-    if (spinner_) spinner_->removeFromParent(true);
+    root_->removeFromParent(display::Removal::Dispose);
+    if (spinner_) spinner_->removeFromParent(display::Removal::Dispose);
 }
 
 void PlatformDemo::fitStage(int viewWidth, int viewHeight) {
@@ -325,7 +325,7 @@ void PlatformDemo::ripple(double stageX, double stageY) {
     std::weak_ptr<Image> weak = ring;
     runner_.juggler().tween(ring, 0.6, {{SCALE, 2.2}, {ALPHA, 0.0}},
                             {.transition = "easeOut", .owner = *this, .onComplete = [weak] {
-                                 if (auto r = weak.lock()) r->removeFromParent(true);
+                                 if (auto r = weak.lock()) r->removeFromParent(display::Removal::Dispose);
                              }});
 }
 

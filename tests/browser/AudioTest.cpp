@@ -73,21 +73,17 @@ class MemoryLoader final : public UrlLoader {
 public:
     std::map<std::string, Bytes> files;
 
-    platform::host::LoadHandle load(UrlRequest request, Completion done) override {
-        return load(std::move(request), std::weak_ptr<const void>(), std::move(done));
-    }
-    platform::host::LoadHandle load(UrlRequest request, std::weak_ptr<const void> owner,
+    platform::host::LoadHandle load(UrlRequest request, const platform::events::Owner& owner,
                                     Completion done) override {
         auto state = std::make_shared<platform::host::LoadHandle::State>();
-        const bool unowned = owner.expired(); // none given
-        queue_.push_back({request.url, std::move(owner), unowned, std::move(done), state});
+        queue_.push_back({request.url, owner, std::move(done), state});
         return platform::host::LoadHandle(state);
     }
     void pump() override {
         auto due = std::exchange(queue_, {});
         for (auto& p : due) {
             p.state->finished = true;
-            if (p.state->cancelled || (!p.unowned && p.owner.expired())) continue;
+            if (p.state->cancelled || p.owner.expired()) continue;
             UrlResponse r;
             r.url = p.url;
             auto it = files.find(p.url);
@@ -107,8 +103,7 @@ public:
 private:
     struct Pending {
         std::string url;
-        std::weak_ptr<const void> owner;
-        bool unowned;
+        platform::events::Owner owner;
         Completion done;
         std::shared_ptr<platform::host::LoadHandle::State> state;
     };

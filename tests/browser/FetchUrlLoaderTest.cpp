@@ -16,6 +16,7 @@ namespace {
 
 using platform::backends::web::FetchUrlLoader;
 using platform::backends::web::FetchUrlLoaderOptions;
+using platform::events::Owner;
 using platform::host::LoadError;
 using platform::host::UrlRequest;
 using platform::host::UrlResponse;
@@ -29,7 +30,7 @@ TEST(FetchUrlLoader, RelativeAddressesAreTheServedFolderSeenFromThePage) {
     FetchUrlLoader loader;
     std::vector<UrlResponse> got;
     for (const char* url : {"web_tests.html", "../bin/web_tests.html", "./web_tests.html?x=1"})
-        loader.load(url, [&](UrlResponse r) { got.push_back(std::move(r)); });
+        loader.load(url, Owner::none(), [&](UrlResponse r) { got.push_back(std::move(r)); });
     EXPECT_TRUE(got.empty()); // never inside load()
     EXPECT_EQ(loader.pendingCount(), 3u);
     ASSERT_TRUE(pumpUntil(loader, got, 3));
@@ -49,13 +50,13 @@ TEST(FetchUrlLoader, RelativeAddressesAreTheServedFolderSeenFromThePage) {
 TEST(FetchUrlLoader, AStatusOutside2xxIsAnHttpErrorWithItsBody) {
     FetchUrlLoader loader;
     std::vector<UrlResponse> got;
-    loader.load("no-such-file.txt", [&](UrlResponse r) { got.push_back(std::move(r)); });
+    loader.load("no-such-file.txt", Owner::none(), [&](UrlResponse r) { got.push_back(std::move(r)); });
     // The page's server answers only GET: a POST is sent as one (with its body) and refused.
     UrlRequest post("web_tests.html");
     post.method = "POST";
     post.headers = {{"Content-Type", "application/json"}, {"X-Quillmark-Test", "1"}};
     post.body = R"({"a":1})";
-    loader.load(post, [&](UrlResponse r) { got.push_back(std::move(r)); });
+    loader.load(post, Owner::none(), [&](UrlResponse r) { got.push_back(std::move(r)); });
     ASSERT_TRUE(pumpUntil(loader, got, 2));
     std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.status < b.status; });
     EXPECT_EQ(got[0].error, LoadError::Http);
@@ -71,8 +72,9 @@ TEST(FetchUrlLoader, NoReplyIsAnIoError) {
     std::vector<UrlResponse> got;
     UrlRequest missingHost("http://missing-host.invalid/x.png");
     missingHost.timeout = std::chrono::milliseconds(8000);
-    loader.load(missingHost, [&](UrlResponse r) { got.push_back(std::move(r)); });
-    loader.load("http://127.0.0.1:9/refused", [&](UrlResponse r) { got.push_back(std::move(r)); });
+    loader.load(missingHost, Owner::none(), [&](UrlResponse r) { got.push_back(std::move(r)); });
+    loader.load("http://127.0.0.1:9/refused", Owner::none(),
+                [&](UrlResponse r) { got.push_back(std::move(r)); });
     ASSERT_TRUE(pumpUntil(loader, got, 2));
     for (const auto& r : got) {
         SCOPED_TRACE(r.url);
@@ -101,7 +103,7 @@ TEST(FetchUrlLoader, AddressesAPageCannotReadFailAtTheNextPump) {
     };
     std::vector<UrlResponse> got;
     for (const auto& c : cases)
-        loader.load(c.url, [&](UrlResponse r) { got.push_back(std::move(r)); });
+        loader.load(c.url, Owner::none(), [&](UrlResponse r) { got.push_back(std::move(r)); });
     EXPECT_TRUE(got.empty());
     loader.pump();
     ASSERT_EQ(got.size(), std::size(cases));
@@ -126,8 +128,10 @@ TEST(FetchUrlLoader, AppStorageFilesRoundTrip) {
     options.appStorageRoot = storage.root();
     FetchUrlLoader loader(options);
     std::vector<UrlResponse> got;
-    loader.load("app-storage:levels/01/level.qmm?t=123", [&](UrlResponse r) { got.push_back(std::move(r)); });
-    loader.load("app-storage:levels/01/missing.qmm", [&](UrlResponse r) { got.push_back(std::move(r)); });
+    loader.load("app-storage:levels/01/level.qmm?t=123", Owner::none(),
+                [&](UrlResponse r) { got.push_back(std::move(r)); });
+    loader.load("app-storage:levels/01/missing.qmm", Owner::none(),
+                [&](UrlResponse r) { got.push_back(std::move(r)); });
     EXPECT_TRUE(got.empty());
     loader.pump();
     ASSERT_EQ(got.size(), 2u);
@@ -142,12 +146,11 @@ TEST(FetchUrlLoader, CancelledExpiredAndDestroyedLoadsNeverComplete) {
     auto loader = std::make_unique<FetchUrlLoader>();
     int cancelledRuns = 0, expiredRuns = 0, destroyedRuns = 0, storedCancelledRuns = 0;
     std::vector<UrlResponse> control;
-    auto cancelled = loader->load("web_tests.html", [&](UrlResponse) { ++cancelledRuns; });
+    auto cancelled = loader->load("web_tests.html", Owner::none(), [&](UrlResponse) { ++cancelledRuns; });
     auto owner = std::make_shared<int>(1);
-    auto expired =
-        loader->load("web_tests.html", std::weak_ptr<const void>(owner), [&](UrlResponse) { ++expiredRuns; });
-    auto refused = loader->load("/absolute", [&](UrlResponse) { ++storedCancelledRuns; });
-    loader->load("web_tests.html", [&](UrlResponse r) { control.push_back(std::move(r)); });
+    auto expired = loader->load("web_tests.html", owner, [&](UrlResponse) { ++expiredRuns; });
+    auto refused = loader->load("/absolute", Owner::none(), [&](UrlResponse) { ++storedCancelledRuns; });
+    loader->load("web_tests.html", Owner::none(), [&](UrlResponse r) { control.push_back(std::move(r)); });
     EXPECT_TRUE(cancelled.pending());
     cancelled.cancel();
     refused.cancel(); // dropped even though its result was ready at once
@@ -163,7 +166,7 @@ TEST(FetchUrlLoader, CancelledExpiredAndDestroyedLoadsNeverComplete) {
     EXPECT_FALSE(expired.pending());
     EXPECT_EQ(loader->pendingCount(), 0u);
 
-    auto lost = loader->load("web_tests.html", [&](UrlResponse) { ++destroyedRuns; });
+    auto lost = loader->load("web_tests.html", Owner::none(), [&](UrlResponse) { ++destroyedRuns; });
     loader.reset();
     EXPECT_FALSE(lost.pending());
     webtest::waitUntil([] { return false; }, 300);
@@ -174,9 +177,9 @@ TEST(FetchUrlLoader, ACompletionMayStartTheNextLoad) {
     FetchUrlLoader loader;
     std::vector<UrlResponse> got;
     bool secondStartedInsideFirst = false;
-    loader.load("web_tests.html", [&](UrlResponse r) {
+    loader.load("web_tests.html", Owner::none(), [&](UrlResponse r) {
         got.push_back(std::move(r));
-        loader.load("app-storage:none", [&](UrlResponse r2) { got.push_back(std::move(r2)); });
+        loader.load("app-storage:none", Owner::none(), [&](UrlResponse r2) { got.push_back(std::move(r2)); });
         secondStartedInsideFirst = true;
     });
     ASSERT_TRUE(pumpUntil(loader, got, 1));
@@ -193,7 +196,7 @@ TEST(FetchUrlLoader, FetchWithProgressReportsTheSumThenEveryResponseInOrder) {
     std::vector<UrlResponse> responses;
     int doneCalls = 0;
     loader.fetchWithProgress(
-        {"web_tests.wasm", "web_tests.html", "missing.bin"},
+        {"web_tests.wasm", "web_tests.html", "missing.bin"}, Owner::none(),
         [&](std::uint64_t loaded, std::uint64_t total) { progress.emplace_back(loaded, total); },
         [&](std::vector<UrlResponse> r) {
             ++doneCalls;
@@ -231,7 +234,8 @@ TEST(FetchUrlLoader, ACancelledGroupReportsNothingMore) {
     FetchUrlLoader loader;
     int progressCalls = 0, doneCalls = 0;
     auto handle = loader.fetchWithProgress(
-        {"web_tests.wasm", "web_tests.html"}, [&](std::uint64_t, std::uint64_t) { ++progressCalls; },
+        {"web_tests.wasm", "web_tests.html"}, Owner::none(),
+        [&](std::uint64_t, std::uint64_t) { ++progressCalls; },
         [&](std::vector<UrlResponse>) { ++doneCalls; });
     handle.cancel();
     webtest::waitUntil([] { return false; }, 500, [&] { loader.pump(); });
@@ -241,7 +245,7 @@ TEST(FetchUrlLoader, ACancelledGroupReportsNothingMore) {
 
     // An empty group completes (with nothing) at the next pump.
     std::vector<UrlResponse> none = {UrlResponse{}};
-    loader.fetchWithProgress({}, {}, [&](std::vector<UrlResponse> r) { none = std::move(r); });
+    loader.fetchWithProgress({}, Owner::none(), {}, [&](std::vector<UrlResponse> r) { none = std::move(r); });
     loader.pump();
     EXPECT_TRUE(none.empty());
 }

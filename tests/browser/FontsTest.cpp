@@ -15,6 +15,7 @@ namespace {
 
 using platform::backends::web::WebFontEngine;
 using platform::host::FontEngine;
+using platform::host::FontWeight;
 using platform::host::GlyphCoverage;
 
 long ink(const GlyphCoverage& c) {
@@ -103,10 +104,10 @@ TEST_F(WebFonts, RasterisesARunAsCoverageOnTheBaseline) {
 
 TEST_F(WebFonts, BoldIsSyntheticAndHeavier) {
     const std::string text = "bold words";
-    EXPECT_GE(fonts->measureWidth(FontEngine::SANS_FACE, 30, text, true),
+    EXPECT_GE(fonts->measureWidth(FontEngine::SANS_FACE, 30, text, FontWeight::Bold),
               fonts->measureWidth(FontEngine::SANS_FACE, 30, text));
     const long regular = ink(fonts->rasterize(FontEngine::SANS_FACE, 30, text));
-    const long bold = ink(fonts->rasterize(FontEngine::SANS_FACE, 30, text, true));
+    const long bold = ink(fonts->rasterize(FontEngine::SANS_FACE, 30, text, FontWeight::Bold));
     EXPECT_GT(regular, 0);
     EXPECT_GT(bold, regular + regular / 10);
 }

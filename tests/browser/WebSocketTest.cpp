@@ -16,6 +16,7 @@
 namespace {
 
 using platform::backends::web::BrowserWebSocket;
+using platform::events::Owner;
 using platform::host::WebSocket;
 using platform::host::WebSocketOptions;
 
@@ -53,7 +54,7 @@ TEST(BrowserWebSocket, RefusesAddressesOtherThanWssAtTheNextPoll) {
         SCOPED_TRACE(url);
         BrowserWebSocket socket;
         Recorder r;
-        socket.setCallbacks(r.callbacks());
+        socket.setCallbacks(Owner::none(), r.callbacks());
         socket.open(url, {});
         EXPECT_TRUE(r.events.empty()); // nothing inside open()
         EXPECT_FALSE(socket.send("x"));
@@ -72,7 +73,7 @@ TEST(BrowserWebSocket, AnUnreachableServerGivesErrorThenClose) {
         SCOPED_TRACE(url);
         BrowserWebSocket socket;
         Recorder r;
-        socket.setCallbacks(r.callbacks());
+        socket.setCallbacks(Owner::none(), r.callbacks());
         socket.open(url, {});
         EXPECT_EQ(socket.state(), WebSocket::State::Opening);
         ASSERT_TRUE(webtest::waitUntil([&] { return r.closed(); }, 10000, [&] { socket.poll(); }));
@@ -88,7 +89,7 @@ TEST(BrowserWebSocket, AnUnreachableServerGivesErrorThenClose) {
 TEST(BrowserWebSocket, AnOpeningPastItsTimeLimitIsDroppedAndReportedOnce) {
     BrowserWebSocket socket;
     Recorder r;
-    socket.setCallbacks(r.callbacks());
+    socket.setCallbacks(Owner::none(), r.callbacks());
     WebSocketOptions options;
     options.openTimeout = std::chrono::milliseconds(0);
     options.trustStoreFile = "/no/such/ca.pem"; // cannot apply in a browser; noted, not an error
@@ -106,7 +107,7 @@ TEST(BrowserWebSocket, AnOpeningPastItsTimeLimitIsDroppedAndReportedOnce) {
 TEST(BrowserWebSocket, NoCallbackAfterCloseOrReopen) {
     BrowserWebSocket socket;
     Recorder r;
-    socket.setCallbacks(r.callbacks());
+    socket.setCallbacks(Owner::none(), r.callbacks());
     socket.open("wss://127.0.0.1:65534/", {});
     socket.close();
     EXPECT_EQ(socket.state(), WebSocket::State::Closed);
@@ -125,13 +126,13 @@ TEST(BrowserWebSocket, MayBeDestroyedOrReopenedFromItsOwnCallbacks) {
     {
         auto socket = std::make_unique<BrowserWebSocket>();
         int errors = 0, closes = 0;
-        socket->setCallbacks({{},
-                              {},
-                              [&](const std::string&) {
-                                  ++errors;
-                                  socket.reset();
-                              },
-                              [&](int, const std::string&) { ++closes; }});
+        socket->setCallbacks(Owner::none(), {{},
+                                             {},
+                                             [&](const std::string&) {
+                                                 ++errors;
+                                                 socket.reset();
+                                             },
+                                             [&](int, const std::string&) { ++closes; }});
         socket->open("http://not-wss/", {});
         BrowserWebSocket* raw = socket.get();
         raw->poll();
@@ -143,9 +144,9 @@ TEST(BrowserWebSocket, MayBeDestroyedOrReopenedFromItsOwnCallbacks) {
         // onClose of a failed attempt starts another one; that one reports on its own.
         BrowserWebSocket socket;
         int closes = 0;
-        socket.setCallbacks({{}, {}, {}, [&](int, const std::string&) {
-                                 if (++closes == 1) socket.open("wss://127.0.0.1:65534/", {});
-                             }});
+        socket.setCallbacks(Owner::none(), {{}, {}, {}, [&](int, const std::string&) {
+                                                if (++closes == 1) socket.open("wss://127.0.0.1:65534/", {});
+                                            }});
         socket.open("bad", {});
         socket.poll();
         EXPECT_EQ(closes, 1);
@@ -165,7 +166,7 @@ protected:
     // Opens and waits for onOpen and for the server's first message (the local backend greets
     // every connection).
     void openAndGreet(BrowserWebSocket& socket, Recorder& r, WebSocketOptions options = {}) {
-        socket.setCallbacks(r.callbacks());
+        socket.setCallbacks(Owner::none(), r.callbacks());
         socket.open(url, options);
         ASSERT_TRUE(webtest::waitUntil([&] { return !r.messages.empty() || r.closed(); }, 10000,
                                        [&] { socket.poll(); }))
@@ -207,7 +208,7 @@ TEST_F(ConnectedWebSocket, ThePeerDroppingTheConnectionIsAnErrorThenClose) {
 TEST_F(ConnectedWebSocket, AMessageOverTheLimitEndsTheConnection) {
     BrowserWebSocket socket;
     Recorder r;
-    socket.setCallbacks(r.callbacks());
+    socket.setCallbacks(Owner::none(), r.callbacks());
     WebSocketOptions options;
     options.maxMessageBytes = 8; // every greeting is longer
     socket.open(url, options);

@@ -55,7 +55,7 @@ protected:
         validate();
     }
     void TearDown() override {
-        platform::controls::PopUpManager::main().removeAllPopUps(true);
+        platform::controls::PopUpManager::main().removeAllPopUps(platform::display::Removal::Dispose);
         platform::controls::PopUpManager::main().setRoot(nullptr);
         platform::controls::PopUpManager::setDefaultOverlayFactory({});
         validate();

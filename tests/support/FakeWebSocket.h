@@ -12,7 +12,6 @@ namespace test_support {
 
 class FakeWebSocket final : public platform::host::WebSocket {
 public:
-    void setCallbacks(Callbacks callbacks) override { callbacks_ = std::move(callbacks); }
     void open(const std::string& url, const platform::host::WebSocketOptions& options) override {
         opened.push_back(url);
         lastOptions = options;
@@ -54,6 +53,9 @@ public:
     std::vector<std::string> pings;
     int closes = 0;
     platform::host::WebSocketOptions lastOptions;
+
+protected:
+    void installCallbacks(Callbacks callbacks) override { callbacks_ = std::move(callbacks); }
 
 private:
     Callbacks callbacks_;

@@ -64,14 +64,14 @@ class RecordingAudio::Channel final : public host::SoundChannel {
 public:
     Channel(RecordingAudio& audio, std::shared_ptr<RecordedSound> sound, double volume, double startMs,
             int loops, std::int64_t now)
-        : audio_(&audio), alive_(audio.alive_), sound_(std::move(sound)), volume_(clamp01(volume)),
+        : audio_(&audio), audioLife_(audio), sound_(std::move(sound)), volume_(clamp01(volume)),
           startMs_(startMs), loops_(loops), startedAt_(now) {}
     [[nodiscard]] double volume() const override { return volume_; }
     void setVolume(double v) override { volume_ = clamp01(v); }
     void stop() override {
         if (!playing_) return;
         playing_ = false;
-        if (alive_.expired()) return;
+        if (audioLife_.expired()) return;
         std::erase_if(audio_->active_, [this](const auto& c) { return c.get() == this; });
         if (audio_->music_.get() == this) audio_->music_.reset();
     }
@@ -85,7 +85,7 @@ public:
     }
 
     RecordingAudio* audio_;
-    std::weak_ptr<bool> alive_;
+    events::Owner audioLife_; // the audio may go first
     std::shared_ptr<RecordedSound> sound_;
     double volume_;
     double startMs_;
@@ -100,7 +100,7 @@ RecordingAudio::RecordingAudio(host::UrlLoader& loader, const host::Clock& clock
 RecordingAudio::~RecordingAudio() {
     for (auto& c : active_)
         c->playing_ = false;
-    alive_.reset();
+    endLifetime();
 }
 
 std::shared_ptr<host::Sound> RecordingAudio::soundFromBytes(std::span<const std::uint8_t> bytes,
@@ -118,10 +118,9 @@ std::shared_ptr<host::Sound> RecordingAudio::soundFromBytes(std::span<const std:
 std::shared_ptr<host::Sound> RecordingAudio::stream(const std::string& url) {
     auto sound = std::make_shared<RecordedSound>(url, 0, true);
     std::weak_ptr<RecordedSound> weak = sound;
-    std::weak_ptr<bool> alive = alive_;
-    loader_.load(url, [this, weak, alive](host::UrlResponse r) {
+    loader_.load(url, *this, [this, weak](host::UrlResponse r) {
         auto s = weak.lock();
-        if (!s || alive.expired()) return;
+        if (!s) return;
         const double length = r.ok() ? probe(r.body) : -1;
         if (length < 0) {
             s->failed = true;

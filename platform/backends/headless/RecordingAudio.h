@@ -58,7 +58,6 @@ private:
     std::vector<std::shared_ptr<Channel>> active_;
     std::vector<std::shared_ptr<Channel>> completed_;
     std::shared_ptr<Channel> music_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace platform::backends::headless

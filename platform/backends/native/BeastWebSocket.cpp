@@ -276,10 +276,10 @@ private:
 BeastWebSocket::BeastWebSocket() : BeastWebSocket(std::make_shared<asio::io_context>()) {}
 
 BeastWebSocket::BeastWebSocket(std::shared_ptr<asio::io_context> io)
-    : io_(std::move(io)), inbox_(std::make_shared<Inbox>()), alive_(std::make_shared<bool>(true)) {}
+    : io_(std::move(io)), inbox_(std::make_shared<Inbox>()) {}
 
 BeastWebSocket::~BeastWebSocket() {
-    *alive_ = false;
+    endLifetime();
     dropConnection();
     inbox_.reset();
     // Let the dropped connection's handlers finish while the io_context still exists, when it
@@ -290,7 +290,7 @@ BeastWebSocket::~BeastWebSocket() {
     }
 }
 
-void BeastWebSocket::setCallbacks(Callbacks callbacks) {
+void BeastWebSocket::installCallbacks(Callbacks callbacks) {
     callbacks_ = std::move(callbacks);
 }
 
@@ -346,7 +346,7 @@ void BeastWebSocket::poll() {
     io_->poll();
 
     // Deliver outside the I/O handlers, so that a callback may close, reopen or destroy us.
-    const auto alive = alive_;
+    const events::Owner self(*this);
     const auto inbox = inbox_;
     while (!inbox->events.empty()) {
         Event event = std::move(inbox->events.front());
@@ -369,7 +369,7 @@ void BeastWebSocket::poll() {
             if (auto cb = callbacks_.onClose) cb(event.code, event.text);
             break;
         }
-        if (!*alive) return;
+        if (self.expired()) return;
     }
 }
 

@@ -31,7 +31,6 @@ public:
     BeastWebSocket(const BeastWebSocket&) = delete;
     BeastWebSocket& operator=(const BeastWebSocket&) = delete;
 
-    void setCallbacks(Callbacks callbacks) override;
     void open(const std::string& url, const host::WebSocketOptions& options) override;
     bool send(const std::string& text) override;
     bool ping(const std::string& payload) override;
@@ -52,13 +51,15 @@ public:
     };
     class Connection;
 
+protected:
+    void installCallbacks(Callbacks callbacks) override;
+
 private:
     void dropConnection();
 
     std::shared_ptr<boost::asio::io_context> io_;
     std::shared_ptr<Inbox> inbox_;
     std::shared_ptr<Connection> connection_;
-    std::shared_ptr<bool> alive_;
     Callbacks callbacks_;
     State state_ = State::Closed;
     std::uint64_t generation_ = 0; // events of other generations belong to dropped connections

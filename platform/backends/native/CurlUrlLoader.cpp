@@ -444,20 +444,10 @@ CurlUrlLoader::~CurlUrlLoader() {
     // Completions still waiting are dropped here, on the frame thread.
 }
 
-host::LoadHandle CurlUrlLoader::load(host::UrlRequest request, Completion done) {
-    return start(std::move(request), {}, false, std::move(done));
-}
-
-host::LoadHandle CurlUrlLoader::load(host::UrlRequest request, std::weak_ptr<const void> owner,
-                                     Completion done) {
-    return start(std::move(request), std::move(owner), true, std::move(done));
-}
-
-host::LoadHandle CurlUrlLoader::start(host::UrlRequest request, std::weak_ptr<const void> owner,
-                                      bool hasOwner, Completion done) {
+host::LoadHandle CurlUrlLoader::load(host::UrlRequest request, const events::Owner& owner, Completion done) {
     auto state = std::make_shared<host::LoadHandle::State>();
     const std::uint64_t id = nextId_++;
-    waiting_.emplace(id, Waiting{std::move(done), std::move(owner), hasOwner, state});
+    waiting_.emplace(id, Waiting{std::move(done), owner, state});
     {
         std::lock_guard lock(shared_->mutex);
         shared_->inbox.push_back({id, std::move(request), state});
@@ -480,7 +470,7 @@ void CurlUrlLoader::pump() {
         waiting_.erase(it);
         w.state->finished = true;
         if (w.state->cancelled) continue;
-        if (w.hasOwner && w.owner.expired()) continue;
+        if (w.owner.expired()) continue;
         const auto& r = result.response;
         if (!r.ok()) {
             QM_LOG_WARN(kTag, "load of "
@@ -495,7 +485,7 @@ void CurlUrlLoader::pump() {
     bool dropped = false;
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         const auto& w = it->second;
-        if (w.state->cancelled || (w.hasOwner && w.owner.expired())) {
+        if (w.state->cancelled || (w.owner.expired())) {
             w.state->finished = true;
             w.state->cancelled = true; // lets the worker stop the transfer
             it = waiting_.erase(it);
@@ -510,7 +500,7 @@ void CurlUrlLoader::pump() {
 std::size_t CurlUrlLoader::pendingCount() const {
     std::size_t n = 0;
     for (const auto& [id, w] : waiting_)
-        if (!w.state->cancelled && !(w.hasOwner && w.owner.expired())) ++n;
+        if (!w.state->cancelled && !(w.owner.expired())) ++n;
     return n;
 }
 

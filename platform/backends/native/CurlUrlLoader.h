@@ -45,10 +45,7 @@ public:
     CurlUrlLoader(const CurlUrlLoader&) = delete;
     CurlUrlLoader& operator=(const CurlUrlLoader&) = delete;
 
-    using host::UrlLoader::load;
-    host::LoadHandle load(host::UrlRequest request, Completion done) override;
-    host::LoadHandle load(host::UrlRequest request, std::weak_ptr<const void> owner,
-                          Completion done) override;
+    host::LoadHandle load(host::UrlRequest request, const events::Owner& owner, Completion done) override;
     void pump() override;
     [[nodiscard]] std::size_t pendingCount() const override;
 
@@ -64,13 +61,9 @@ public:
 private:
     struct Waiting {
         Completion done;
-        std::weak_ptr<const void> owner;
-        bool hasOwner = false;
+        events::Owner owner;
         std::shared_ptr<host::LoadHandle::State> state;
     };
-
-    host::LoadHandle start(host::UrlRequest request, std::weak_ptr<const void> owner, bool hasOwner,
-                           Completion done);
 
     CurlUrlLoaderOptions options_;
     std::shared_ptr<Shared> shared_;

@@ -64,7 +64,7 @@ private:
 class SdlAudio::Channel final : public host::SoundChannel {
 public:
     Channel(SdlAudio& audio, std::shared_ptr<host::Sound> sound, double volume, double startMs, int loops)
-        : audio_(&audio), alive_(audio.alive_), sound_(std::move(sound)), volume_(clamp01(volume)),
+        : audio_(&audio), audioLife_(audio), sound_(std::move(sound)), volume_(clamp01(volume)),
           startMs_(startMs), loops_(loops) {}
     ~Channel() override {
         if (offsetChunk_) Mix_FreeChunk(offsetChunk_);
@@ -73,17 +73,17 @@ public:
     [[nodiscard]] double volume() const override { return volume_; }
     void setVolume(double volume) override {
         volume_ = clamp01(volume);
-        if (playing_ && !alive_.expired()) audio_->applyVolume(*this);
+        if (playing_ && !audioLife_.expired()) audio_->applyVolume(*this);
     }
     void stop() override {
         if (!playing_) return;
-        if (!alive_.expired()) audio_->stopChannel(*this);
+        if (!audioLife_.expired()) audio_->stopChannel(*this);
         playing_ = false;
     }
     [[nodiscard]] bool isPlaying() const override { return playing_; }
 
     SdlAudio* audio_;
-    std::weak_ptr<bool> alive_;
+    events::Owner audioLife_; // the audio may go first
     std::shared_ptr<host::Sound> sound_;
     double volume_;
     double startMs_;
@@ -132,7 +132,7 @@ SdlAudio::~SdlAudio() {
     effects_.clear();
     music_.reset();
     completed_.clear();
-    alive_.reset();
+    endLifetime();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -166,10 +166,9 @@ std::shared_ptr<host::Sound> SdlAudio::stream(const std::string& url) {
         return sound;
     }
     std::weak_ptr<StreamSound> weak = sound;
-    std::weak_ptr<bool> alive = alive_;
-    loader_.load(url, [this, weak, alive](host::UrlResponse response) {
+    loader_.load(url, *this, [this, weak](host::UrlResponse response) {
         auto s = weak.lock();
-        if (!s || alive.expired()) return;
+        if (!s) return;
         onStreamLoaded(s, std::move(response));
     });
     return sound;

@@ -64,7 +64,6 @@ private:
     std::vector<std::shared_ptr<Channel>> effects_;   // by mixer channel; null when free
     std::shared_ptr<Channel> music_;                  // the streamed sound playing or waiting
     std::vector<std::shared_ptr<Channel>> completed_; // to announce at the next pump
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace platform::backends::native

@@ -27,28 +27,27 @@ AppRunner::~AppRunner() {
     // Tear the trees down while the renderer (and its GL context) still exist, so textures and
     // filters release their GPU objects in the right context.
     juggler_->purge();
-    stage_->removeChildren(0, -1, true);
-    overlay_->removeChildren(0, -1, true);
+    stage_->removeChildren(display::Removal::Dispose);
+    overlay_->removeChildren(display::Removal::Dispose);
     renderer_.reset();
     // The engine belongs to the host, which may go next: do not leave it installed.
     if (installedFonts_ && display::TextField::defaultFontEngine() == host_.fonts())
         display::TextField::setDefaultFontEngine(nullptr);
 }
 
-void AppRunner::addFrameHook(const events::Trackable& owner, const std::string& tag,
-                             std::function<void()> hook) {
+void AppRunner::addFrameHook(const events::Owner& owner, const std::string& tag, std::function<void()> hook) {
     for (auto& h : hooks_) {
-        if (h.owner == &owner && h.tag == tag && !h.alive.expired()) {
+        if (h.owner.refersTo(owner) && h.tag == tag && !h.owner.expired()) {
             h.fn = std::move(hook);
             return;
         }
     }
-    hooks_.push_back({&owner, owner.lifetime(), tag, std::move(hook)});
+    hooks_.push_back({owner, tag, std::move(hook)});
 }
 
-void AppRunner::removeFrameHook(const events::Trackable& owner, const std::string& tag) {
+void AppRunner::removeFrameHook(const events::Owner& owner, const std::string& tag) {
     for (auto& h : hooks_)
-        if (h.owner == &owner && h.tag == tag) h.fn = nullptr; // dropped at the next frame
+        if (h.owner.refersTo(owner) && h.tag == tag) h.fn = nullptr; // dropped at the next frame
 }
 
 void AppRunner::applyViewSize(int width, int height) {
@@ -113,11 +112,11 @@ void AppRunner::frame(double seconds, bool render) {
     // Hooks: over the list as it stands now; expired and removed ones are dropped afterwards.
     const std::size_t count = hooks_.size();
     for (std::size_t i = 0; i < count && i < hooks_.size(); ++i) {
-        if (hooks_[i].alive.expired() || !hooks_[i].fn) continue;
+        if (hooks_[i].owner.expired() || !hooks_[i].fn) continue;
         auto fn = hooks_[i].fn; // the hook may replace or remove itself
         fn();
     }
-    std::erase_if(hooks_, [](const Hook& h) { return h.alive.expired() || !h.fn; });
+    std::erase_if(hooks_, [](const Hook& h) { return h.owner.expired() || !h.fn; });
 
     stage_->advanceFrame(seconds);
     overlay_->advanceFrame(seconds);

@@ -18,6 +18,7 @@
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchProcessor.h"
+#include "platform/events/Owner.h"
 #include "platform/host/Host.h"
 
 #include <cstdint>
@@ -54,8 +55,8 @@ public:
     // Runs `hook` once a frame, after the juggler and before ENTER_FRAME and rendering, while
     // `owner` lives. Hooks run in the order added; (owner, tag) names a hook: adding it again
     // replaces the function, keeping its place. A hook added during the hooks runs from the next frame.
-    void addFrameHook(const events::Trackable& owner, const std::string& tag, std::function<void()> hook);
-    void removeFrameHook(const events::Trackable& owner, const std::string& tag);
+    void addFrameHook(const events::Owner& owner, const std::string& tag, std::function<void()> hook);
+    void removeFrameHook(const events::Owner& owner, const std::string& tag);
 
     // One frame of `seconds` (see above). With `render` false, step 6 is skipped.
     void frame(double seconds, bool render = true);
@@ -69,8 +70,7 @@ public:
 
 private:
     struct Hook {
-        const void* owner;
-        std::weak_ptr<const void> alive;
+        events::Owner owner;
         std::string tag;
         std::function<void()> fn;
     };

@@ -123,7 +123,7 @@ bool isWssAddress(const std::string& url, std::string& host) {
 BrowserWebSocket::BrowserWebSocket() = default;
 
 BrowserWebSocket::~BrowserWebSocket() {
-    *alive_ = false;
+    endLifetime();
     dropConnection();
 }
 
@@ -174,17 +174,17 @@ void BrowserWebSocket::close() {
 }
 
 bool BrowserWebSocket::failNow(const std::string& reason) {
-    const auto alive = alive_;
+    const events::Owner self(*this);
     dropConnection();
     const std::uint64_t generation = generation_;
     if (auto cb = callbacks_.onError) cb(reason);
-    if (!*alive || generation != generation_) return false;
+    if (self.expired() || generation != generation_) return false;
     if (auto cb = callbacks_.onClose) cb(1006, reason);
-    return *alive && generation == generation_;
+    return !self.expired() && generation == generation_;
 }
 
 void BrowserWebSocket::poll() {
-    const auto alive = alive_;
+    const events::Owner self(*this);
     if (badAddress_) {
         const std::string reason = *badAddress_;
         failNow(reason);
@@ -234,7 +234,7 @@ void BrowserWebSocket::poll() {
                 const std::string why =
                     wasOpen ? "the connection to " + host_ + " was lost" : "cannot connect to " + host_;
                 if (auto cb = callbacks_.onError) cb(why);
-                if (!*alive || generation != generation_) return;
+                if (self.expired() || generation != generation_) return;
                 if (text.empty()) text = why;
             }
             if (auto cb = callbacks_.onClose) cb(code, text);
@@ -243,7 +243,7 @@ void BrowserWebSocket::poll() {
         default:
             break;
         }
-        if (!*alive || generation != generation_) return;
+        if (self.expired() || generation != generation_) return;
     }
     if (socket_ && state_ == State::Opening && emscripten_get_now() >= deadlineMs_)
         failNow("timed out: the opening did not complete within " + std::to_string(openTimeout_.count()) +

@@ -47,7 +47,6 @@ public:
     BrowserWebSocket(const BrowserWebSocket&) = delete;
     BrowserWebSocket& operator=(const BrowserWebSocket&) = delete;
 
-    void setCallbacks(Callbacks callbacks) override { callbacks_ = std::move(callbacks); }
     void open(const std::string& url, const host::WebSocketOptions& options) override;
     bool send(const std::string& text) override;
     bool ping(const std::string& payload) override;
@@ -58,6 +57,9 @@ public:
     // The browser sockets of this page that are not yet released (tests: a dropped connection
     // leaves nothing behind).
     [[nodiscard]] static int openBrowserSockets();
+
+protected:
+    void installCallbacks(Callbacks callbacks) override { callbacks_ = std::move(callbacks); }
 
 private:
     void dropConnection();
@@ -75,7 +77,6 @@ private:
     std::chrono::milliseconds openTimeout_{0};
     bool errorReported_ = false;
     bool warnedBinary_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace platform::backends::web

@@ -264,9 +264,10 @@ FetchUrlLoader::~FetchUrlLoader() {
     qm_fetch_drop_loader(jsLoader_);
 }
 
-host::LoadHandle FetchUrlLoader::load(host::UrlRequest request, Completion done) {
+host::LoadHandle FetchUrlLoader::load(host::UrlRequest request, const events::Owner& owner, Completion done) {
     Load l;
     l.done = std::move(done);
+    l.owner = owner;
     l.results.resize(1);
     l.transfers.resize(1, 0);
     l.remaining = 1;
@@ -275,24 +276,11 @@ host::LoadHandle FetchUrlLoader::load(host::UrlRequest request, Completion done)
     return host::LoadHandle(loads_.at(id).state);
 }
 
-host::LoadHandle FetchUrlLoader::load(host::UrlRequest request, std::weak_ptr<const void> owner,
-                                      Completion done) {
-    Load l;
-    l.done = std::move(done);
-    l.owner = std::move(owner);
-    l.hasOwner = true;
-    l.results.resize(1);
-    l.transfers.resize(1, 0);
-    l.remaining = 1;
-    const auto id = begin(std::move(l));
-    startTransfer(id, 0, request);
-    return host::LoadHandle(loads_.at(id).state);
-}
-
-host::LoadHandle FetchUrlLoader::fetchWithProgress(std::vector<std::string> urls,
+host::LoadHandle FetchUrlLoader::fetchWithProgress(std::vector<std::string> urls, const events::Owner& owner,
                                                    std::function<void(std::uint64_t, std::uint64_t)> progress,
                                                    std::function<void(std::vector<UrlResponse>)> done) {
     Load l;
+    l.owner = owner;
     l.group = true;
     l.progress = std::move(progress);
     l.groupDone = std::move(done);
@@ -372,7 +360,7 @@ UrlResponse FetchUrlLoader::takeResult(int transfer, const std::string& url) {
 }
 
 bool FetchUrlLoader::dropped(const Load& load) const {
-    return load.state->cancelled || (load.hasOwner && load.owner.expired());
+    return load.state->cancelled || load.owner.expired();
 }
 
 void FetchUrlLoader::abortTransfers(Load& load) {

@@ -55,17 +55,15 @@ public:
     FetchUrlLoader(const FetchUrlLoader&) = delete;
     FetchUrlLoader& operator=(const FetchUrlLoader&) = delete;
 
-    using host::UrlLoader::load;
-    host::LoadHandle load(host::UrlRequest request, Completion done) override;
-    host::LoadHandle load(host::UrlRequest request, std::weak_ptr<const void> owner,
-                          Completion done) override;
+    host::LoadHandle load(host::UrlRequest request, const events::Owner& owner, Completion done) override;
     void pump() override;
     [[nodiscard]] std::size_t pendingCount() const override;
 
     // Fetches every address at once; progress(bytesLoaded, bytesTotal) summed over all of them
     // (total grows as sizes become known) as data arrives, then done(responses in the order of
     // `urls`). Callbacks inside pump(). The handle cancels the whole group.
-    host::LoadHandle fetchWithProgress(std::vector<std::string> urls,
+    // Both callbacks are dropped once `owner` has expired.
+    host::LoadHandle fetchWithProgress(std::vector<std::string> urls, const events::Owner& owner,
                                        std::function<void(std::uint64_t, std::uint64_t)> progress,
                                        std::function<void(std::vector<host::UrlResponse>)> done);
 
@@ -84,8 +82,7 @@ private:
     // One load() or one fetchWithProgress() group: its transfers (one per address) and who hears.
     struct Load {
         std::shared_ptr<host::LoadHandle::State> state;
-        std::weak_ptr<const void> owner;
-        bool hasOwner = false;
+        events::Owner owner = events::Owner::none();
         Completion done;                                               // a single load
         std::function<void(std::uint64_t, std::uint64_t)> progress;    // a group
         std::function<void(std::vector<host::UrlResponse>)> groupDone; // a group

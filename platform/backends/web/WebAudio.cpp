@@ -224,9 +224,9 @@ class WebAudio::WebSound final : public host::Sound {
 public:
     enum class State { Loading, Decoding, Ready, Failed };
     WebSound(WebAudio& audio, std::string name, bool isStream, State state)
-        : audio_(&audio), alive_(audio.alive_), name_(std::move(name)), isStream_(isStream), state(state) {}
+        : audio_(&audio), audioLife_(audio), name_(std::move(name)), isStream_(isStream), state(state) {}
     ~WebSound() override {
-        if (id == 0 || alive_.expired()) return;
+        if (id == 0 || audioLife_.expired()) return;
         audio_->decoding_.erase(id);
         qm_audio_free_sound(audio_->context_, id);
     }
@@ -235,7 +235,7 @@ public:
     [[nodiscard]] bool isStream() const override { return isStream_; }
 
     WebAudio* audio_;
-    std::weak_ptr<bool> alive_;
+    events::Owner audioLife_; // the audio may go first
     std::string name_;
     bool isStream_;
     State state;
@@ -247,23 +247,23 @@ class WebAudio::Channel final : public host::SoundChannel {
 public:
     Channel(WebAudio& audio, std::shared_ptr<WebSound> sound, double volume, double startMs, int loops,
             int id)
-        : audio_(&audio), alive_(audio.alive_), sound_(std::move(sound)), volume_(clamp01(volume)),
+        : audio_(&audio), audioLife_(audio), sound_(std::move(sound)), volume_(clamp01(volume)),
           startMs_(startMs), loops_(loops), id_(id) {}
 
     [[nodiscard]] double volume() const override { return volume_; }
     void setVolume(double volume) override {
         volume_ = clamp01(volume);
-        if (playing_ && !alive_.expired()) audio_->applyVolume(*this);
+        if (playing_ && !audioLife_.expired()) audio_->applyVolume(*this);
     }
     void stop() override {
         if (!playing_) return;
         playing_ = false;
-        if (!alive_.expired()) audio_->stopChannel(*this);
+        if (!audioLife_.expired()) audio_->stopChannel(*this);
     }
     [[nodiscard]] bool isPlaying() const override { return playing_; }
 
     WebAudio* audio_;
-    std::weak_ptr<bool> alive_;
+    events::Owner audioLife_; // the audio may go first
     std::shared_ptr<WebSound> sound_;
     double volume_;
     double startMs_;
@@ -286,7 +286,7 @@ WebAudio::~WebAudio() {
     music_.reset();
     completed_.clear();
     decoding_.clear();
-    alive_.reset();
+    endLifetime();
     if (context_) qm_audio_destroy(context_);
 }
 
@@ -329,10 +329,9 @@ std::shared_ptr<host::Sound> WebAudio::stream(const std::string& url) {
         return sound;
     }
     std::weak_ptr<WebSound> weak = sound;
-    std::weak_ptr<bool> alive = alive_;
-    loader_.load(url, std::weak_ptr<const void>(sound), [this, weak, alive](host::UrlResponse response) {
+    loader_.load(url, *this, [this, weak](host::UrlResponse response) {
         auto s = weak.lock();
-        if (!s || alive.expired()) return;
+        if (!s) return;
         onStreamLoaded(s, std::move(response));
     });
     return sound;
@@ -470,11 +469,11 @@ void WebAudio::pump() {
         for (auto& c : over)
             finish(c);
     }
-    const std::weak_ptr<bool> alive = alive_;
+    const events::Owner self(*this); // a listener may destroy the audio
     auto done = std::exchange(completed_, {});
     for (auto& channel : done) {
         channel->dispatchEventWith(host::SoundChannel::SOUND_COMPLETE);
-        if (alive.expired()) return;
+        if (self.expired()) return;
     }
 }
 

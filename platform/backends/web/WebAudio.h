@@ -82,7 +82,6 @@ private:
     std::map<int, std::shared_ptr<Channel>> channels_; // playing or waiting, by channel id
     std::shared_ptr<Channel> music_;                   // the streamed sound playing or waiting
     std::vector<std::shared_ptr<Channel>> completed_;  // to announce at the next pump
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace platform::backends::web

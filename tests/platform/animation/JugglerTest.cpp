@@ -116,7 +116,7 @@ TEST(Juggler, RemoveTweensOfATargetAndByOwner) {
     EXPECT_EQ(juggler.removeByOwner(&popup), 2u); // b's tween and the call
     EXPECT_FALSE(juggler.contains(call));
     EXPECT_TRUE(juggler.contains(other)); // owned by a: the delayed call is no tween of a
-    EXPECT_EQ(juggler.removeByOwner(WeakRef::none()), 0u);
+    EXPECT_EQ(juggler.removeByOwner(platform::events::Owner::none()), 0u);
     EXPECT_EQ(juggler.size(), 1u);
 }
 

@@ -20,8 +20,7 @@ TEST_F(HeaderTest, HeaderPlacesLeftCentreAndRightItems) {
     header->setLeftItems({left});
     header->setRightItems({right});
     header->setCenterItems({centre});
-    header->setPaddingLeft(150);
-    header->setPaddingRight(150);
+    header->setPadding({.left = 150, .right = 150});
     header->setVerticalAlign(VerticalAlign::Bottom);
     header->setSize(1000, 88);
     stage->addChild(header);

@@ -250,8 +250,7 @@ TEST(TiledRowsLayout, PaddingsGapsAndTheLibraryPage) {
     layout.setUseSquareTiles(false);
     layout.setHorizontalGap(0);
     layout.setVerticalGap(10);
-    layout.setPaddingTop(25);
-    layout.setPaddingLeft(20);
+    layout.setPadding({.left = 20, .top = 25});
     auto items = itemsOf(std::vector<Size>(9, {200, 200}));
     const auto r = layout.layout(items, sized(1000, 500));
     EXPECT_EQ(r.pageCount, 2);

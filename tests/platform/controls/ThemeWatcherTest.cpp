@@ -132,7 +132,7 @@ TEST_F(ThemeWatcherTest, SelectionTable) {
         stage->addChild(control);
         EXPECT_EQ(control->skin, c.expected);
         EXPECT_TRUE(control->isStyleApplied());
-        control->removeFromParent(true);
+        control->removeFromParent(display::Removal::Dispose);
     }
 }
 

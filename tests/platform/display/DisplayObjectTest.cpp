@@ -41,7 +41,7 @@ TEST(DisplayObject, DisposeDetachesReleasesListenersAndChildren) {
     Trackable owner;
     int calls = 0;
     grandchild->addEventListener("ping", owner, "p", [&] { ++calls; });
-    parent->removeChild(child, /*dispose*/ true);
+    parent->removeChild(child, Removal::Dispose);
     EXPECT_TRUE(child->isDisposed());
     EXPECT_TRUE(grandchild->isDisposed());
     EXPECT_EQ(grandchild->parent(), nullptr);

@@ -222,7 +222,7 @@ TEST_F(TouchTest, TargetRemovedOrDisposedMidTouchIsSafe) {
     leftLog.watch(*left);
     Trackable owner;
     left->addEventListener(EventType::TOUCH, owner, "close", [&](TouchEvent& e) {
-        if (e.getTouch(left.get(), TouchPhase::Began)) left->removeFromParent(true);
+        if (e.getTouch(left.get(), TouchPhase::Began)) left->removeFromParent(Removal::Dispose);
     });
     processor->injectTouch(1, TouchPhase::Began, 10, 10);
     processor->injectTouch(1, TouchPhase::Ended, 10, 10);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace test_support;
+using platform::events::Owner;
 
 namespace {
 
@@ -199,7 +200,7 @@ public:
         callbacks.onOpen = [this] { opened = true; };
         callbacks.onMessage = [this](const std::string& text) { frames.push_back(text); };
         callbacks.onClose = [this](int, const std::string&) { closed = true; };
-        socket.setCallbacks(callbacks);
+        socket.setCallbacks(Owner::none(), callbacks);
         platform::host::WebSocketOptions options;
         options.trustStoreFile = sharedCerts().caFile().string();
         socket.open(url, options);

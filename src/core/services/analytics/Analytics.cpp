@@ -43,25 +43,7 @@ double toNumber(const std::string& text) {
     return value;
 }
 
-// Lets the client send its batches on its own timer: advanced once per frame by the juggler.
-class ClientPump : public platform::animation::Animatable {
-public:
-    explicit ClientPump(platform::sdk::AnalyticsClient* client) : client_(client) {}
-    void advanceTime(double) override {
-        if (client_) client_->update();
-    }
-    void detach() { client_ = nullptr; }
-
-private:
-    platform::sdk::AnalyticsClient* client_;
-};
-
 } // namespace
-
-struct Analytics::Pump {
-    std::shared_ptr<ClientPump> pump;
-    std::weak_ptr<platform::animation::Juggler> juggler;
-};
 
 Analytics::Analytics(std::shared_ptr<NetworkStatus> networkStatus)
     : networkStatus_(std::move(networkStatus)) {
@@ -69,10 +51,7 @@ Analytics::Analytics(std::shared_ptr<NetworkStatus> networkStatus)
 }
 
 Analytics::~Analytics() {
-    if (pump_) {
-        pump_->pump->detach();
-        if (auto juggler = pump_->juggler.lock()) juggler->remove(pump_->pump);
-    }
+    if (clientTimers_) clientTimers_->cancel();
     if (state().service == this) state().service = nullptr;
 }
 
@@ -97,7 +76,9 @@ void Analytics::sendAnalyticsEvent(const std::string& type, const std::string& e
     auto& s = state();
     Analytics* service = s.service;
     NetworkStatus* network = service ? service->networkStatus_.get() : nullptr;
-    if (deferWhileOffline(network, [type, eventId, value] { sendAnalyticsEvent(type, eventId, value); }))
+    if (deferWhileOffline(
+            network, [type, eventId, value] { sendAnalyticsEvent(type, eventId, value); },
+            platform::events::Owner::none()))
         return;
     if (!service || !service->clientReady()) {
         s.held.events.push_back({type, eventId, value});
@@ -123,7 +104,7 @@ void Analytics::sendNow(const std::string& type, const std::string& eventId, con
 
 void Analytics::init(std::optional<std::string> userId) {
     if (deferWhileOffline(
-            networkStatus_.get(), [this, userId] { init(userId); }, lifetime()))
+            networkStatus_.get(), [this, userId] { init(userId); }, *this))
         return;
     initNow(userId);
 }
@@ -148,9 +129,12 @@ std::unique_ptr<platform::sdk::AnalyticsClient> Analytics::makeClient() {
         clientSettings.endpoint = *endpoint;
         auto client = std::make_unique<platform::sdk::AnalyticsClient>(
             std::move(clientSettings), host.loader(), host.hmac(), host.clock(), host.random());
-        auto pump = std::make_shared<ClientPump>(client.get());
-        runtime->juggler().add(pump);
-        pump_ = std::make_unique<Pump>(Pump{pump, runtime->jugglerPtr()});
+        // The client sends its batches on its own timer, advanced once a frame.
+        clientTimers_ = runtime->juggler().everyFrame(
+            [this] {
+                if (client_) client_->update();
+            },
+            *this);
         return client;
     } catch (const std::exception& failure) {
         platform::host::log::error(kTag,

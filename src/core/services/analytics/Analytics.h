@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+namespace platform::animation {
+class DelayedCall;
+}
+
 namespace platform::sdk {
 class AnalyticsClient;
 }
@@ -83,15 +87,13 @@ public:
     static void restoreHeldState(HeldState state);
 
 private:
-    struct Pump;
-
     [[nodiscard]] std::unique_ptr<platform::sdk::AnalyticsClient> makeClient();
     void sendNow(const std::string& type, const std::string& eventId, const std::string& value);
     void initNow(const std::optional<std::string>& userId);
     [[nodiscard]] bool clientReady() const;
 
     std::shared_ptr<NetworkStatus> networkStatus_;
-    std::unique_ptr<Pump> pump_; // the per-frame update of the client; detached first on destruction
+    std::shared_ptr<platform::animation::DelayedCall> clientTimers_; // the client's per-frame update
     std::unique_ptr<platform::sdk::AnalyticsClient> client_;
 };
 

@@ -36,38 +36,17 @@ bool hasError(const Object& reply) {
     return reply.is_object() && reply.contains("error");
 }
 
-// Advances the backend client's timers once per frame (pings, back-off, reply limits).
-class ClientPump : public platform::animation::Animatable {
-public:
-    explicit ClientPump(platform::sdk::BackendClient* client) : client_(client) {}
-    void advanceTime(double) override {
-        if (client_) client_->update();
-    }
-    void detach() { client_ = nullptr; }
-
-private:
-    platform::sdk::BackendClient* client_;
-};
-
 } // namespace
-
-struct Backend::Pump {
-    std::shared_ptr<ClientPump> pump;
-    std::weak_ptr<platform::animation::Juggler> juggler;
-};
 
 Backend::Backend(std::shared_ptr<NetworkStatus> networkStatus) : networkStatus_(std::move(networkStatus)) {}
 
 Backend::~Backend() {
-    if (pump_) {
-        pump_->pump->detach();
-        if (auto juggler = pump_->juggler.lock()) juggler->remove(pump_->pump);
-    }
+    if (clientTimers_) clientTimers_->cancel();
 }
 
 bool Backend::passGuard(std::function<void()> replay) {
     if (!networkStatus_) return true;
-    return networkStatus_->makeNetworkCall(std::move(replay), lifetime());
+    return networkStatus_->makeNetworkCall(std::move(replay), *this);
 }
 
 void Backend::send(Object request, Callback callback) {
@@ -120,9 +99,8 @@ void Backend::start() {
                                                                  host.clock(), host.random());
     client->init(std::move(clientSettings), [this](bool available) { onAvailability(available); });
     client_ = std::move(client);
-    auto pump = std::make_shared<ClientPump>(client_.get());
-    runtime->juggler().add(pump);
-    pump_ = std::make_unique<Pump>(Pump{pump, runtime->jugglerPtr()});
+    // The client's timers (pings, back-off, reply limits) advance once a frame.
+    clientTimers_ = runtime->juggler().everyFrame([this] { client_->update(); }, *this);
 }
 
 void Backend::onAvailability(bool available) {

@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+namespace platform::animation {
+class DelayedCall;
+}
+
 namespace platform::sdk {
 class BackendClient;
 }
@@ -184,8 +188,6 @@ public:
     void challengeAnalytics();
 
 private:
-    struct Pump;
-
     /// True when the operation may go ahead now; false when it has been stored for the
     /// network's return.
     bool passGuard(std::function<void()> replay);
@@ -205,7 +207,7 @@ private:
     std::shared_ptr<NetworkStatus> networkStatus_;
     BackendConstants constants_;
     int backend_retries_ = 0;
-    std::unique_ptr<Pump> pump_;
+    std::shared_ptr<platform::animation::DelayedCall> clientTimers_; // the client's per-frame update
     std::unique_ptr<platform::sdk::BackendClient> client_;
 };
 

@@ -80,10 +80,7 @@ void CustomLoader::startLoad(const std::string& requestUrl) {
             self->finish(self->outcome == Outcome::Pending ? Outcome::Failed : self->outcome);
         }
     };
-    if (!owner.expired())
-        host->loader().load(url, owner, std::move(done));
-    else
-        host->loader().load(url, std::move(done));
+    host->loader().load(url, owner, std::move(done));
 }
 
 void CustomLoader::finishWithout(Outcome how, std::string why) {

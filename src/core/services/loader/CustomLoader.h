@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/loader/LoaderResult.h"
+#include "platform/events/Owner.h"
 
 #include <any>
 #include <functional>
@@ -65,8 +66,8 @@ public:
     LoaderResult resourceContent;
     Outcome outcome = Outcome::Pending;
     std::string failure; ///< why, for logs
-    /// The completion is dropped once this expires (the manager's lifetime).
-    std::weak_ptr<const void> owner;
+    /// The completion is dropped once this expires (the manager that started the load).
+    platform::events::Owner owner = platform::events::Owner::none();
 
     /// True when the address is one of the game's own content locations: a relative path (the
     /// application and content folders), the application storage ("app-storage:"), or the

@@ -3,6 +3,7 @@
 #include "core/bootstrap/Runtime.h"
 #include "core/services/analytics/Analytics.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/events/Owner.h"
 #include "platform/host/Host.h"
 #include "platform/host/Log.h"
 #include "platform/movie/MoviePackage.h"
@@ -33,7 +34,7 @@ LoaderManager::LoaderManager()
 
 LoaderManager::~LoaderManager() = default;
 
-std::string LoaderManager::requestUrl(int type, const std::string& url, std::int64_t nowMs) {
+std::string LoaderManager::requestUrl(ResourceType type, const std::string& url, std::int64_t nowMs) {
     std::string out = url;
     const bool movie = type == SWF_EMBEDDED_RESOURCE ||
                        (type == SWF_IMAGE_RESOURCE && CustomLoader::isOwnContentLocation(url));
@@ -45,16 +46,16 @@ std::string LoaderManager::requestUrl(int type, const std::string& url, std::int
     return out;
 }
 
-std::shared_ptr<CustomLoader> LoaderManager::makeLoader(int type,
+std::shared_ptr<CustomLoader> LoaderManager::makeLoader(ResourceType type,
                                                         const std::optional<std::string>& className) {
     switch (type) {
     case SWF_IMAGE_RESOURCE: {
         // A movie's script may show pictures: they come through this service (not cached).
-        std::weak_ptr<int> alive = alive_;
+        const platform::events::Owner manager(*this);
         return std::make_shared<AssetsLoader>(
-            [this, alive](const std::string& url,
-                          std::function<void(std::shared_ptr<platform::display::DisplayObject>)> done) {
-                if (alive.expired()) return done(nullptr);
+            [this, manager](const std::string& url,
+                            std::function<void(std::shared_ptr<platform::display::DisplayObject>)> done) {
+                if (manager.expired()) return done(nullptr);
                 load(SWF_IMAGE_RESOURCE, url,
                      [done](const LoaderResult& r, const std::any&) { done(r.displayObject()); });
             });
@@ -70,8 +71,10 @@ std::shared_ptr<CustomLoader> LoaderManager::makeLoader(int type,
     }
 }
 
-bool LoaderManager::load(int type, const std::string& url, Callback callback, std::any callbackData,
-                         std::optional<std::string> className, bool cache, bool /*browserCache*/) {
+bool LoaderManager::load(ResourceType type, const std::string& url, Callback callback, LoadOptions options) {
+    std::any callbackData = std::move(options.callbackData);
+    const std::optional<std::string> className = std::move(options.className);
+    const bool cache = options.cache;
     if (url.empty() || !callback) return false;
 
     // A cached result answers at once, whatever this request's `cache` says.
@@ -94,7 +97,7 @@ bool LoaderManager::load(int type, const std::string& url, Callback callback, st
     loader->callerUrl = url;
     loader->callback = std::move(callback);
     loader->callbackData = std::move(callbackData);
-    loader->owner = alive_;
+    loader->owner = *this;
     if (cache) {
         // A URL cached again moves to the end instead of taking a second place.
         loadersOrder.erase(std::remove(loadersOrder.begin(), loadersOrder.end(), url), loadersOrder.end());
@@ -173,7 +176,9 @@ void LoaderManager::unLoad(const std::string& url) {
 }
 
 void LoaderManager::loadResources(std::shared_ptr<ResourceList> resources, PackageManager::Callback callback,
-                                  std::any callbackData, bool cache) {
+                                  LoadOptions options) {
+    std::any callbackData = std::move(options.callbackData);
+    const bool cache = options.cache;
     if (!resources || !callback) return;
     auto package = std::make_shared<PackageManager>(*this, std::move(resources), std::move(callback),
                                                     std::move(callbackData), cache);
@@ -206,11 +211,11 @@ void PackageManager::start(const std::shared_ptr<PackageManager>& self) {
         const auto entry = list[i];
         if (entry.content) continue; // filled by an earlier entry's cached result
         const bool started = self->loader.load(
-            *entry.type, *entry.url,
+            static_cast<LoaderManager::ResourceType>(*entry.type), *entry.url,
             [self](const LoaderResult& result, const std::any& data) {
                 self->arrived(std::any_cast<std::string>(data), result);
             },
-            *entry.url, entry.className, self->cache);
+            {.callbackData = *entry.url, .className = entry.className, .cache = self->cache});
         if (!started) self->arrived(*entry.url, LoaderResult{});
     }
     self->starting_ = false;

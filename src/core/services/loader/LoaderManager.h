@@ -3,6 +3,7 @@
 #include "core/di/Service.h"
 #include "core/services/loader/CustomLoader.h"
 #include "core/services/loader/LoaderResult.h"
+#include "platform/events/Trackable.h"
 
 #include <any>
 #include <deque>
@@ -27,6 +28,22 @@ struct ResourceEntry {
 using ResourceList = std::vector<ResourceEntry>;
 
 class LoaderManager;
+
+/// How `LoaderManager::load` treats one request (and, of these, `callbackData` and `cache` for a
+/// list load).
+///
+///     loader->load(LoaderManager::SWF_EMBEDDED_RESOURCE, url, done,
+///                  {.className = "GamePlaySounds", .cache = true});
+struct LoadOptions {
+    /// Handed back to the callback with the result.
+    std::any callbackData = {};
+    /// The class a type-4 request takes from the movie package (read for type 4 only).
+    std::optional<std::string> className = std::nullopt;
+    /// Keeps the finished load under its URL (see the contract).
+    bool cache = false;
+    /// Kept for the callers that give it; changes nothing.
+    bool browserCache = true;
+};
 
 /// One list load: requests every valid entry and calls back once, when all are done.
 class PackageManager {
@@ -80,12 +97,15 @@ private:
 ///   without the class asked for is answered null without a report; a TLS / security refusal
 ///   of a picture or movie (types 1 and 4) is only logged (for a document or sound it is a
 ///   failed fetch).
-class LoaderManager : public di::Service {
+class LoaderManager : public di::Service, public platform::events::Trackable {
 public:
-    static constexpr int SWF_IMAGE_RESOURCE = 1;
-    static constexpr int TEXT_BINARY_RESOURCE = 2;
-    static constexpr int SOUND_RESOURCE = 3;
-    static constexpr int SWF_EMBEDDED_RESOURCE = 4;
+    /// What a request fetches; the values are the numbers the game's documents give.
+    enum ResourceType : int {
+        SWF_IMAGE_RESOURCE = 1,    ///< a picture, or a timeline movie shown as one display object
+        TEXT_BINARY_RESOURCE = 2,  ///< a text document
+        SOUND_RESOURCE = 3,        ///< a sound
+        SWF_EMBEDDED_RESOURCE = 4, ///< one class of a movie package
+    };
     static constexpr std::size_t MAX_LOADERS = 50;
 
     using Callback = CustomLoader::Callback;
@@ -96,18 +116,16 @@ public:
     LoaderManager();
     ~LoaderManager() override;
 
-    /// Starts a load; false (nothing done) when `url` is empty or `callback` missing. `className`
-    /// is read for type 4 only; `browserCache` changes nothing.
-    bool load(int type, const std::string& url, Callback callback, std::any callbackData = {},
-              std::optional<std::string> className = std::nullopt, bool cache = false,
-              bool browserCache = true);
+    /// Starts a load; false (nothing done) when `url` is empty or `callback` missing. A type
+    /// outside 1..4 (a document's number) is answered null.
+    bool load(ResourceType type, const std::string& url, Callback callback, LoadOptions options = {});
 
     /// Loads every entry of `resources` and calls back once, with that same list, when all are
     /// done; at once for a list without valid entries or whose every URL is cached. Entries
     /// that name one URL share the first result that arrives for it. Nothing happens without a
     /// list or a callback.
     void loadResources(std::shared_ptr<ResourceList> resources, PackageManager::Callback callback,
-                       std::any callbackData = {}, bool cache = false);
+                       LoadOptions options = {});
 
     /// Drops the URL's cache entry (a display object it loaded is disposed first). Unknown URLs are ignored.
     void unLoad(const std::string& url);
@@ -120,17 +138,17 @@ public:
     std::deque<std::string> loadersOrder;
 
     /// The URL a request for `url` fetches at `nowMs` (see the contract); the cache key stays `url`.
-    [[nodiscard]] static std::string requestUrl(int type, const std::string& url, std::int64_t nowMs);
+    [[nodiscard]] static std::string requestUrl(ResourceType type, const std::string& url,
+                                                std::int64_t nowMs);
 
 private:
-    std::shared_ptr<CustomLoader> makeLoader(int type, const std::optional<std::string>& className);
+    std::shared_ptr<CustomLoader> makeLoader(ResourceType type, const std::optional<std::string>& className);
     void onComplete(CustomLoader& loader);
     void onHttpStatus(CustomLoader& loader, int status);
     void report(const std::string& message);
     [[nodiscard]] static std::string reportableUrl(const CustomLoader& loader);
 
     AnalyticsSender analyticsSender_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace game::core::services

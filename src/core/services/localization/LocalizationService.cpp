@@ -50,10 +50,10 @@ LocalizationService::LocalizationService(std::shared_ptr<Facebook> facebook,
 
     // 3. The interface texts.
     if (loaderManager_) {
-        auto life = lifetime();
+        const platform::events::Owner self(*this);
         loaderManager_->load(LoaderManager::TEXT_BINARY_RESOURCE, UI_TRANSLATION_URL,
-                             [this, life](const LoaderResult& result, const std::any&) {
-                                 if (!life.expired()) onInterfaceTexts(result);
+                             [this, self](const LoaderResult& result, const std::any&) {
+                                 if (!self.expired()) onInterfaceTexts(result);
                              });
     } else {
         platform::host::log::error(TAG, "no loader: the interface texts cannot be loaded");
@@ -140,11 +140,11 @@ std::optional<std::string> LocalizationService::translateShop(const std::string&
 
 void LocalizationService::onUserInfoLoaded() {
     if (!loaderManager_) return;
-    auto life = lifetime();
+    const platform::events::Owner self(*this);
     loaderManager_->load(LoaderManager::TEXT_BINARY_RESOURCE,
                          SHARE_TRANSLATION_URL_PREFIX + getLocale() + ".json",
-                         [this, life](const LoaderResult& result, const std::any&) {
-                             if (!life.expired()) onShareTexts(result);
+                         [this, self](const LoaderResult& result, const std::any&) {
+                             if (!self.expired()) onShareTexts(result);
                          });
 }
 

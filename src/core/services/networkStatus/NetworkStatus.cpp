@@ -14,7 +14,7 @@ constexpr char TAG[] = "networkStatus";
 
 void CallLaterData::call() const {
     if (!func_) return;
-    if (hasThis_ && funcThis_.expired()) return;
+    if (funcThis_.expired()) return;
     func_();
 }
 
@@ -39,16 +39,9 @@ bool NetworkStatus::checkNetworkStatus() const {
     return !reachability_ || reachability_->isConnected();
 }
 
-bool NetworkStatus::makeNetworkCall(std::function<void()> func) {
+bool NetworkStatus::makeNetworkCall(std::function<void()> func, const platform::events::Owner& funcThis) {
     if (checkNetworkStatus()) return true;
-    if (func) calledLater_.emplace_back(std::move(func), std::weak_ptr<const void>{}, false);
-    startWaiting();
-    return false;
-}
-
-bool NetworkStatus::makeNetworkCall(std::function<void()> func, const std::weak_ptr<const void>& funcThis) {
-    if (checkNetworkStatus()) return true;
-    if (func) calledLater_.emplace_back(std::move(func), funcThis, true);
+    if (func) calledLater_.emplace_back(std::move(func), funcThis);
     startWaiting();
     return false;
 }

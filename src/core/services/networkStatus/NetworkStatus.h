@@ -27,15 +27,14 @@ namespace game::core::services {
 /// been destroyed since, it does nothing: there is no one left to do the work.
 class CallLaterData {
 public:
-    CallLaterData(std::function<void()> func, std::weak_ptr<const void> funcThis, bool hasThis)
-        : func_(std::move(func)), funcThis_(std::move(funcThis)), hasThis_(hasThis) {}
+    CallLaterData(std::function<void()> func, platform::events::Owner funcThis)
+        : func_(std::move(func)), funcThis_(std::move(funcThis)) {}
 
     void call() const;
 
 private:
     std::function<void()> func_;
-    std::weak_ptr<const void> funcThis_;
-    bool hasThis_;
+    platform::events::Owner funcThis_;
 };
 
 /// Lets networked operations wait while the device is offline instead of failing (service
@@ -67,11 +66,13 @@ public:
 
     /// True: connected, nothing is stored, the caller does its work now. False: offline; `func`
     /// has been stored (a missing `func` stores nothing but still starts the waiting) and the
-    /// caller must return without doing its work.
-    bool makeNetworkCall(std::function<void()> func = {});
+    /// caller must return without doing its work. The stored call belongs to nobody.
+    bool makeNetworkCall(std::function<void()> func = {}) {
+        return makeNetworkCall(std::move(func), platform::events::Owner::none());
+    }
     /// The same for an operation of `funcThis`; the stored call is dropped when `funcThis` is gone
     /// by the time the network returns.
-    bool makeNetworkCall(std::function<void()> func, const std::weak_ptr<const void>& funcThis);
+    bool makeNetworkCall(std::function<void()> func, const platform::events::Owner& funcThis);
     /// `funcThis->*method(args...)`, the arguments copied now.
     template <class Owner, class Method, class... Args>
     requires std::is_member_function_pointer_v<Method>
@@ -82,7 +83,7 @@ public:
                 if (auto self = weak.lock())
                     std::apply([&](auto&... a) { std::invoke(method, self.get(), a...); }, tuple);
             },
-            std::weak_ptr<const void>(funcThis));
+            funcThis);
     }
 
     /// The host's answer to "is the device connected", asked afresh on every call.

@@ -94,12 +94,12 @@ void Sound::stopSound() {
         return;
     }
     std::weak_ptr<platform::host::SoundChannel> channel = musicChannel_;
-    auto life = lifetime();
+    const platform::events::Owner self(*this);
     auto tween = std::make_shared<platform::animation::TweenOf<platform::host::SoundChannel>>(
         musicChannel_, FADE_TIME,
         platform::animation::TweenOptions{
-            .transition = "easeOut", .owner = *this, .onComplete = [this, life, channel] {
-                if (life.expired()) return;
+            .transition = "easeOut", .owner = *this, .onComplete = [this, self, channel] {
+                if (self.expired()) return;
                 if (auto c = channel.lock()) c->stop();
                 myTween_.reset();
             }});

@@ -86,7 +86,8 @@ TEST(HeadlessApp, FrameRunsItsStepsInOrder) {
     app->juggler().delayedCall([&] { order.push_back("juggler"); }, 0, tweenTarget);
     test_support::TempFolder dir;
     host::files::writeAtomically(dir / "x.txt", std::string_view("x"));
-    app->host().loader().load((dir / "x.txt").string(), [&](host::UrlResponse) { order.push_back("load"); });
+    app->host().loader().load((dir / "x.txt").string(), platform::events::Owner::none(),
+                              [&](host::UrlResponse) { order.push_back("load"); });
     ASSERT_TRUE(app->host().waitForLoads());
     app->step();
     EXPECT_EQ(order, (std::vector<std::string>{"load", "juggler", "hook", "enterFrame"}));
@@ -312,7 +313,7 @@ TEST(HeadlessHost, PollsTheWebSocketsItMade) {
     host::WebSocket::Callbacks callbacks;
     callbacks.onError = [&](const std::string&) { seen.push_back("error"); };
     callbacks.onClose = [&](int, const std::string&) { seen.push_back("close"); };
-    socket->setCallbacks(callbacks);
+    socket->setCallbacks(platform::events::Owner::none(), callbacks);
     host::log::Capture quiet;
     socket->open("ws://127.0.0.1/not-secure", {});
     EXPECT_TRUE(seen.empty()); // reported at the next poll, which the frame's pump does

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 using namespace test_support;
+using platform::events::Owner;
 
 namespace {
 
@@ -56,7 +57,7 @@ Outcome attempt(const std::string& url, std::chrono::milliseconds openTimeout) {
         outcome.closeCode = code;
         outcome.closed = true;
     };
-    socket.setCallbacks(callbacks);
+    socket.setCallbacks(Owner::none(), callbacks);
     platform::host::WebSocketOptions options;
     options.trustStoreFile = sharedCerts().caFile().string();
     options.openTimeout = openTimeout;
@@ -108,7 +109,7 @@ TEST(BeastWebSocketTest, OpensSendsAndClosesQuietlyOnRequest) {
     platform::host::WebSocket::Callbacks callbacks;
     callbacks.onMessage = [&](const std::string& text) { frames.push_back(text); };
     callbacks.onClose = [&](int, const std::string&) { closed = true; };
-    socket.setCallbacks(callbacks);
+    socket.setCallbacks(Owner::none(), callbacks);
     platform::host::WebSocketOptions options;
     options.trustStoreFile = sharedCerts().caFile().string();
     const std::string key = sharedCerts().gameSettings()["backend"]["apiKey"];

@@ -15,6 +15,7 @@ namespace platform::backends::native {
 namespace {
 
 using host::FontEngine;
+using host::FontWeight;
 using host::log::Level;
 
 class SdlFontEngineTest : public ::testing::Test {
@@ -58,8 +59,8 @@ TEST_F(SdlFontEngineTest, MeasuresWithoutAWindow) {
 }
 
 TEST_F(SdlFontEngineTest, BoldIsWiderThanRegular) {
-    EXPECT_GT(fonts.measureWidth(FontEngine::SANS_FACE, 30, "bold words", true),
-              fonts.measureWidth(FontEngine::SANS_FACE, 30, "bold words", false));
+    EXPECT_GT(fonts.measureWidth(FontEngine::SANS_FACE, 30, "bold words", FontWeight::Bold),
+              fonts.measureWidth(FontEngine::SANS_FACE, 30, "bold words", FontWeight::Regular));
 }
 
 TEST_F(SdlFontEngineTest, RasterisesARunAsCoverage) {

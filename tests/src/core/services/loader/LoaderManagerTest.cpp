@@ -158,7 +158,7 @@ struct LoaderManagerTest : ::testing::Test {
 TEST_F(LoaderManagerTest, AFetchAnswersLaterWithATimeStampUnlessTheUrlHasAQuery) {
     Answer plain, queried;
     EXPECT_TRUE(loader.load(LoaderManager::TEXT_BINARY_RESOURCE, https.url("/doc.json"), into(plain),
-                            std::string("d")));
+                            {.callbackData = std::string("d")}));
     EXPECT_TRUE(loader.load(LoaderManager::TEXT_BINARY_RESOURCE, https.url("/doc.json?v=2"), into(queried)));
     EXPECT_EQ(plain.calls, 0); // never inside load
     settle();
@@ -177,8 +177,8 @@ TEST_F(LoaderManagerTest, AFetchAnswersLaterWithATimeStampUnlessTheUrlHasAQuery)
 
 TEST_F(LoaderManagerTest, ACachedResultAnswersAtOnceWithTheSameObjectAndTheNewData) {
     Answer first, second;
-    loader.load(LoaderManager::SWF_IMAGE_RESOURCE, https.url("/pic.png"), into(first), std::string("one"),
-                std::nullopt, true);
+    loader.load(LoaderManager::SWF_IMAGE_RESOURCE, https.url("/pic.png"), into(first),
+                {.callbackData = std::string("one"), .cache = true});
     settle();
     ASSERT_EQ(first.calls, 1);
     auto image = std::dynamic_pointer_cast<platform::display::Image>(first.result.displayObject());
@@ -188,7 +188,7 @@ TEST_F(LoaderManagerTest, ACachedResultAnswersAtOnceWithTheSameObjectAndTheNewDa
 
     // Whatever the second request's own `cache` flag says.
     EXPECT_TRUE(loader.load(LoaderManager::SWF_IMAGE_RESOURCE, https.url("/pic.png"), into(second),
-                            std::string("two")));
+                            {.callbackData = std::string("two")}));
     ASSERT_EQ(second.calls, 1);
     EXPECT_EQ(second.result.displayObject(), image);
     EXPECT_EQ(std::any_cast<std::string>(second.data), "two");
@@ -198,9 +198,9 @@ TEST_F(LoaderManagerTest, ACachedResultAnswersAtOnceWithTheSameObjectAndTheNewDa
 TEST_F(LoaderManagerTest, TwoCachedRequestsInFlightBothFetchAndTheSecondStaysCached) {
     Answer a, b;
     const auto url = https.url("/doc.json");
-    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, url, into(a), {}, std::nullopt, true);
+    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, url, into(a), {.cache = true});
     auto firstLoader = loader.loaders.at(url);
-    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, url, into(b), {}, std::nullopt, true);
+    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, url, into(b), {.cache = true});
     EXPECT_NE(loader.loaders.at(url), firstLoader);
     auto secondLoader = loader.loaders.at(url);
     settle();
@@ -214,7 +214,8 @@ TEST_F(LoaderManagerTest, TwoCachedRequestsInFlightBothFetchAndTheSecondStaysCac
 TEST_F(LoaderManagerTest, AnHttpErrorReportsStatusThenFailureAndIsFetchedAgain) {
     Answer a, b;
     const auto url = https.url("/missing");
-    loader.load(LoaderManager::SWF_IMAGE_RESOURCE, url, into(a), std::string("data"), std::nullopt, true);
+    loader.load(LoaderManager::SWF_IMAGE_RESOURCE, url, into(a),
+                {.callbackData = std::string("data"), .cache = true});
     const std::string requested =
         url + ".qmv" + stamp(); // an own location: a path without extension is a movie
     settle();
@@ -225,7 +226,7 @@ TEST_F(LoaderManagerTest, AnHttpErrorReportsStatusThenFailureAndIsFetchedAgain) 
                                                  notFound(requested)}));
 
     // The cached entry holds no result: the next request fetches again.
-    loader.load(LoaderManager::SWF_IMAGE_RESOURCE, url, into(b), {}, std::nullopt, true);
+    loader.load(LoaderManager::SWF_IMAGE_RESOURCE, url, into(b), {.cache = true});
     EXPECT_EQ(b.calls, 0);
     settle();
     EXPECT_EQ(b.calls, 1);
@@ -239,7 +240,7 @@ TEST_F(LoaderManagerTest, TheFiftyFirstCachedUrlPushesOutTheFirst) {
     std::vector<Answer> answers(51);
     for (int i = 0; i <= 50; ++i)
         loader.load(LoaderManager::TEXT_BINARY_RESOURCE, "f" + std::to_string(i) + ".txt", into(answers[i]),
-                    {}, std::nullopt, true);
+                    {.cache = true});
     settle();
     for (const auto& a : answers)
         EXPECT_EQ(a.calls, 1);
@@ -259,7 +260,7 @@ TEST_F(LoaderManagerTest, TheFiftyFirstCachedUrlPushesOutTheFirst) {
 
 TEST_F(LoaderManagerTest, BadInputAnswersNullWithOneReport) {
     struct Case {
-        int type;
+        LoaderManager::ResourceType type;
         std::string url;
         std::string requested; // as reported
     };
@@ -277,7 +278,7 @@ TEST_F(LoaderManagerTest, BadInputAnswersNullWithOneReport) {
     for (const auto& c : cases) {
         reports.clear();
         Answer a;
-        EXPECT_TRUE(loader.load(c.type, c.url, into(a), {}, std::string("GamePlaySounds")));
+        EXPECT_TRUE(loader.load(c.type, c.url, into(a), {.className = "GamePlaySounds"}));
         settle();
         EXPECT_EQ(a.calls, 1) << c.url;
         EXPECT_TRUE(a.result.isNull()) << c.url;
@@ -290,10 +291,10 @@ TEST_F(LoaderManagerTest, BadInputAnswersNullWithOneReport) {
 
 TEST_F(LoaderManagerTest, MoviesLoadFromTheGamesOwnLocations) {
     Answer cls, absent, nameless, timeline, profilePicture;
-    loader.load(LoaderManager::SWF_EMBEDDED_RESOURCE, https.url("/movies/Pack"), into(cls), {},
-                std::string("GamePlaySounds"));
-    loader.load(LoaderManager::SWF_EMBEDDED_RESOURCE, https.url("/movies/Pack"), into(absent), {},
-                std::string("LevelData"));
+    loader.load(LoaderManager::SWF_EMBEDDED_RESOURCE, https.url("/movies/Pack"), into(cls),
+                {.className = "GamePlaySounds"});
+    loader.load(LoaderManager::SWF_EMBEDDED_RESOURCE, https.url("/movies/Pack"), into(absent),
+                {.className = "LevelData"});
     loader.load(LoaderManager::SWF_EMBEDDED_RESOURCE, https.url("/movies/Pack"), into(nameless));
     EXPECT_EQ(nameless.calls, 1); // nothing to look for: answered null at once
     loader.load(LoaderManager::SWF_IMAGE_RESOURCE, "movies/Intro", into(timeline));
@@ -357,7 +358,7 @@ TEST_F(LoaderManagerTest, RequestsWithoutUrlCallbackOrKnownTypeNeverHang) {
     EXPECT_FALSE(loader.load(LoaderManager::TEXT_BINARY_RESOURCE, "", into(a)));
     EXPECT_FALSE(loader.load(LoaderManager::TEXT_BINARY_RESOURCE, "local.txt", nullptr));
     EXPECT_EQ(a.calls, 0);
-    EXPECT_TRUE(loader.load(7, "local.txt", into(a)));
+    EXPECT_TRUE(loader.load(LoaderManager::ResourceType(7), "local.txt", into(a)));
     EXPECT_EQ(a.calls, 1);
     EXPECT_TRUE(a.result.isNull());
 }
@@ -382,7 +383,7 @@ TEST_F(LoaderManagerTest, AListCallsBackOnceWhenEveryEntryIsDone) {
         {LoaderManager::TEXT_BINARY_RESOURCE, "missing.json", std::nullopt, std::nullopt},
         {std::nullopt, "local.txt", std::nullopt, std::nullopt}, // no type: not valid
     });
-    loader.loadResources(list, cb, {}, true);
+    loader.loadResources(list, cb, {.cache = true});
     EXPECT_EQ(calls, 1);
     settle();
     ASSERT_EQ(calls, 2);
@@ -401,7 +402,7 @@ TEST_F(LoaderManagerTest, AListCallsBackOnceWhenEveryEntryIsDone) {
     // two fetches of that URL, whose result arrived after the entries were filled).
     auto cached = std::make_shared<ResourceList>(
         ResourceList{{LoaderManager::SWF_IMAGE_RESOURCE, https.url("/pic.png"), std::nullopt, std::nullopt}});
-    loader.loadResources(cached, cb, std::string("data"));
+    loader.loadResources(cached, cb, {.callbackData = std::string("data")});
     EXPECT_EQ(calls, 3);
     ASSERT_TRUE((*cached)[0].content);
     EXPECT_NE((*cached)[0].content->displayObject(), nullptr);
@@ -411,7 +412,7 @@ TEST_F(LoaderManagerTest, AListCallsBackOnceWhenEveryEntryIsDone) {
 
 TEST_F(LoaderManagerTest, UnloadDropsTheEntryAndDisposesWhatItShowed) {
     Answer a, b;
-    loader.load(LoaderManager::SWF_IMAGE_RESOURCE, "movies/Intro", into(a), {}, std::nullopt, true);
+    loader.load(LoaderManager::SWF_IMAGE_RESOURCE, "movies/Intro", into(a), {.cache = true});
     settle();
     ASSERT_TRUE(a.result.displayObject());
     loader.unLoad("movies/Intro");
@@ -443,9 +444,9 @@ TEST(LoaderManagerContent, TheGeneratedGameSoundsLoad) {
         [&](const std::string&, const std::string& id, const std::string&) { reports.push_back(id); });
 
     LoaderResult sounds;
-    loader.load(
-        LoaderManager::SWF_EMBEDDED_RESOURCE, "../global/ui/gameplay/atlas/../sound/GamePlaySounds",
-        [&](const LoaderResult& r, const std::any&) { sounds = r; }, {}, std::string("GamePlaySounds"), true);
+    loader.load(LoaderManager::SWF_EMBEDDED_RESOURCE, "../global/ui/gameplay/atlas/../sound/GamePlaySounds",
+                [&](const LoaderResult& r, const std::any&) { sounds = r; },
+                {.className = "GamePlaySounds", .cache = true});
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(host.waitForLoads());
         host.pump();
