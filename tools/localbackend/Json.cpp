@@ -5,6 +5,9 @@
 #include <cmath>
 #include <ctime>
 #include <stdexcept>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace localbackend {
 
@@ -15,7 +18,135 @@ std::tm utc(std::int64_t epochMs) {
     gmtime_r(&seconds, &tm);
     return tm;
 }
+// Builds the document as nlohmann's own reader does, but without recursion limits left to the
+// stack, without the ordered object's linear search on every key, and with the limits checked
+// as it goes. Returning false stops the reader at once.
+class BoundedBuilder {
+public:
+    using Number = Object::number_integer_t;
+    using Unsigned = Object::number_unsigned_t;
+    using Float = Object::number_float_t;
+
+    explicit BoundedBuilder(const ParseLimits& limits) : limits_(limits) {}
+
+    bool null() { return add(Object()); }
+    bool boolean(bool value) { return add(Object(value)); }
+    bool number_integer(Number value) { return add(Object(value)); }
+    bool number_unsigned(Unsigned value) { return add(Object(value)); }
+    bool number_float(Float value, const Object::string_t&) {
+        if (!std::isfinite(value)) return fail("a number out of range");
+        return add(Object(value));
+    }
+    bool string(Object::string_t& value) { return add(Object(std::move(value))); }
+    bool binary(Object::binary_t&) { return fail("binary values are not accepted"); }
+
+    bool start_object(std::size_t) { return open(Object::object()); }
+    bool key(Object::string_t& name) {
+        if (!keys_.back().insert(name).second) return fail("a duplicate key");
+        key_ = std::move(name);
+        return true;
+    }
+    bool end_object() {
+        keys_.pop_back();
+        stack_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) { return open(Object::array()); }
+    bool end_array() {
+        stack_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+        if (error_.empty()) error_ = "not JSON (at byte " + std::to_string(position) + ")";
+        return false;
+    }
+
+    Object& root() { return root_; }
+    [[nodiscard]] const std::string& error() const { return error_; }
+
+private:
+    bool fail(const std::string& why) {
+        error_ = why;
+        return false;
+    }
+
+    // Places a value in the open container (or as the root); returns where it went.
+    Object* place(Object&& value) {
+        if (stack_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Object& parent = *stack_.back();
+        if (parent.is_array()) {
+            auto& items = parent.get_ref<Object::array_t&>();
+            items.push_back(std::move(value));
+            return &items.back();
+        }
+        // The key is new (checked in key()), so it is appended as it stands: the ordered map's
+        // own insertion would search every earlier key first.
+        auto& members = static_cast<std::vector<std::pair<const std::string, Object>>&>(
+            parent.get_ref<Object::object_t&>());
+        members.emplace_back(std::move(key_), std::move(value));
+        return &members.back().second;
+    }
+
+    bool add(Object&& value) {
+        place(std::move(value));
+        return true;
+    }
+
+    bool open(Object&& container) {
+        if (stack_.size() >= limits_.maxDepth) return fail("nested too deeply");
+        const bool isObject = container.is_object();
+        stack_.push_back(place(std::move(container)));
+        if (isObject) keys_.emplace_back();
+        return true;
+    }
+
+    const ParseLimits& limits_;
+    Object root_;
+    std::vector<Object*> stack_;
+    std::vector<std::unordered_set<std::string>> keys_;
+    std::string key_;
+    std::string error_;
+};
+
 } // namespace
+
+ParseResult parseUntrusted(std::string_view text, const ParseLimits& limits) {
+    if (text.size() > limits.maxBytes)
+        return {std::nullopt, "longer than " + std::to_string(limits.maxBytes) + " bytes"};
+    BoundedBuilder builder(limits);
+    if (!Object::sax_parse(text.begin(), text.end(), &builder))
+        return {std::nullopt, builder.error().empty() ? std::string("not JSON") : builder.error()};
+    return {std::move(builder.root()), {}};
+}
+
+std::optional<std::int64_t> integerField(const Object& o, const char* key, std::int64_t low,
+                                         std::int64_t high) {
+    if (!o.is_object()) return std::nullopt;
+    const auto it = o.find(key);
+    if (it == o.end()) return std::nullopt;
+    if (it->is_number_integer()) {
+        // Signed and unsigned storage are told apart before either is converted.
+        if (it->is_number_unsigned()) {
+            const auto value = it->get<std::uint64_t>();
+            if (high < 0 || value > std::uint64_t(high)) return std::nullopt;
+            const auto signedValue = std::int64_t(value);
+            return signedValue < low ? std::nullopt : std::optional<std::int64_t>(signedValue);
+        }
+        const auto value = it->get<std::int64_t>();
+        return value < low || value > high ? std::nullopt : std::optional<std::int64_t>(value);
+    }
+    if (!it->is_number_float()) return std::nullopt;
+    const double value = it->get<double>();
+    // Compared as doubles first: only a value known to fit is converted.
+    if (!std::isfinite(value) || std::floor(value) != value || value < double(low) ||
+        value >= double(high) + 1.0)
+        return std::nullopt;
+    const auto converted = std::int64_t(value);
+    return converted < low || converted > high ? std::nullopt : std::optional<std::int64_t>(converted);
+}
 
 std::string isoTime(std::int64_t epochMs) {
     const std::tm tm = utc(epochMs);

@@ -4,13 +4,37 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace localbackend {
 
 using Object = nlohmann::ordered_json;
+
+/// What one untrusted document may ask of the reader.
+struct ParseLimits {
+    std::size_t maxBytes = 64 * 1024; ///< longer texts are refused before any parsing
+    std::size_t maxDepth = 32;        ///< arrays and objects nested deeper are refused
+};
+
+/// The outcome of parsing an untrusted document: the value, or why it was refused.
+struct ParseResult {
+    std::optional<Object> value;
+    std::string error; ///< empty when `value` is set
+};
+
+/// Parses a document from a peer in time and memory linear in its size, within `limits`: no
+/// recursion, keys appended without the ordered object's own (quadratic) duplicate search, a
+/// duplicate key refused, and a number that is not finite refused.
+ParseResult parseUntrusted(std::string_view text, const ParseLimits& limits = {});
+
+/// A whole number of `o[key]` within [low, high]; nullopt for anything else (another type, a
+/// fraction, or a value out of range, checked before any conversion).
+std::optional<std::int64_t> integerField(const Object& o, const char* key, std::int64_t low,
+                                         std::int64_t high);
 
 // ISO 8601 UTC with milliseconds and a final Z: "2024-05-01T10:20:30.123Z".
 std::string isoTime(std::int64_t epochMs);

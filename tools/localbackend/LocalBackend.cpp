@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <limits>
 #include <list>
 #include <mutex>
 #include <sstream>
@@ -44,6 +45,18 @@ namespace {
 
 constexpr const char* kTag = "localbackend";
 constexpr std::size_t kRequestLogLimit = 50000;
+// What one frame may hold: the connect proof is a few hundred bytes; the largest request the
+// client sends (a page of friends' ids) a few kilobytes.
+constexpr ParseLimits kFrameBeforeLogin{4 * 1024, 4};
+constexpr ParseLimits kFrame{64 * 1024, 32};
+// An analytics batch: as many events as the client sends at once, each a small object.
+constexpr std::size_t kMaxBatchEvents = 100;
+constexpr ParseLimits kBatch{256 * 1024, 16};
+constexpr ParseLimits kControlCommand{4 * 1024 * 1024, 64};
+// The accept loop waits this long after a failure (out of descriptors, say), doubling to the
+// longest, instead of spinning.
+constexpr std::chrono::milliseconds kAcceptBackoffFirst{10};
+constexpr std::chrono::milliseconds kAcceptBackoffLongest{1000};
 
 std::int64_t systemNowMs() {
     using namespace std::chrono;
@@ -129,7 +142,10 @@ public:
     Object control(const Object& command);
     Object controlOnIoThread(const Object& command);
 
-    void accept(tcp::acceptor& acceptor, std::function<void(tcp::socket)> onSocket);
+    void accept(tcp::acceptor& acceptor, std::function<void(tcp::socket)> onSocket,
+                std::chrono::milliseconds backoff = std::chrono::milliseconds(0));
+    [[nodiscard]] bool roomForConnection(tcp::socket& socket);
+    bool withinAnalyticsQuota(const std::string& gameKey, std::size_t events, std::int64_t nowMs);
     Response serveContent(const Request& request) const;
     Response serveContentFile(const Request& request) const;
     Response receiveAnalytics(const Request& request);
@@ -142,7 +158,8 @@ public:
 
     LocalBackendSettings settings;
     ssl::context tls{ssl::context::tls_server};
-    asio::io_context io; // after tls: sessions still held by handlers go before the context
+    std::size_t openConnections = 0; // WebSocket and HTTPS sessions alive (they outlive io's handlers)
+    asio::io_context io;             // after tls: sessions still held by handlers go before the context
     std::unique_ptr<Store> store;
     std::unique_ptr<ServerLogic> logic;
     platform::backends::native::OpenSslHmac hmac;
@@ -156,6 +173,8 @@ public:
 
     std::list<std::weak_ptr<WsSession>> sessions;
     std::uint64_t nextSession = 1;
+    std::uint64_t acceptFailures = 0;
+    std::map<std::string, std::pair<std::int64_t, std::size_t>> analyticsUse; // key -> minute, events
 
     // Test control state (touched on the I/O thread only).
     int refuseConnections = 0;
@@ -173,12 +192,23 @@ public:
 
 class LocalBackend::Impl::WsSession : public std::enable_shared_from_this<WsSession> {
 public:
-    WsSession(Impl& server, tcp::socket socket) : server_(server), ws_(std::move(socket), server.tls) {
+    WsSession(Impl& server, tcp::socket socket)
+        : server_(server), ws_(std::move(socket), server.tls), authDeadline_(ws_.get_executor()) {
         logic_.sessionId = "s" + std::to_string(server.nextSession++) + "-" + randomHex(4);
+        ++server_.openConnections;
     }
+    ~WsSession() { --server_.openConnections; }
+    WsSession(const WsSession&) = delete;
+    WsSession& operator=(const WsSession&) = delete;
 
     void start() {
         auto self = shared_from_this();
+        // The whole way to a proven connection (TLS, upgrade, proof) has one deadline.
+        authDeadline_.expires_after(std::chrono::milliseconds(server_.settings.authenticationTimeoutMs));
+        authDeadline_.async_wait([weak = weak_from_this()](const boost::system::error_code& ec) {
+            if (ec) return; // cancelled: authenticated, or the session ended
+            if (auto session = weak.lock(); session && !session->authenticated_) session->drop();
+        });
         beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(10));
         ws_.next_layer().async_handshake(ssl::stream_base::server,
                                          [self](const boost::system::error_code& ec) {
@@ -197,6 +227,7 @@ public:
     void drop() {
         if (closed_) return;
         closed_ = true;
+        authDeadline_.cancel();
         boost::system::error_code ignored;
         beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
         beast::get_lowest_layer(ws_).close();
@@ -230,7 +261,7 @@ private:
         }
         beast::get_lowest_layer(ws_).expires_never();
         ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-        ws_.read_message_max(1024 * 1024);
+        ws_.read_message_max(kFrameBeforeLogin.maxBytes);
         auto self = shared_from_this();
         ws_.async_accept(upgrade_, [self](const boost::system::error_code& ec) {
             if (!ec) self->onAccepted();
@@ -263,22 +294,41 @@ private:
         auto self = shared_from_this();
         ws_.async_read(readBuffer_, [self](const boost::system::error_code& ec, std::size_t) {
             if (ec) {
-                self->closed_ = true;
+                // Closed by the peer, or failed (a frame over the cap): the socket goes too, so
+                // that the rest of an oversized frame is not left to the peer's socket buffers.
+                self->drop();
                 return;
             }
             std::string text = beast::buffers_to_string(self->readBuffer_.data());
             self->readBuffer_.consume(self->readBuffer_.size());
-            self->onMessage(text);
+            // Nothing one peer sends may end the server: whatever escapes is that peer's loss.
+            try {
+                if (self->ws_.got_binary())
+                    self->onBinary();
+                else
+                    self->onMessage(text);
+            } catch (const std::exception& e) {
+                platform::host::log::error(kTag, std::string("dropping a session after: ") + e.what());
+                self->drop();
+            }
             if (!self->closed_) self->readNext();
         });
     }
 
+    // The protocol's frames are text; a binary one before the proof ends the connection, after
+    // it gets a refusal.
+    void onBinary() {
+        if (!authenticated_) return drop();
+        sendText(Object{{"@class", ".ErrorResponse"}, {"error", {{"request", "NOT_TEXT"}}}}.dump());
+    }
+
     void onMessage(const std::string& text) {
-        Object request = Object::parse(text, nullptr, false);
-        if (request.is_discarded()) {
+        ParseResult parsed = parseUntrusted(text, authenticated_ ? kFrame : kFrameBeforeLogin);
+        if (!parsed.value) {
             sendText(Object{{"@class", ".ErrorResponse"}, {"error", {{"request", "MALFORMED"}}}}.dump());
             return;
         }
+        const Object& request = *parsed.value;
         server_.logRequest(logic_, request);
         if (!authenticated_) {
             onHandshake(request);
@@ -311,6 +361,8 @@ private:
             return;
         }
         authenticated_ = true;
+        authDeadline_.cancel();
+        ws_.read_message_max(kFrame.maxBytes);
         if (auto token = stringField(request, "authToken"))
             logic_.playerId = server_.logic->playerForToken(*token);
         sendText(Object{{"@class", ".AuthenticatedConnectResponse"}, {"sessionId", logic_.sessionId}}.dump());
@@ -341,6 +393,7 @@ private:
     std::deque<std::string> outbox_;
     ServerLogic::Session logic_;
     std::string nonce_;
+    asio::steady_timer authDeadline_;
     bool authenticated_ = false;
     bool writing_ = false;
     bool closed_ = false;
@@ -351,7 +404,12 @@ private:
 class LocalBackend::Impl::HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     HttpSession(Impl& server, tcp::socket socket, HttpHandler handler)
-        : stream_(std::move(socket), server.tls), handler_(std::move(handler)) {}
+        : server_(server), stream_(std::move(socket), server.tls), handler_(std::move(handler)) {
+        ++server_.openConnections;
+    }
+    ~HttpSession() { --server_.openConnections; }
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
 
     void start() {
         auto self = shared_from_this();
@@ -364,7 +422,7 @@ public:
 private:
     void readNext() {
         parser_.emplace();
-        parser_->body_limit(4 * 1024 * 1024);
+        parser_->body_limit(kControlCommand.maxBytes);
         beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(30));
         auto self = shared_from_this();
         http::async_read(stream_, buffer_, *parser_,
@@ -396,6 +454,7 @@ private:
         beast::get_lowest_layer(stream_).close();
     }
 
+    Impl& server_;
     beast::ssl_stream<beast::tcp_stream> stream_;
     HttpHandler handler_;
     beast::flat_buffer buffer_;
@@ -453,15 +512,18 @@ void LocalBackend::Impl::bindAll() {
     logic = std::make_unique<ServerLogic>(
         *store, settings.seed, [this] { return systemNowMs() + clockOffset.load(); }, origin, seed);
 
-    accept(*backendAcceptor,
-           [this](tcp::socket socket) { std::make_shared<WsSession>(*this, std::move(socket))->start(); });
+    accept(*backendAcceptor, [this](tcp::socket socket) {
+        if (roomForConnection(socket)) std::make_shared<WsSession>(*this, std::move(socket))->start();
+    });
     if (contentAcceptor)
         accept(*contentAcceptor, [this](tcp::socket socket) {
+            if (!roomForConnection(socket)) return;
             std::make_shared<HttpSession>(*this, std::move(socket), [this](const Request& r) {
                 return serveContent(r);
             })->start();
         });
     accept(*analyticsAcceptor, [this](tcp::socket socket) {
+        if (!roomForConnection(socket)) return;
         std::make_shared<HttpSession>(*this, std::move(socket), [this](const Request& r) {
             return receiveAnalytics(r);
         })->start();
@@ -470,7 +532,7 @@ void LocalBackend::Impl::bindAll() {
         accept(*controlAcceptor, [this](tcp::socket socket) {
             boost::system::error_code ec;
             const auto remote = socket.remote_endpoint(ec);
-            if (ec || !isLoopback(remote.address())) return;
+            if (ec || !isLoopback(remote.address()) || !roomForConnection(socket)) return;
             std::make_shared<HttpSession>(*this, std::move(socket), [this](const Request& r) {
                 return serveControl(r);
             })->start();
@@ -483,13 +545,32 @@ void LocalBackend::Impl::bindAll() {
                   (settings.control ? ", control " + std::to_string(boundPorts.control) : ""));
 }
 
-void LocalBackend::Impl::accept(tcp::acceptor& acceptor, std::function<void(tcp::socket)> onSocket) {
-    acceptor.async_accept(
-        [this, &acceptor, onSocket](const boost::system::error_code& ec, tcp::socket socket) {
-            if (ec == asio::error::operation_aborted) return;
-            if (!ec) onSocket(std::move(socket));
-            accept(acceptor, onSocket);
+void LocalBackend::Impl::accept(tcp::acceptor& acceptor, std::function<void(tcp::socket)> onSocket,
+                                std::chrono::milliseconds backoff) {
+    acceptor.async_accept([this, &acceptor, onSocket, backoff](const boost::system::error_code& ec,
+                                                               tcp::socket socket) {
+        if (ec == asio::error::operation_aborted) return;
+        if (!ec) {
+            onSocket(std::move(socket));
+            return accept(acceptor, onSocket);
+        }
+        // Out of descriptors (or another failure that the next try would meet at once): wait
+        // before trying again, longer each time, rather than spin.
+        if (acceptFailures++ == 0 || backoff == kAcceptBackoffLongest)
+            platform::host::log::warn(kTag, "cannot accept a connection: " + ec.message());
+        const auto wait = std::min(kAcceptBackoffLongest, std::max(kAcceptBackoffFirst, backoff * 2));
+        auto timer = std::make_shared<asio::steady_timer>(io, wait);
+        timer->async_wait([this, timer, &acceptor, onSocket, wait](const boost::system::error_code& waited) {
+            if (!waited) accept(acceptor, onSocket, wait);
         });
+    });
+}
+
+bool LocalBackend::Impl::roomForConnection(tcp::socket& socket) {
+    if (openConnections < settings.maxConnections) return true;
+    boost::system::error_code ignored;
+    socket.close(ignored);
+    return false;
 }
 
 void LocalBackend::Impl::stopIo() {
@@ -565,21 +646,43 @@ Response LocalBackend::Impl::receiveAnalyticsBatch(const Request& request) {
             !platform::backends::native::constantTimeEquals(std::string(header->value()), expected))
             return makeResponse(request, http::status::unauthorized, R"({"error":"signature"})");
     }
-    const Object batch = Object::parse(request.body(), nullptr, false);
-    if (batch.is_discarded() || !batch.is_object() || !batch.contains("events") ||
-        !batch["events"].is_array())
+    const ParseResult parsed = parseUntrusted(request.body(), kBatch);
+    const Object batch = parsed.value.value_or(Object());
+    const auto gameKey = tokenField(batch, "gameKey");
+    if (!gameKey || !batch.contains("events") || !batch["events"].is_array())
         return makeResponse(request, http::status::bad_request, R"({"error":"malformed batch"})");
-    store->addAnalyticsBatch(request.body(), systemNowMs() + clockOffset.load());
-    return makeResponse(request, http::status::ok,
-                        Object{{"status", "ok"}, {"received", batch["events"].size()}}.dump());
+    const std::size_t events = batch["events"].size();
+    if (events == 0) return makeResponse(request, http::status::bad_request, R"({"error":"empty batch"})");
+    if (events > kMaxBatchEvents)
+        return makeResponse(request, http::status::payload_too_large, R"({"error":"batch too large"})");
+    const std::int64_t now = systemNowMs() + clockOffset.load();
+    if (!withinAnalyticsQuota(*gameKey, events, now))
+        return makeResponse(request, http::status::too_many_requests, R"({"error":"quota"})");
+    store->addAnalyticsBatch(request.body(), now);
+    return makeResponse(request, http::status::ok, Object{{"status", "ok"}, {"received", events}}.dump());
+}
+
+// One game key stores at most its quota of events in a calendar minute of the server's clock.
+bool LocalBackend::Impl::withinAnalyticsQuota(const std::string& gameKey, std::size_t events,
+                                              std::int64_t nowMs) {
+    const std::int64_t minute = nowMs / 60000;
+    auto& [usedMinute, used] = analyticsUse[gameKey];
+    if (usedMinute != minute) {
+        usedMinute = minute;
+        used = 0;
+    }
+    if (used + events > settings.analyticsEventsPerKeyPerMinute) return false;
+    used += events;
+    return true;
 }
 
 Response LocalBackend::Impl::serveControl(const Request& request) {
     if (request.method() != http::verb::post || request.target() != "/control")
         return makeResponse(request, http::status::not_found, R"({"error":"POST /control"})");
-    const Object command = Object::parse(request.body(), nullptr, false);
-    if (command.is_discarded() || !command.is_object())
+    const ParseResult parsed = parseUntrusted(request.body(), kControlCommand);
+    if (!parsed.value || !parsed.value->is_object())
         return makeResponse(request, http::status::bad_request, R"({"error":"malformed command"})");
+    const Object& command = *parsed.value;
     const Object result = controlOnIoThread(command);
     return makeResponse(request, result.contains("error") ? http::status::bad_request : http::status::ok,
                         result.dump());
@@ -630,7 +733,12 @@ Object LocalBackend::Impl::control(const Object& command) {
 
 Object LocalBackend::Impl::controlOnIoThread(const Object& command) {
     const std::string name = stringField(command, "command").value_or("");
-    auto count = [&](const char* key) { return int(numberField(command, key).value_or(1)); };
+    // Numbers are range-checked before they are converted; a missing or unusable one is 1.
+    constexpr std::int64_t kLongest = 24LL * 3600 * 1000 * 366 * 100; // a century of milliseconds
+    auto count = [&](const char* key) { return int(integerField(command, key, 0, 1'000'000).value_or(1)); };
+    auto milliseconds = [&](const char* key, std::int64_t low) {
+        return integerField(command, key, low, kLongest).value_or(0);
+    };
     try {
         if (name == "refuseConnections") {
             refuseConnections = count("count");
@@ -664,10 +772,11 @@ Object LocalBackend::Impl::controlOnIoThread(const Object& command) {
                     if (playerId.empty() || session->logicSession().playerId == playerId)
                         session->sendText(*text);
         } else if (name == "delayReplies") {
-            replyDelay = std::chrono::milliseconds(std::int64_t(numberField(command, "ms").value_or(0)));
+            replyDelay = std::chrono::milliseconds(milliseconds("ms", 0));
             replyDelayMatch = stringField(command, "match").value_or("");
         } else if (name == "requestLog") {
-            const auto since = std::uint64_t(std::max(0.0, numberField(command, "since").value_or(0)));
+            const auto since = std::uint64_t(
+                integerField(command, "since", 0, std::numeric_limits<std::int64_t>::max()).value_or(0));
             Object entries = Object::array();
             for (const auto& entry : requestLog)
                 if (entry["index"].get<std::uint64_t>() >= since) entries.push_back(entry);
@@ -676,7 +785,7 @@ Object LocalBackend::Impl::controlOnIoThread(const Object& command) {
             requestLogFirst += requestLog.size();
             requestLog.clear();
         } else if (name == "advanceClock") {
-            clockOffset += std::int64_t(numberField(command, "ms").value_or(0));
+            clockOffset += milliseconds("ms", -kLongest);
         } else if (name == "setPromotions") {
             logic->setPromotions(command.value("promotions", Object::array()));
         } else if (name == "setAccount") {
@@ -692,6 +801,8 @@ Object LocalBackend::Impl::controlOnIoThread(const Object& command) {
             for (const auto& body : store->analyticsBatches())
                 list.push_back(Object::parse(body, nullptr, false));
             return Object{{"batches", list}};
+        } else if (name == "connections") {
+            return Object{{"open", openConnections}, {"acceptFailures", acceptFailures}};
         } else if (name == "sessions") {
             Object list = Object::array();
             for (auto& weak : sessions)

@@ -13,6 +13,7 @@
 
 #include "tools/localbackend/Json.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,12 @@ struct LocalBackendSettings {
     Object seed;                  // the seed document (seed.json)
     bool control = false;         // the test control interface
     std::uint32_t randomSeed = 0; // 0: seeded from the system
+    /// Connections (WebSocket and HTTPS) served at once; more are closed as they arrive.
+    std::size_t maxConnections = 1024;
+    /// A WebSocket that has not proved the application's secret by then is closed.
+    std::int64_t authenticationTimeoutMs = 5000;
+    /// Analytics events one game key may store in a minute; more are refused (429).
+    std::size_t analyticsEventsPerKeyPerMinute = 2000;
 };
 
 // Reads a settings file. Relative paths in it are taken from the file's folder; "seedFile" names

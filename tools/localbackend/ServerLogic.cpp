@@ -13,6 +13,8 @@ namespace {
 constexpr const char* kTag = "localbackend";
 constexpr const char* kChallengeKind = "RETO1A1";
 constexpr std::int64_t kHourMs = 3600LL * 1000;
+// The largest balance or count an account holds; far above play, far below overflow.
+constexpr std::int64_t kMaxBalance = 1'000'000'000'000'000LL;
 
 // A refused request: the reply carries `error` (and `scriptData` when the client reads its
 // refusal there). Thrown inside a handler, so the request's transaction rolls back.
@@ -109,7 +111,7 @@ ServerLogic::ServerLogic(Store& store, Object seed, std::function<std::int64_t()
     for (const char* name :
          {"maxEnergy", "energyRegenSeconds", "energyCost", "experiencePerPoints", "maxScore",
           "maxCoinsPerLevel", "challengeHours", "challengeWaitMinutes", "energyAskHours", "giftEnergy",
-          "levelUpFreeSpins", "videoRewardEnergy", "videoRewardsPerDay"})
+          "levelUpFreeSpins", "videoRewardEnergy", "videoRewardsPerDay", "authTokenHours"})
         rule(name);
     const Object levelTable = seed_.value("levels", Object::object());
     for (const auto& [id, level] : levelTable.items())
@@ -182,9 +184,15 @@ ServerLogic::Result ServerLogic::handle(Session& session, const Object& request)
         if (handler == standard_.end()) refuse("@class", "UNKNOWN");
         const bool isLogin =
             requestClass == ".DeviceAuthenticationRequest" || requestClass == ".FacebookConnectRequest";
+        // The client asks for the game's variables and marks its start time at every connection,
+        // before any login; neither reads nor changes an account.
+        const bool beforeLogin =
+            !session.playerId &&
+            (requestClass == ".AnalyticsRequest" ||
+             (requestClass == ".LogEventRequest" && stringField(request, "eventKey") == "GET_GAMEVARIABLES"));
         Database::Transaction transaction(store_.database());
         Context c{session, request, clock_(), std::nullopt, false, std::nullopt, {}};
-        if (!isLogin) {
+        if (!isLogin && !beforeLogin) {
             if (!session.playerId) refuse("authentication", "NOT_AUTHENTICATED");
             c.me = store_.player(*session.playerId);
             if (!c.me) refuse("authentication", "UNKNOWN_PLAYER");
@@ -219,7 +227,8 @@ Object ServerLogic::logEvent(Context& c) {
 }
 
 std::optional<std::string> ServerLogic::playerForToken(const std::string& token) {
-    return store_.playerIdByToken(token);
+    // A token lasts as long as the rules say from its login; after that the client logs in again.
+    return store_.playerIdByToken(token, clock_() - rule("authTokenHours") * kHourMs);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -279,7 +288,9 @@ void ServerLogic::regenerateEnergy(Player& p, std::int64_t now) const {
 void ServerLogic::addCurrency(Player& p, int currency, std::int64_t amount) {
     if (currency < 1 || currency > 5) throw std::runtime_error("bad currency number");
     auto& balance = p.currency[std::size_t(currency - 1)];
-    balance = std::max<std::int64_t>(0, balance + amount);
+    // Balances stay within [0, kMaxBalance] whatever the seed's amounts add up to.
+    const std::int64_t bounded = std::clamp(amount, -kMaxBalance, kMaxBalance);
+    balance = std::clamp<std::int64_t>(balance + bounded, 0, kMaxBalance);
 }
 
 int ServerLogic::randomIndex(std::size_t size) {
@@ -436,13 +447,13 @@ bool ServerLogic::setAccount(const std::string& playerId, const Object& fields) 
     auto p = store_.player(playerId);
     if (!p || !fields.is_object()) return false;
     for (int i = 0; i < 5; ++i)
-        if (auto value = numberField(fields, ("currency" + std::to_string(i + 1)).c_str()))
-            p->currency[std::size_t(i)] = std::int64_t(*value);
+        if (auto value = integerField(fields, ("currency" + std::to_string(i + 1)).c_str(), 0, kMaxBalance))
+            p->currency[std::size_t(i)] = *value;
     if (fields.contains("segments") && fields["segments"].is_object()) p->segments = fields["segments"];
     if (fields.contains("virtualGoods") && fields["virtualGoods"].is_object())
         for (const auto& [code, count] : fields["virtualGoods"].items())
-            if (count.is_number_integer())
-                store_.addGood(playerId, code, count.get<std::int64_t>() - store_.goodCount(playerId, code));
+            if (auto wanted = integerField(fields["virtualGoods"], code.c_str(), 0, kMaxBalance))
+                store_.addGood(playerId, code, *wanted - store_.goodCount(playerId, code));
     p->energyUpdatedAt = clock_();
     store_.savePlayer(*p);
     transaction.commit();
@@ -617,6 +628,8 @@ Object ServerLogic::consumeEnergy(Context& c) {
     // Spending from full starts the regeneration clock.
     if (energy >= rule("maxEnergy")) c.player().energyUpdatedAt = c.now;
     energy -= cost;
+    // The play this energy pays for may now report its score (once).
+    store_.setGameState(c.player().id, "plays", "started", 1);
     c.changed();
     return Object{{"scriptData", {{"result", {{"amount", -cost}, {"energy", energy}}}}}};
 }
@@ -676,19 +689,33 @@ Object ServerLogic::useCardPack(Context& c) {
 Object ServerLogic::addScore(Context& c) {
     const std::string level = requireToken(c.request, "LEVEL");
     if (!levels_.count(level)) refuse("LEVEL", "UNKNOWN");
-    auto score = numberField(c.request, "SCORE");
-    if (!score || *score < 0 || *score > double(rule("maxScore")) || std::floor(*score) != *score)
-        refuse("SCORE", "INVALID");
+    const std::int64_t score = requireInteger(c.request, "SCORE", 0, rule("maxScore"));
     Player& me = c.player();
-    const double total = store_.levelScore(me.id, level) + *score;
-    store_.setGameState(me.id, "levelsScore", level, total);
-    me.currency[2] += std::int64_t(*score) / std::max<std::int64_t>(1, rule("experiencePerPoints"));
+    // Paid only for a play the server saw begin, once: the energy spent on it (one play open at
+    // a time), or the first play of the tutorial's level, which the game starts without energy.
+    const bool energyPlay = store_.gameStateValue(me.id, "plays", "started").value_or(0) > 0;
+    const bool tutorialPlay = !energyPlay && level == rules_.value("tutorialLevel", "") &&
+                              !store_.gameStateValue(me.id, "plays", "tutorial");
+    if (!energyPlay && !tutorialPlay) refuse("LEVEL", "NOT_STARTED");
+    store_.setGameState(me.id, "plays", energyPlay ? "started" : "tutorial", energyPlay ? 0 : 1);
 
-    // Client claims are capped or checked: coins up to a per-level limit, goods only when they
-    // are this level's reward for the stars now reached, each once.
+    const double total = store_.levelScore(me.id, level) + double(score);
+    store_.setGameState(me.id, "levelsScore", level, total);
+    // Experience only for what the play improves on the player's best on this level.
+    const auto best = std::int64_t(store_.gameStateValue(me.id, "levelsBest", level).value_or(0));
+    if (score > best) {
+        const std::int64_t perPoint = std::max<std::int64_t>(1, rule("experiencePerPoints"));
+        addCurrency(me, 3, score / perPoint - best / perPoint);
+        store_.setGameState(me.id, "levelsBest", level, double(score));
+    }
+
+    // Client claims are capped or checked: coins up to a per-level limit (compared before any
+    // conversion), goods only when they are this level's reward for the stars now reached, each
+    // once.
     const Object extra = c.request.value("EXTRA", Object::object());
-    if (auto coins = numberField(extra, "coins"); coins && *coins > 0)
-        me.currency[3] += std::min<std::int64_t>(std::int64_t(*coins), rule("maxCoinsPerLevel"));
+    const auto maxCoins = rule("maxCoinsPerLevel");
+    if (auto coins = numberField(extra, "coins"); coins && *coins >= 1)
+        addCurrency(me, 4, *coins >= double(maxCoins) ? maxCoins : std::int64_t(*coins));
     int stars = 0;
     for (const auto& threshold : rules_.value("starThresholds", Object::array()))
         if (threshold.is_number() && total >= threshold.get<double>()) ++stars;
@@ -715,7 +742,7 @@ Object ServerLogic::addScore(Context& c) {
     c.changed();
     return Object{
         {"scriptData",
-         {{"score", *score}, {"experience", me.currency[2]}, {"level", level}, {"grantedGoods", granted}}}};
+         {{"score", score}, {"experience", me.currency[2]}, {"level", level}, {"grantedGoods", granted}}}};
 }
 
 Object ServerLogic::finishTutorial(Context& c) {

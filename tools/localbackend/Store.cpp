@@ -218,9 +218,9 @@ void Store::addToken(const std::string& token, const std::string& playerId, std:
         .run();
 }
 
-std::optional<std::string> Store::playerIdByToken(const std::string& token) {
-    auto& s = db_.prepare("SELECT player_id FROM auth_tokens WHERE token = ?1");
-    s.bind(1, token);
+std::optional<std::string> Store::playerIdByToken(const std::string& token, std::int64_t issuedAfterMs) {
+    auto& s = db_.prepare("SELECT player_id FROM auth_tokens WHERE token = ?1 AND created_at > ?2");
+    s.bind(1, token).bind(2, issuedAfterMs);
     if (!s.step()) return std::nullopt;
     auto id = s.text(0);
     s.reset();
@@ -281,6 +281,16 @@ double Store::levelScore(const std::string& playerId, const std::string& levelId
     const double score = s.step() ? s.real(0) : 0.0;
     s.reset();
     return score;
+}
+
+std::optional<double> Store::gameStateValue(const std::string& playerId, const std::string& kind,
+                                            const std::string& key) {
+    auto& s = db_.prepare("SELECT value FROM game_state WHERE player_id = ?1 AND kind = ?2 AND key = ?3");
+    s.bind(1, playerId).bind(2, kind).bind(3, key);
+    std::optional<double> value;
+    if (s.step()) value = s.real(0);
+    s.reset();
+    return value;
 }
 
 bool Store::markLevelReward(const std::string& playerId, const std::string& levelId,

@@ -82,9 +82,10 @@ public:
     void savePlayer(const Player& p);
     [[nodiscard]] std::vector<std::string> playerIds();
 
-    // Login tokens (one per login; all of a player's tokens stay valid for the server's life).
+    // Login tokens (one per login); a token counts only when issued after `issuedAfterMs`.
     void addToken(const std::string& token, const std::string& playerId, std::int64_t nowMs);
-    [[nodiscard]] std::optional<std::string> playerIdByToken(const std::string& token);
+    [[nodiscard]] std::optional<std::string> playerIdByToken(const std::string& token,
+                                                             std::int64_t issuedAfterMs);
 
     // Owned goods.
     [[nodiscard]] std::map<std::string, std::int64_t> goods(const std::string& playerId);
@@ -97,6 +98,8 @@ public:
     void setGameState(const std::string& playerId, const std::string& kind, const std::string& key,
                       double value);
     [[nodiscard]] double levelScore(const std::string& playerId, const std::string& levelId);
+    [[nodiscard]] std::optional<double> gameStateValue(const std::string& playerId, const std::string& kind,
+                                                       const std::string& key);
 
     // A level's reward goods granted once each.
     bool markLevelReward(const std::string& playerId, const std::string& levelId, const std::string& code);

@@ -13,6 +13,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,10 @@ TEST_F(LocalBackendTest, TheAnalyticsSinkTakesOnlySignedWellFormedBatches) {
     auto sign = [&](const std::string& body) { return platform::host::hmacSha256Base64(hmac, secret, body); };
     const std::string good =
         R"({"gameKey":"k","events":[{"category":"design","eventId":"playinit","value":1}]})";
+    std::string manyEvents = R"({"gameKey":"k","events":[)";
+    for (int i = 0; i < 101; ++i)
+        manyEvents += std::string(i ? "," : "") + R"({"category":"design","eventId":"e"})";
+    manyEvents += "]}";
     struct Case {
         http::verb method;
         std::string body;
@@ -128,6 +134,8 @@ TEST_F(LocalBackendTest, TheAnalyticsSinkTakesOnlySignedWellFormedBatches) {
         {http::verb::post, good, sign(good + " "), 401},
         {http::verb::post, "{not json", sign("{not json"), 400},
         {http::verb::post, R"({"events":"no"})", sign(R"({"events":"no"})"), 400},
+        {http::verb::post, R"({"gameKey":"k","events":[]})", sign(R"({"gameKey":"k","events":[]})"), 400},
+        {http::verb::post, manyEvents, sign(manyEvents), 413},
         {http::verb::get, "", "", 405},
         {http::verb::options, "", "", 204}, // a page's preflight
     };
@@ -140,6 +148,29 @@ TEST_F(LocalBackendTest, TheAnalyticsSinkTakesOnlySignedWellFormedBatches) {
     const Object batches = backend.control(Object{{"command", "analyticsBatches"}})["batches"];
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0]["events"][0]["eventId"], "playinit");
+}
+
+TEST(LocalBackendAnalyticsTest, OneGameKeyStoresAtMostItsQuotaAMinute) {
+    auto settings = sharedCerts().serverSettings();
+    settings.analyticsEventsPerKeyPerMinute = 3;
+    RunningBackend backend(settings);
+    platform::backends::native::OpenSslHmac hmac;
+    const std::string secret = sharedCerts().gameSettings()["analytics"]["secretKey"];
+    auto post = [&](const std::string& key, int events) {
+        std::string body = R"({"gameKey":")" + key + R"(","events":[)";
+        for (int i = 0; i < events; ++i)
+            body += std::string(i ? "," : "") + R"({"eventId":"e"})";
+        body += "]}";
+        return httpsRequest(backend.ports().analytics, http::verb::post, "/events", body,
+                            platform::host::hmacSha256Base64(hmac, secret, body))
+            .status;
+    };
+    EXPECT_EQ(post("k1", 2), 200);
+    EXPECT_EQ(post("k1", 2), 429);
+    EXPECT_EQ(post("k2", 3), 200) << "each key has its own quota";
+    backend.control(Object{{"command", "advanceClock"}, {"ms", 60000}});
+    EXPECT_EQ(post("k1", 2), 200) << "a new minute";
+    EXPECT_EQ(backend.control(Object{{"command", "analyticsBatches"}})["batches"].size(), 3u);
 }
 
 TEST_F(LocalBackendTest, ControlAnswersOverHttpsOnLoopback) {
@@ -265,6 +296,139 @@ TEST_F(LocalBackendTest, TheWebSocketHandshakeNeedsTheKeyedPathAndTheRightProof)
         EXPECT_EQ(honest.frame(5)["userId"], honest.frame(4)["userId"]);
         EXPECT_FALSE(honest.closed);
     }
+}
+
+// A raw socket that has passed the handshake (its frames 0 and 1 are the connect responses).
+std::unique_ptr<RawSocket> provenSocket(const RunningBackend& backend) {
+    const Object game = sharedCerts().gameSettings()["backend"];
+    auto socket =
+        std::make_unique<RawSocket>(backend.backendEndpoint() + "/ws/" + game["apiKey"].get<std::string>());
+    if (!socket->waitFrames(1)) return nullptr;
+    platform::backends::native::OpenSslHmac hmac;
+    const std::string proof = platform::host::hmacSha256Base64(hmac, game["secret"].get<std::string>(),
+                                                               socket->frame(0)["nonce"].get<std::string>());
+    socket->socket.send(Object{{"@class", ".AuthenticatedConnectRequest"}, {"hmac", proof}}.dump());
+    if (!socket->waitFrames(2)) return nullptr;
+    return socket;
+}
+
+// A blocking WebSocket client for frames the game's client never sends (binary, oversized).
+class BlockingSocket {
+public:
+    explicit BlockingSocket(std::uint16_t port) : ws_(io_, tls_) {
+        tls_.load_verify_file(sharedCerts().caFile().string());
+        tls_.set_verify_mode(asio::ssl::verify_peer);
+        SSL_set_tlsext_host_name(ws_.next_layer().native_handle(), "localhost");
+        asio::ip::tcp::resolver resolver(io_);
+        beast::get_lowest_layer(ws_).connect(resolver.resolve("127.0.0.1", std::to_string(port)));
+        ws_.next_layer().handshake(asio::ssl::stream_base::client);
+        const Object game = sharedCerts().gameSettings()["backend"];
+        ws_.handshake("localhost", "/ws/" + game["apiKey"].get<std::string>());
+        secret_ = game["secret"].get<std::string>();
+    }
+    std::string read() {
+        beast::flat_buffer buffer;
+        ws_.read(buffer);
+        return beast::buffers_to_string(buffer.data());
+    }
+    void prove() {
+        const Object hello = Object::parse(read());
+        platform::backends::native::OpenSslHmac hmac;
+        write(Object{
+            {"@class", ".AuthenticatedConnectRequest"},
+            {"hmac", platform::host::hmacSha256Base64(hmac, secret_, hello["nonce"].get<std::string>())}}
+                  .dump());
+        read();
+    }
+    // False when the server ended the connection on the way.
+    bool write(const std::string& payload, bool binary = false) {
+        ws_.binary(binary);
+        boost::system::error_code ec;
+        ws_.write(asio::buffer(payload), ec);
+        return !ec;
+    }
+
+private:
+    asio::io_context io_;
+    asio::ssl::context tls_{asio::ssl::context::tls_client};
+    boost::beast::websocket::stream<beast::ssl_stream<beast::tcp_stream>> ws_;
+    std::string secret_;
+};
+
+TEST(LocalBackendLimitsTest, UnprovenConnectionsAreClosedAndConnectionsCapped) {
+    auto settings = sharedCerts().serverSettings();
+    settings.authenticationTimeoutMs = 300;
+    settings.maxConnections = 2;
+    RunningBackend backend(settings);
+    const std::string url = backend.backendEndpoint() + "/ws/" +
+                            sharedCerts().gameSettings()["backend"]["apiKey"].get<std::string>();
+    {
+        RawSocket idle(url);
+        ASSERT_TRUE(idle.waitFrames(1));
+        EXPECT_TRUE(idle.waitClosed()) << "never proved the secret";
+    }
+    auto first = provenSocket(backend);
+    auto second = provenSocket(backend);
+    ASSERT_TRUE(first && second);
+    RawSocket third(url);
+    EXPECT_TRUE(third.waitClosed());
+    EXPECT_FALSE(third.opened) << "over the cap";
+    // A proven connection stays past the deadline.
+    EXPECT_FALSE(first->closed);
+    EXPECT_EQ(backend.control(Object{{"command", "connections"}})["open"], 2);
+    first.reset();
+    EXPECT_TRUE(pollUntil([] {},
+                          [&] {
+                              return backend.control(Object{{"command", "connections"}})["open"] == 1;
+                          }));
+    auto again = provenSocket(backend);
+    EXPECT_TRUE(again) << "room again once one left";
+}
+
+TEST_F(LocalBackendTest, ABystanderIsAnsweredWhileAnotherSendsAHugeFrame) {
+    auto bystander = provenSocket(backend);
+    ASSERT_TRUE(bystander);
+    // About 900 KB of distinct keys, before the proof: refused by its size, never parsed.
+    std::string huge = "{";
+    for (int i = 0; huge.size() < 900 * 1024; ++i)
+        huge += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+    huge += "}";
+    BlockingSocket attacker(backend.ports().backend);
+    attacker.write(huge);
+    bystander->socket.send(
+        R"({"@class":".LogEventRequest","eventKey":"GET_GAMEVARIABLES","requestId":"b1"})");
+    // Generous: the server answers in milliseconds; parsing that frame took it many seconds.
+    EXPECT_TRUE(pollUntil([&] { bystander->socket.poll(); }, [&] { return bystander->frames.size() >= 3; },
+                          std::chrono::seconds(3)));
+    ASSERT_GE(bystander->frames.size(), 3u);
+    EXPECT_EQ(bystander->frame(2)["requestId"], "b1");
+    EXPECT_FALSE(bystander->frame(2).contains("error"));
+
+    // After the proof the cap is larger but still there; such a frame ends that connection only.
+    BlockingSocket proven(backend.ports().backend);
+    proven.prove();
+    proven.write(huge);
+    bystander->socket.send(R"({"@class":".AccountDetailsRequest","requestId":"b2"})");
+    EXPECT_TRUE(bystander->waitFrames(4));
+    EXPECT_FALSE(bystander->closed);
+}
+
+TEST_F(LocalBackendTest, BinaryAndDeeplyNestedFramesAreRefused) {
+    BlockingSocket client(backend.ports().backend);
+    client.prove();
+    const std::string request =
+        R"({"@class":".LogEventRequest","eventKey":"GET_GAMEVARIABLES","requestId":"1"})";
+    ASSERT_TRUE(client.write(request, true));
+    EXPECT_EQ(Object::parse(client.read())["error"]["request"], "NOT_TEXT");
+    // Nested far deeper than any request: refused, and the server lives on.
+    const std::string nested = R"({"@class":".AccountDetailsRequest","requestId":"2","x":)" +
+                               std::string(20000, '[') + std::string(20000, ']') + "}";
+    ASSERT_TRUE(client.write(nested));
+    EXPECT_EQ(Object::parse(client.read())["error"]["request"], "MALFORMED");
+    ASSERT_TRUE(client.write(request));
+    const Object answered = Object::parse(client.read());
+    EXPECT_EQ(answered["requestId"], "1");
+    EXPECT_FALSE(answered.contains("error"));
 }
 
 } // namespace

@@ -97,9 +97,9 @@ TEST_F(ServerLogicTest, MalformedUnknownAndUnauthenticatedRequestsGetAnError) {
         Object{{"noClass", 1}},
         Object{{"@class", 5}},
         Object{{"@class", ".NoSuchRequest"}},
-        Object{{"@class", ".AccountDetailsRequest"}},                              // not logged in
-        Object{{"@class", ".LogEventRequest"}, {"eventKey", "GET_GAMEVARIABLES"}}, // not logged in
-        Object{{"@class", ".DeviceAuthenticationRequest"}},                        // no device id
+        Object{{"@class", ".AccountDetailsRequest"}},                      // not logged in
+        Object{{"@class", ".LogEventRequest"}, {"eventKey", "ADD_SCORE"}}, // not logged in
+        Object{{"@class", ".DeviceAuthenticationRequest"}},                // no device id
         Object{{"@class", ".DeviceAuthenticationRequest"}, {"deviceId", ""}},
         Object{{"@class", ".FacebookConnectRequest"}, {"accessToken", "test-100001"}, {"code", nullptr}},
     };
@@ -295,15 +295,17 @@ TEST_F(ServerLogicTest, ScoresGrantOnlyTheRewardsDue) {
                             {"EXTRA", extra},
                             {"FB_PICTURE", "../global/ui/img/anon.gif"}});
     };
-    const Object first = score(150000); // below two stars: nothing due
+    const Object first = score(150000); // the tutorial's level: its first play needs no energy
     EXPECT_EQ(first["scriptData"]["level"], "00_01");
     EXPECT_EQ(first["scriptData"]["score"], 150000.0);
     EXPECT_EQ(first["scriptData"]["experience"], 15);
     EXPECT_EQ(currency(p, 4), 500 + 1000) << "coins capped per level";
     EXPECT_EQ(owned(p, "BOOSTER_GLOW_1"), 0);
 
+    event(p, "SCENARIO_ENERGY_CONSUME");
     const Object second = score(700000); // 850000 in all: two stars
     EXPECT_EQ(second["scriptData"]["grantedGoods"], Object::array({"BOOSTER_GLOW_1"}));
+    event(p, "SCENARIO_ENERGY_CONSUME");
     score(100000);
     EXPECT_EQ(owned(p, "BOOSTER_GLOW_1"), 1) << "granted once";
     EXPECT_EQ(owned(p, "BOOSTER_COMBO_FIXED_3"), 0) << "five stars not reached";
@@ -313,6 +315,131 @@ TEST_F(ServerLogicTest, ScoresGrantOnlyTheRewardsDue) {
     EXPECT_EQ(event(p, "ADD_SCORE", Object{{"SCORE", 1}, {"LEVEL", "99_99"}})["error"]["LEVEL"], "UNKNOWN");
     EXPECT_EQ(event(p, "ADD_SCORE", Object{{"SCORE", -5}, {"LEVEL", "00_01"}})["error"]["SCORE"], "INVALID");
     EXPECT_EQ(event(p, "ADD_SCORE", Object{{"SCORE", "9"}, {"LEVEL", "00_01"}})["error"]["SCORE"], "INVALID");
+}
+
+TEST_F(ServerLogicTest, AScoreIsPaidOncePerStartedPlayAndOnlyForItsImprovement) {
+    auto p = guest("farmer");
+    auto score = [&](const char* level, double points, double coins) {
+        return event(p, "ADD_SCORE",
+                     Object{{"SCORE", points}, {"LEVEL", level}, {"EXTRA", Object{{"coins", coins}}}});
+    };
+    struct Step {
+        bool spendEnergy;
+        const char* level;
+        double points;
+        const char* refusal; // field of the refusal, or nullptr
+        std::int64_t experience, coins;
+    };
+    const Step steps[] = {
+        {false, "00_02", 2000000, "LEVEL", 0, 500},   // no play started
+        {false, "00_01", 200000, nullptr, 20, 510},   // the tutorial's level starts without energy
+        {false, "00_01", 200000, "LEVEL", 20, 510},   // ... once
+        {true, "00_02", 2000000, nullptr, 220, 520},  // energy spent: one play
+        {false, "00_02", 2000000, "LEVEL", 220, 520}, // reported twice
+        {true, "00_02", 2000000, nullptr, 220, 530},  // no better than the best: no experience
+        {true, "00_02", 3000000, nullptr, 320, 540},  // paid for the improvement only
+        {true, "00_02", 1e300, "SCORE", 320, 540},    // out of range, and the play stays open
+        {false, "00_02", 0, nullptr, 320, 550},
+    };
+    for (const auto& step : steps) {
+        if (step.spendEnergy) ASSERT_FALSE(event(p, "SCENARIO_ENERGY_CONSUME").contains("error"));
+        const Object reply = score(step.level, step.points, 10);
+        if (step.refusal)
+            EXPECT_TRUE(reply["error"].contains(step.refusal)) << step.level << " " << reply.dump();
+        else
+            EXPECT_FALSE(reply.contains("error")) << step.level << " " << reply.dump();
+        EXPECT_EQ(currency(p, 3), step.experience) << step.level << " " << step.points;
+        EXPECT_EQ(currency(p, 4), step.coins) << step.level << " " << step.points;
+    }
+    // Reports without plays raise no level, so no free spins.
+    set(*p.playerId, Object{{"currency1", 0}});
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(score("00_03", 20000000, 1000).contains("error"));
+    EXPECT_EQ(currency(p, 3), 320);
+    EXPECT_EQ(event(p, "LEVEL_UP")["scriptData"]["level"], 4);
+    EXPECT_EQ(currency(p, 5), 3 + 4 * 3);
+}
+
+TEST_F(ServerLogicTest, NumbersOutOfRangeAreRefusedOrCappedBeforeConversion) {
+    auto p = guest("huge-claims");
+    // A coin claim far beyond any integer is capped like any other claim.
+    EXPECT_FALSE(
+        event(p, "ADD_SCORE", Object{{"SCORE", 10}, {"LEVEL", "00_01"}, {"EXTRA", Object{{"coins", 1e300}}}})
+            .contains("error"));
+    EXPECT_EQ(currency(p, 4), 500 + 1000);
+    const Object refusedScores[] = {Object(1e300), Object(-1e300), Object(18446744073709551615ULL),
+                                    Object(0.5)};
+    for (const auto& points : refusedScores) {
+        event(p, "SCENARIO_ENERGY_CONSUME");
+        EXPECT_EQ(event(p, "ADD_SCORE", Object{{"SCORE", points}, {"LEVEL", "00_02"}})["error"]["SCORE"],
+                  "INVALID")
+            << points.dump();
+    }
+    // The control interface's account setter ignores values that do not fit.
+    set(*p.playerId,
+        Object{{"currency2", 1e300}, {"currency3", -1}, {"virtualGoods", {{"CARD_KEY", 1e300}}}});
+    EXPECT_EQ(currency(p, 2), 10);
+    EXPECT_EQ(currency(p, 3), 0);
+    EXPECT_EQ(owned(p, "CARD_KEY"), 0);
+}
+
+TEST_F(ServerLogicTest, TheConnectionsFirstRequestsNeedNoLoginAndTokensExpire) {
+    // Sent at every connection before any login.
+    ServerLogic::Session anonymous{"s-new", std::nullopt};
+    const Object variables = event(anonymous, "GET_GAMEVARIABLES");
+    EXPECT_FALSE(variables.contains("error")) << variables.dump();
+    EXPECT_GT(variables["scriptData"]["variables"]["hintTime"].get<int>(), 0);
+    const Object started =
+        call(anonymous, Object{{"@class", ".AnalyticsRequest"}, {"key", "inittime"}, {"start", true}});
+    EXPECT_FALSE(started.contains("error")) << started.dump();
+    EXPECT_FALSE(anonymous.playerId.has_value());
+
+    ServerLogic::Session session{"s-login", std::nullopt};
+    const Object login =
+        call(session, Object{{"@class", ".DeviceAuthenticationRequest"}, {"deviceId", "expiry"}});
+    const std::string token = login["authToken"];
+    now += 23 * kHour;
+    EXPECT_EQ(logic.playerForToken(token), session.playerId);
+    now += 2 * kHour;
+    EXPECT_FALSE(logic.playerForToken(token).has_value()) << "a day old";
+}
+
+TEST(UntrustedJsonTest, ParsesWithinItsLimitsAndRefusesTheRest) {
+    const std::string deep = std::string(40, '[') + std::string(40, ']');
+    struct Case {
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {R"({"@class":".X","a":[1,{"b":null}],"c":"\u00e9"})", true},
+        {std::string(32, '[') + std::string(32, ']'), true},
+        {deep, false},
+        {R"({"a":1,"a":2})", false},
+        {R"({"a":{"k":1},"b":{"k":2}})", true}, // the same key in two objects
+        {"1e400", false},
+        {"{\"a\":\"\xff\"}", false},                 // not UTF-8
+        {std::string(70 * 1024, ' ') + "{}", false}, // longer than the frame limit
+        {"{not json", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = localbackend::parseUntrusted(c.text);
+        EXPECT_EQ(parsed.value.has_value(), c.accepted) << c.text.substr(0, 60) << " " << parsed.error;
+        EXPECT_EQ(parsed.error.empty(), c.accepted) << c.text.substr(0, 60);
+    }
+    // Key order is kept, and a value survives a round trip.
+    const auto order = localbackend::parseUntrusted(R"({"z":1,"a":{"y":[true,2.5,"x"]},"m":null})");
+    ASSERT_TRUE(order.value);
+    EXPECT_EQ(order.value->dump(), R"({"z":1,"a":{"y":[true,2.5,"x"]},"m":null})");
+    // Many keys parse in one pass (the ordered object's own insertion searches each time).
+    std::string many = "{";
+    for (int i = 0; i < 5000; ++i)
+        many += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+    many += "}";
+    const auto wide = localbackend::parseUntrusted(many);
+    ASSERT_TRUE(wide.value) << wide.error;
+    EXPECT_EQ(wide.value->size(), 5000u);
+    EXPECT_EQ((*wide.value)["k4999"], 0);
 }
 
 TEST_F(ServerLogicTest, LevelUpScoopsPromoCodesAndVideosRewardOnce) {
