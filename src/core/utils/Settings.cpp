@@ -4,8 +4,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <utility>
 
 namespace game::core::utils {
@@ -14,6 +15,15 @@ namespace {
 std::shared_ptr<const Settings>& currentSettings() {
     static std::shared_ptr<const Settings> settings;
     return settings;
+}
+
+// A settings file that gives nothing: logged by name and reason, never with its text (it may
+// hold a secret).
+Settings unusableFile(const std::string& name, const std::string& why,
+                      Settings::EnvironmentLookup environment) {
+    platform::host::log::error("settings",
+                               "the settings file \"" + name + "\" " + why + "; using the environment only");
+    return Settings(platform::Object::object(), std::move(environment));
 }
 } // namespace
 
@@ -29,23 +39,36 @@ Settings::Settings(platform::Object values, EnvironmentLookup environment)
 }
 
 Settings Settings::fromFile(const std::string& path, EnvironmentLookup environment) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        platform::host::log::error("settings", "cannot read the settings file \"" + path +
-                                                   "\"; using the environment only");
-        return Settings(platform::Object::object(), std::move(environment));
-    }
-    std::stringstream text;
-    text << in.rdbuf();
+    auto unusable = [&](const std::string& why) { return unusableFile(path, why, std::move(environment)); };
+    std::string text;
     try {
-        return Settings(platform::Object::parse(text.str()), std::move(environment));
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) return unusable("cannot be read (no such file)");
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return unusable("cannot be read");
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) return unusable("cannot be read");
+    } catch (const std::exception&) { // a read error, or no memory for the text
+        return unusable("cannot be read");
+    }
+    return fromText(text, path, std::move(environment));
+}
+
+Settings Settings::fromText(std::string_view text, const std::string& sourceName,
+                            EnvironmentLookup environment) {
+    auto unusable = [&](const std::string& why) {
+        return unusableFile(sourceName, why, std::move(environment));
+    };
+    if (platform::jsonNestsDeeperThan(text)) return unusable("is nested too deeply");
+    try {
+        return Settings(platform::Object::parse(text), std::move(environment));
     } catch (const platform::Object::parse_error& e) {
         // The parser's own message quotes the text it read last, which may be a secret: only the
         // position goes to the log.
-        platform::host::log::error("settings", "the settings file \"" + path +
-                                                   "\" is not valid JSON (at byte " + std::to_string(e.byte) +
-                                                   "); using the environment only");
-        return Settings(platform::Object::object(), std::move(environment));
+        return unusable("is not valid JSON (at byte " + std::to_string(e.byte) + ")");
+    } catch (const platform::Object::exception&) {
+        // A number beyond double's range, the one other fault the parser throws for.
+        return unusable("holds a number out of range");
     }
 }
 
