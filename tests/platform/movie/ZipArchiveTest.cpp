@@ -24,7 +24,8 @@ TEST(ZipArchive, ReadsWhatItsWriterWritesAndCountsOnlyFiles) {
     auto bytes = z.finish();
     // The local and the central name of "dir9" become "dir/": an empty directory entry.
     const std::string_view from = "dir9";
-    for (auto it = bytes.begin(); (it = std::search(it, bytes.end(), from.begin(), from.end())) != bytes.end();)
+    for (auto it = bytes.begin();
+         (it = std::search(it, bytes.end(), from.begin(), from.end())) != bytes.end();)
         it[3] = '/';
     ZipLimits limits;
     limits.maxEntries = 3; // three files: the directory does not count

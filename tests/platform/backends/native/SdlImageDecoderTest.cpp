@@ -1,5 +1,5 @@
-#include "platform/backends/native/PngWriter.h"
 #include "platform/backends/native/SdlImageDecoder.h"
+#include "platform/backends/native/PngWriter.h"
 #include "platform/host/Log.h"
 
 #include <SDL.h>
