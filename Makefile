@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 # Debian's emscripten finds Debian's JavaScript modules through NODE_PATH.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: deps play build web web-build play-web test bench clean format
+.PHONY: deps play build web web-build play-web test bench fuzz clean format
 
 deps:
 	@bash scripts/install-deps.sh
@@ -42,6 +42,15 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	@for b in build/bench/bin/bench_*; do $$b; done
+
+# Builds the libFuzzer programs (clang) and runs each for FUZZ_SECONDS, from the kept inputs in
+# tests/fuzz/corpus/; what they find is left in build/fuzz/findings/ (see tests/fuzz/README.md).
+FUZZ_SECONDS ?= 30
+FUZZ_TARGETS ?=
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
+	bash scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # Rewrites every C++ file as .clang-format says (the tests fail on a file that differs).
 format:

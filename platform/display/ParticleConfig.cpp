@@ -68,8 +68,10 @@ std::optional<BlendMode> blendModeNamed(std::string_view name) {
 } // namespace
 
 double ParticleConfig::effectiveEmissionRate() const {
-    if (emissionRate) return std::max(0.0, *emissionRate);
-    return lifespan.value > 0 ? maxParticles / lifespan.value : double(maxParticles);
+    const double rate = emissionRate         ? *emissionRate
+                        : lifespan.value > 0 ? maxParticles / lifespan.value
+                                             : double(maxParticles);
+    return std::isnan(rate) ? 0.0 : std::clamp(rate, 0.0, MAX_EMISSION_RATE);
 }
 
 std::optional<ParticleConfig> ParticleConfig::parse(std::string_view xml, std::string* error) {
@@ -107,7 +109,7 @@ std::optional<ParticleConfig> ParticleConfig::parse(std::string_view xml, std::s
     if (root.child("emissionRate")) {
         double rate = 0;
         r.number("emissionRate", "value", rate);
-        c.emissionRate = std::max(0.0, rate);
+        c.emissionRate = std::clamp(rate, 0.0, MAX_EMISSION_RATE);
     }
     if (const host::XmlElement* blend = root.child("blendMode")) {
         const std::string_view name = blend->attribute("value").value_or("");

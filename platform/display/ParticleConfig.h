@@ -48,8 +48,12 @@ struct ParticleConfig {
     std::optional<double> emissionRate;
 
     static constexpr int MAX_PARTICLES = 16383; // four vertices each must stay below 65536
+    /// The fastest emission a configuration may ask for (particles per second), given or made
+    /// from maxParticles / lifespan; faster is slowed to it.
+    static constexpr double MAX_EMISSION_RATE = 1e6;
 
-    /// The rate particles are emitted at (particles per second, > 0 unless maxParticles is 0).
+    /// The rate particles are emitted at (particles per second, > 0 unless maxParticles is 0;
+    /// at most MAX_EMISSION_RATE).
     [[nodiscard]] double effectiveEmissionRate() const;
 
     /// Parses the XML document. On any error (not XML, wrong root element, a value that is not a

@@ -164,6 +164,10 @@ void ParticleSystem::advanceTime(double seconds) {
         const double rate = config_.effectiveEmissionRate();
         if (rate > 0 && config_.maxParticles > 0) {
             emissionDebt_ += emitTime * rate;
+            // No more can live at once than the cap: those owed beyond it (a long frame, a high
+            // rate) are the oldest, and are dropped rather than made and killed one by one.
+            const double room = double(config_.maxParticles - numParticles()) + 1.0;
+            if (emissionDebt_ > room) emissionDebt_ = room;
             // Each owed particle was due some time ago within this frame: it starts that much aged,
             // so a burst spreads out as if emitted continuously.
             while (emissionDebt_ >= 1.0 - 1e-9) {

@@ -67,6 +67,21 @@ public:
         if (starts({'G', 'I', 'F', '8'})) return Format::Gif;
         return Format::Unknown;
     }
+
+    struct PictureSize {
+        int width = 0;
+        int height = 0;
+    };
+    // The size the header declares, read without decoding anything: a PNG's IHDR, a JPEG's first
+    // frame header, a GIF's screen and its first frame (the larger of the two in each direction).
+    // None when the header does not tell (cut short, damaged, not one of the three formats).
+    [[nodiscard]] static std::optional<PictureSize> headerSize(std::span<const std::uint8_t> bytes);
+
+    // Why `bytes` must not reach a decoder: no data, more than INT_MAX bytes, no known signature,
+    // no size in the header, or a side of 0 or over `maxSide` ("unsupported size"). None: the
+    // picture may be decoded as its signature says.
+    [[nodiscard]] static std::optional<std::string_view>
+    refusalBeforeDecoding(std::span<const std::uint8_t> bytes, int maxSide);
 };
 
 } // namespace platform::host

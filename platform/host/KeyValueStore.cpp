@@ -16,6 +16,11 @@ StorageObject::StorageObject(std::string name, fs::path file)
         QM_LOG_ERROR("storage", "cannot read storage object '" << name_ << "'; starting afresh");
         return;
     }
+    if (jsonNestsDeeperThan(*text)) {
+        QM_LOG_ERROR("storage", "storage object '" << name_ << "' is nested deeper than " << MAX_JSON_DEPTH
+                                                   << " levels; starting afresh");
+        return;
+    }
     Object parsed = Object::parse(*text, nullptr, /*allow_exceptions*/ false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         QM_LOG_ERROR("storage", "storage object '" << name_ << "' is corrupt (" << text->size()

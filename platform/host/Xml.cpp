@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <unordered_set>
 
 namespace platform::host {
@@ -33,14 +34,17 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// ASCII letters, '_' and ':' start a name; digits, '-' and '.' may follow. Every byte of a
-// multi-byte UTF-8 sequence is accepted too (the whole input is checked as UTF-8 first).
-bool isNameStart(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':' || u >= 0x80;
+// The characters XML allows to start a name, and those it allows after the first.
+bool isNameStart(char32_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
+           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
 }
-bool isNameChar(char c) {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+bool isNameChar(char32_t c) {
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
 bool isXmlChar(std::uint32_t cp) {
@@ -130,17 +134,44 @@ private:
                 return failAt(i, "control character " + std::to_string(c) + " is not allowed in XML");
             const std::size_t n = utf8Length(in_, i);
             if (n == 0) return failAt(i, "the text is not valid UTF-8");
+            if (n == 3) { // U+FFFE and U+FFFF are not characters of XML
+                std::size_t at = i;
+                if (const char32_t cp = decodeUtf8(in_, at); cp == 0xFFFE || cp == 0xFFFF)
+                    return failAt(i, cp == 0xFFFE ? "U+FFFE is not allowed in XML"
+                                                  : "U+FFFF is not allowed in XML");
+            }
             i += n;
         }
         return true;
     }
 
+    // The character at the current position (the text is well-formed UTF-8), without moving.
+    [[nodiscard]] char32_t peekChar(std::size_t& length) const {
+        std::size_t at = pos_;
+        const char32_t c = atEnd() ? 0 : decodeUtf8(in_, at);
+        length = at - pos_;
+        return c;
+    }
+
     bool parseName(std::string& out, const char* what) {
-        if (atEnd() || !isNameStart(in_[pos_])) return fail(std::string("expected ") + what);
+        std::size_t length = 0;
+        if (atEnd() || !isNameStart(peekChar(length))) return fail(std::string("expected ") + what);
         const std::size_t from = pos_;
-        while (!atEnd() && isNameChar(in_[pos_]))
-            ++pos_;
+        while (!atEnd() && isNameChar(peekChar(length)))
+            pos_ += length;
         out.assign(in_.substr(from, pos_ - from));
+        return true;
+    }
+
+    // At "<!--": the comment, skipped. "--" may not appear inside it, nor '-' just before its end.
+    bool skipComment() {
+        const std::size_t from = pos_;
+        pos_ += 4;
+        const std::size_t doubleDash = in_.find("--", pos_);
+        if (doubleDash == std::string_view::npos) return failAt(from, "the comment is not closed");
+        if (in_.substr(doubleDash, 3) != "-->")
+            return failAt(doubleDash, "'--' is not allowed inside a comment");
+        pos_ = doubleDash + 3;
         return true;
     }
 
@@ -166,11 +197,18 @@ private:
     // At '&': one entity or character reference, decoded into `out`.
     bool parseReference(std::string& out) {
         const std::size_t from = pos_;
-        const std::size_t semicolon = in_.find(';', pos_);
-        if (semicolon == std::string_view::npos || semicolon - pos_ > 32)
+        // The name or number runs up to the first character that cannot be part of it, which must
+        // be ';'. Any length is allowed (leading zeros too): the run is read once.
+        std::size_t end = pos_ + 1;
+        if (end < in_.size() && in_[end] == '#') ++end;
+        while (end < in_.size() && in_[end] != ';' &&
+               (isNameChar(char32_t(static_cast<unsigned char>(in_[end]))) ||
+                static_cast<unsigned char>(in_[end]) >= 0x80))
+            ++end;
+        if (end >= in_.size() || in_[end] != ';')
             return fail("'&' starts no entity or character reference (a literal ampersand is written &amp;)");
-        const std::string_view ref = in_.substr(pos_ + 1, semicolon - pos_ - 1);
-        pos_ = semicolon + 1;
+        const std::string_view ref = in_.substr(pos_ + 1, end - pos_ - 1);
+        pos_ = end + 1;
         static constexpr std::pair<std::string_view, char> kEntities[] = {
             {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
         for (const auto& [name, c] : kEntities)
@@ -236,6 +274,8 @@ private:
         if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
             (target[2] | 0x20) == 'l')
             return failAt(from, "the XML declaration is only allowed at the start of the document");
+        if (!startsWith("?>") && !skipSpace())
+            return fail("expected white space or '?>' after the processing instruction target " + target);
         return skipPast("?>", from, "the processing instruction");
     }
 
@@ -250,7 +290,7 @@ private:
             if (quote) {
                 if (c == quote) quote = 0;
             } else if (brackets > 0 && startsWith("<!--")) {
-                if (!skipPast("-->", pos_, "the comment")) return false;
+                if (!skipComment()) return false;
                 continue;
             } else if (c == '"' || c == '\'') {
                 quote = c;
@@ -272,9 +312,7 @@ private:
         while (true) {
             skipSpace();
             if (startsWith("<!--")) {
-                const std::size_t from = pos_;
-                pos_ += 4;
-                if (!skipPast("-->", from, "the comment")) return false;
+                if (!skipComment()) return false;
             } else if (startsWith("<?")) {
                 if (!skipProcessingInstruction()) return false;
             } else {
@@ -283,11 +321,64 @@ private:
         }
     }
 
+    // At "<?xml": version="1.x", then optionally encoding="name" and standalone="yes|no", in
+    // that order, each after white space.
+    bool parseDeclaration() {
+        const std::size_t from = pos_;
+        pos_ += 5;
+        auto malformed = [&](const std::string& why) {
+            return failAt(from, "malformed XML declaration: " + why);
+        };
+        // One pseudo-attribute, its value checked by `valid`; none when the next one is not `name`.
+        auto pseudo = [&](std::string_view name, bool required, auto valid) -> std::optional<bool> {
+            const std::size_t before = pos_;
+            if (!skipSpace() || !startsWith(name)) {
+                pos_ = before;
+                if (required) return malformed(std::string("expected ") + std::string(name));
+                return std::nullopt;
+            }
+            pos_ += name.size();
+            skipSpace();
+            if (peek() != '=') return malformed(std::string("expected '=' after ") + std::string(name));
+            ++pos_;
+            skipSpace();
+            const char quote = peek();
+            if (quote != '"' && quote != '\'') return malformed(std::string(name) + " must be in quotes");
+            const std::size_t close = in_.find(quote, pos_ + 1);
+            if (close == std::string_view::npos) return malformed(std::string(name) + " is not closed");
+            const std::string_view value = in_.substr(pos_ + 1, close - pos_ - 1);
+            pos_ = close + 1;
+            if (!valid(value))
+                return malformed(std::string(name) + " \"" + std::string(value) + "\" is not allowed");
+            return true;
+        };
+        const auto version = pseudo("version", true, [](std::string_view v) {
+            return v.size() > 2 && v.starts_with("1.") &&
+                   v.substr(2).find_first_not_of("0123456789") == std::string_view::npos;
+        });
+        if (!version || !*version) return false;
+        const auto encoding = pseudo("encoding", false, [](std::string_view v) {
+            const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+            if (v.empty() || !letter(v[0])) return false;
+            for (char c : v)
+                if (!letter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '_' && c != '-') return false;
+            return true;
+        });
+        if (encoding && !*encoding) return false;
+        const auto standalone =
+            pseudo("standalone", false, [](std::string_view v) { return v == "yes" || v == "no"; });
+        if (standalone && !*standalone) return false;
+        skipSpace();
+        if (!startsWith("?>")) return malformed("expected '?>'");
+        pos_ += 2;
+        return true;
+    }
+
     bool parseDocument(XmlElement& root) {
         if (startsWith("\xEF\xBB\xBF")) pos_ += 3;
         if (startsWith("<?xml") && pos_ + 5 < in_.size() &&
             (isSpace(in_[pos_ + 5]) || in_[pos_ + 5] == '?')) {
-            if (!skipPast("?>", pos_, "the XML declaration")) return false;
+            if (!parseDeclaration()) return false;
         }
         bool doctype = false;
         while (true) {
@@ -367,6 +458,7 @@ private:
             if (c == '&') {
                 if (!parseReference(element.text_)) return false;
             } else if (c != '<') {
+                if (startsWith("]]>")) return fail("']]>' is not allowed in text (write ]]&gt;)");
                 appendChar(element.text_);
             } else if (startsWith("</")) {
                 const std::size_t closeAt = pos_;
@@ -382,9 +474,7 @@ private:
                 ++pos_;
                 open.pop_back();
             } else if (startsWith("<!--")) {
-                const std::size_t from = pos_;
-                pos_ += 4;
-                if (!skipPast("-->", from, "the comment")) return false;
+                if (!skipComment()) return false;
             } else if (startsWith("<![CDATA[")) {
                 const std::size_t from = pos_;
                 pos_ += 9;

@@ -11,10 +11,13 @@
 //
 // What it refuses, with a message and a line number (where the fault is; for something never
 // closed, such as a start tag or a comment, the line it starts on): mismatched or unclosed tags,
-// unknown entities, invalid character references, control characters or broken UTF-8, a
-// duplicated attribute, anything but comments, processing instructions and white space after the
-// root element, a missing root, and elements nested deeper than MAX_DEPTH. Parsing never throws
-// and never reads past the input.
+// unknown entities, invalid character references, control characters, U+FFFE, U+FFFF or broken
+// UTF-8, names with characters XML does not allow in names, "--" inside a comment, "]]>" in text,
+// a processing instruction target not followed by white space or "?>", an XML declaration other
+// than version, then optionally encoding and standalone, a duplicated attribute, anything but
+// comments, processing instructions and white space after the root element, a missing root, and
+// elements nested deeper than MAX_DEPTH. Parsing never throws, never reads past the input and
+// takes time in proportion to it.
 //
 // Usage:
 //   auto parsed = platform::host::XmlDocument::parse(text);

@@ -85,6 +85,10 @@ Result<MoviePackage> MoviePackage::loadFromMemory(std::vector<std::uint8_t> byte
         return R::failure("movie.json is " + std::to_string(manifestEntry->size) +
                           " bytes, over the limit of " + std::to_string(limits.maxManifestBytes));
     const auto text = archive.data(*manifestEntry);
+    if (jsonNestsDeeperThan({reinterpret_cast<const char*>(text.data()), text.size()},
+                            limits.maxManifestDepth))
+        return R::failure("movie.json is nested deeper than " + std::to_string(limits.maxManifestDepth) +
+                          " levels");
     Object manifest = Object::parse(text.begin(), text.end(), nullptr, /*allow_exceptions*/ false);
     if (manifest.is_discarded()) return R::failure("movie.json is not valid JSON");
     if (!manifest.is_object()) return R::failure("movie.json must hold an object");

@@ -97,7 +97,8 @@ struct PackageLimits {
     ZipLimits zip;
     std::size_t maxManifestBytes = 8u << 20;
     std::size_t maxClasses = 256;
-    std::size_t maxConstants = 4096; ///< per class
+    std::size_t maxConstants = 4096;   ///< per class
+    std::size_t maxManifestDepth = 64; ///< arrays and objects inside one another in movie.json
     TimelineLimits timeline;
 };
 

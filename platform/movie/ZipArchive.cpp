@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unordered_set>
@@ -50,6 +51,16 @@ void put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
 void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
     put16(b, v & 0xFFFF);
     put16(b, v >> 16);
+}
+
+// Whether the extra field of `length` bytes at `at` holds a zip64 extended-information record
+// (id 1). A record that runs past the field ends the walk.
+bool hasZip64Field(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t length) {
+    for (std::size_t i = 0; i + 4 <= length;) {
+        if (read16(b, at + i) == 0x0001) return true;
+        i += 4 + read16(b, at + i + 2);
+    }
+    return false;
 }
 
 std::string shownPath(std::string_view path) {
@@ -142,9 +153,6 @@ Result<ZipArchive> ZipArchive::fromMemory(std::vector<std::uint8_t> bytes, ZipLi
         return R::failure("zip64 archives are not supported");
     if (static_cast<std::size_t>(cdOffset) + cdSize > endAt)
         return R::failure("the central directory lies outside the archive (truncated or damaged)");
-    if (entriesTotal > limits.maxEntries)
-        return R::failure("the archive has " + std::to_string(entriesTotal) + " entries, over the limit of " +
-                          std::to_string(limits.maxEntries));
 
     ZipArchive archive;
     std::unordered_set<std::string> seen;
@@ -172,7 +180,8 @@ Result<ZipArchive> ZipArchive::fromMemory(std::vector<std::uint8_t> bytes, ZipLi
             return R::failure("entry " + shownPath(path) + " is compressed (method " +
                               std::to_string(method) + "); packages hold stored (uncompressed) entries only");
         if (compressedSize != size) return R::failure("entry " + shownPath(path) + " has inconsistent sizes");
-        if (compressedSize == 0xFFFFFFFF || localOffset == 0xFFFFFFFF)
+        if (compressedSize == 0xFFFFFFFF || localOffset == 0xFFFFFFFF ||
+            hasZip64Field(bytes, at - extraLength - commentLength, extraLength))
             return R::failure("zip64 archives are not supported");
 
         const bool directory = !path.empty() && path.back() == '/';
@@ -183,6 +192,10 @@ Result<ZipArchive> ZipArchive::fromMemory(std::vector<std::uint8_t> bytes, ZipLi
             if (size != 0) return R::failure("directory entry " + shownPath(path) + " has data");
             continue;
         }
+        // Only files count toward the limit; directory entries are skipped above.
+        if (archive.entries_.size() >= limits.maxEntries)
+            return R::failure("the archive has more than " + std::to_string(limits.maxEntries) +
+                              " file entries, over the limit");
         if (size > limits.maxEntryBytes)
             return R::failure("entry " + shownPath(path) + " is " + std::to_string(size) +
                               " bytes, over the limit of " + std::to_string(limits.maxEntryBytes));
@@ -200,12 +213,18 @@ Result<ZipArchive> ZipArchive::fromMemory(std::vector<std::uint8_t> bytes, ZipLi
         if (localMethod != 0)
             return R::failure("entry " + shownPath(path) +
                               " is compressed; packages hold stored entries only");
-        if (local + LOCAL_HEADER_SIZE + localNameLength > cdOffset)
-            return R::failure("entry " + shownPath(path) + " is truncated");
+        if (dataAt > cdOffset) return R::failure("entry " + shownPath(path) + " is truncated");
+        if (hasZip64Field(bytes, local + LOCAL_HEADER_SIZE + localNameLength, localExtraLength))
+            return R::failure("entry " + shownPath(path) +
+                              " has a zip64 local header; zip64 is not supported");
+        // Bytes compared as bytes: a path beyond ASCII (UTF-8) must match too.
         if (localNameLength != nameLength ||
-            !std::equal(path.begin(), path.end(),
-                        bytes.begin() + static_cast<std::ptrdiff_t>(local + LOCAL_HEADER_SIZE)))
+            std::memcmp(path.data(), bytes.data() + local + LOCAL_HEADER_SIZE, nameLength) != 0)
             return R::failure("entry " + shownPath(path) + " has a local header that does not match");
+        if (read32(bytes, local + 14) != crc || read32(bytes, local + 18) != compressedSize ||
+            read32(bytes, local + 22) != size)
+            return R::failure("entry " + shownPath(path) +
+                              " has a local header that does not match (its CRC-32 or sizes differ)");
         if (dataAt + size > cdOffset || dataAt + size < dataAt)
             return R::failure("entry " + shownPath(path) + " is truncated");
         const std::uint32_t actual = crc32(std::span<const std::uint8_t>(bytes.data() + dataAt, size));

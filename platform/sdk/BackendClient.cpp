@@ -222,7 +222,7 @@ void BackendClient::onClosed(const std::string& reason) {
     fail(reason);
 }
 
-void BackendClient::fail(const std::string& reason) {
+bool BackendClient::fail(const std::string& reason) {
     const bool wasAvailable = state_ == State::Available;
     platform::host::log::warn(kTag,
                               (wasAvailable ? "connection lost: " : "connection attempt failed: ") + reason);
@@ -233,7 +233,7 @@ void BackendClient::fail(const std::string& reason) {
     ++failures_;
     scheduleReconnect();
     failPending("LOST");
-    reportAvailability(false);
+    return reportAvailability(false);
 }
 
 void BackendClient::scheduleReconnect() {
@@ -338,8 +338,10 @@ void BackendClient::update() {
         }
         break;
     case State::Authenticating:
-        if (now >= handshakeDeadline_)
-            fail("no handshake within " + std::to_string(settings_.handshakeTimeoutMs) + " ms");
+        // The availability handler may destroy the client: nothing of it is touched after that.
+        if (now >= handshakeDeadline_ &&
+            !fail("no handshake within " + std::to_string(settings_.handshakeTimeoutMs) + " ms"))
+            return;
         break;
     case State::WaitingToReconnect:
         if (now >= reconnectAt_) connect();

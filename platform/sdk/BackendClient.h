@@ -127,7 +127,7 @@ private:
     void onClosed(const std::string& reason);
     void onConnectResponse(const Object& response);
     void becomeAvailable();
-    void fail(const std::string& reason);
+    bool fail(const std::string& reason); // false when the client was destroyed meanwhile
     void scheduleReconnect();
     void failPending(const char* reason);
     bool transmit(const std::string& id, Object request, ReplyCallback callback);

@@ -22,15 +22,27 @@ std::optional<host::Bitmap> SdlImageDecoder::decode(std::span<const std::uint8_t
         QM_LOG_ERROR("images", "cannot decode " << what << ": " << why);
         return std::nullopt;
     };
-    if (bytes.empty()) return fail("no data");
-    if (bytes.size() > std::size_t(INT_MAX)) return fail("too large");
-    const Format format = sniff(bytes);
-    if (format == Format::Unknown) return fail("not a PNG, JPEG or GIF picture");
-
+    // The size comes from the header, before any decoder allocates for it; and only the decoder
+    // of the format the signature names runs (SDL_image would otherwise try every format it
+    // knows, some of which the game never ships).
+    if (const auto why = refusalBeforeDecoding(bytes, kMaxSide)) return fail(*why);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return fail(SDL_GetError());
-    const char* type = format == Format::Png ? "PNG" : format == Format::Jpeg ? "JPG" : "GIF";
-    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, /*freesrc*/ 1, type);
+    SDL_Surface* loaded = nullptr;
+    switch (sniff(bytes)) {
+    case Format::Png:
+        loaded = IMG_LoadPNG_RW(rw);
+        break;
+    case Format::Jpeg:
+        loaded = IMG_LoadJPG_RW(rw);
+        break;
+    case Format::Gif:
+        loaded = IMG_LoadGIF_RW(rw);
+        break;
+    case Format::Unknown:
+        break;
+    }
+    SDL_RWclose(rw);
     if (!loaded) return fail(IMG_GetError());
     if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > kMaxSide || loaded->h > kMaxSide) {
         SDL_FreeSurface(loaded);

@@ -40,9 +40,8 @@ std::optional<host::Bitmap> WebImageDecoder::decode(std::span<const std::uint8_t
         QM_LOG_ERROR("images", "cannot decode " << what << ": " << why);
         return std::nullopt;
     };
-    if (bytes.empty()) return fail("no data");
-    if (bytes.size() > std::size_t(INT_MAX)) return fail("too large");
-    if (sniff(bytes) == Format::Unknown) return fail("not a PNG, JPEG or GIF picture");
+    // The size comes from the header, before the decoder allocates for it.
+    if (const auto why = refusalBeforeDecoding(bytes, kMaxSide)) return fail(*why);
 
     int width = 0, height = 0, channels = 0;
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(

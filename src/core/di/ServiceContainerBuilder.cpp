@@ -132,22 +132,27 @@ bool ServiceContainerBuilder::registerDefinition(ServiceDefinition definition) {
 }
 
 void ServiceContainerBuilder::checkCircularReferences() const {
+    std::set<std::string> checked;
     for (const auto& id : order_) {
         std::vector<std::string> path;
-        walkArguments(id, path);
+        walkArguments(id, path, checked);
     }
 }
 
-// Depth-first over the "service" arguments in list order. An id met again along another path
-// (a diamond) is walked again and passes; only an id already on the current path is a cycle.
-void ServiceContainerBuilder::walkArguments(const std::string& id, std::vector<std::string>& path) const {
+// Depth-first over the "service" arguments in list order; an id already on the current path is a
+// cycle. An id whose arguments were all walked once (`checked`) is not walked again: a diamond
+// passes, and the check stays linear in the arguments however the services share them.
+void ServiceContainerBuilder::walkArguments(const std::string& id, std::vector<std::string>& path,
+                                            std::set<std::string>& checked) const {
     if (std::find(path.begin(), path.end(), id) != path.end()) throw circular(id);
+    if (checked.contains(id)) return;
     auto it = definitions_.find(id);
     if (it == definitions_.end()) throw argumentNotFound(id);
     path.push_back(id);
     for (const auto& argument : it->second.getArguments())
-        if (argument.isServiceReference()) walkArguments(argument.serviceId(), path);
+        if (argument.isServiceReference()) walkArguments(argument.serviceId(), path, checked);
     path.pop_back();
+    checked.insert(id);
 }
 
 // Document order, so that every run creates the services, and subscribes their listeners, alike.

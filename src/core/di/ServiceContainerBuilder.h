@@ -89,7 +89,8 @@ private:
     void loadParameters();
     void loadDefinitions();
     void checkCircularReferences() const;
-    void walkArguments(const std::string& id, std::vector<std::string>& path) const;
+    void walkArguments(const std::string& id, std::vector<std::string>& path,
+                       std::set<std::string>& checked) const;
     void autoloadServices();
     void resolveArguments(ServiceDefinition& definition);
 

@@ -14,6 +14,15 @@ std::shared_ptr<const Settings>& currentSettings() {
     static std::shared_ptr<const Settings> settings;
     return settings;
 }
+
+// A settings file that gives nothing: logged by name and reason, never with its text (it may
+// hold a secret).
+Settings unusableFile(const std::string& name, const std::string& why,
+                      Settings::EnvironmentLookup environment) {
+    platform::host::log::error("settings",
+                               "the settings file \"" + name + "\" " + why + "; using the environment only");
+    return Settings(platform::Object::object(), std::move(environment));
+}
 } // namespace
 
 Settings::Settings() : Settings(platform::Object::object()) {}
@@ -29,20 +38,25 @@ Settings::Settings(platform::Object values, EnvironmentLookup environment)
 
 Settings Settings::fromFile(const std::string& path, EnvironmentLookup environment) {
     const auto text = platform::host::files::readText(path);
-    if (!text) {
-        platform::host::log::error("settings", "cannot read the settings file \"" + path +
-                                                   "\"; using the environment only");
-        return Settings(platform::Object::object(), std::move(environment));
-    }
+    if (!text) return unusableFile(path, "cannot be read", std::move(environment));
+    return fromText(*text, path, std::move(environment));
+}
+
+Settings Settings::fromText(std::string_view text, const std::string& sourceName,
+                            EnvironmentLookup environment) {
+    auto unusable = [&](const std::string& why) {
+        return unusableFile(sourceName, why, std::move(environment));
+    };
+    if (platform::jsonNestsDeeperThan(text)) return unusable("is nested too deeply");
     try {
-        return Settings(platform::Object::parse(*text), std::move(environment));
+        return Settings(platform::Object::parse(text), std::move(environment));
     } catch (const platform::Object::parse_error& e) {
         // The parser's own message quotes the text it read last, which may be a secret: only the
         // position goes to the log.
-        platform::host::log::error("settings", "the settings file \"" + path +
-                                                   "\" is not valid JSON (at byte " + std::to_string(e.byte) +
-                                                   "); using the environment only");
-        return Settings(platform::Object::object(), std::move(environment));
+        return unusable("is not valid JSON (at byte " + std::to_string(e.byte) + ")");
+    } catch (const platform::Object::exception&) {
+        // A number beyond double's range, the one other fault the parser throws for.
+        return unusable("holds a number out of range");
     }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace game::core::settings {
 
@@ -32,6 +33,11 @@ public:
 
     /// The settings of the JSON file at `path`, with environment overrides.
     static Settings fromFile(const std::string& path, EnvironmentLookup environment = systemEnvironment());
+    /// The settings in `text` (a JSON object), with overrides; `sourceName` names it in errors. Text
+    /// that is not JSON, nests too deeply or holds a number out of double's range is logged (never
+    /// its content) and read as empty.
+    static Settings fromText(std::string_view text, const std::string& sourceName,
+                             EnvironmentLookup environment = systemEnvironment());
     /// The file named by QUILLMARK_SETTINGS (none: only the environment), with overrides.
     static Settings fromDefaultLocation(EnvironmentLookup environment = systemEnvironment());
 

@@ -177,6 +177,34 @@ TEST(ParticleSystem, EmitsAtTheConfiguredRate) {
     }
 }
 
+// A file may ask for an absurd rate, directly or through a tiny lifespan, and a frame may be very
+// long: every frame still ends, with no more particles than the cap.
+TEST(ParticleSystem, AbsurdRatesAndLongFramesStillEnd) {
+    struct Case {
+        const char* xml;
+        double frame;
+    };
+    const Case cases[] = {
+        {"<particleEmitter><emissionRate value='1e300'/><lifespan value='5'/></particleEmitter>", kStep},
+        {"<particleEmitter><emissionRate value='1.7e308'/></particleEmitter>", kStep},
+        {"<particleEmitter><lifespan value='1e-300'/></particleEmitter>", kStep},
+        {"<particleEmitter><lifespan value='4.9e-324' variance='1'/></particleEmitter>", kStep},
+        {"<particleEmitter><maxParticles value='16383'/><lifespan value='1e-9'/></particleEmitter>", kStep},
+        {"<particleEmitter><emissionRate value='1e6'/><lifespan value='1e300'/></particleEmitter>", 1e300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        auto system = ParticleSystem::fromXml(c.xml, nullptr, "test");
+        ASSERT_TRUE(system->hasValidConfig());
+        system->setRandomSeed(3);
+        system->start(ParticleSystem::FOREVER);
+        for (int frame = 0; frame < 4; ++frame) {
+            system->advanceTime(c.frame);
+            EXPECT_LE(system->numParticles(), system->config().maxParticles);
+        }
+    }
+}
+
 TEST(ParticleSystem, SameSeedSameParticles) {
     const std::string xml = readFile(std::string(QM_SOURCE_DIR) + "/platform/display/particles/Hint.pex.xml");
     auto run = [&](std::uint32_t seed) {

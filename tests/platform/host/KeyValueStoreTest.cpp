@@ -54,6 +54,9 @@ TEST(KeyValueStore, CorruptFileIsReportedAndStartedAfresh) {
         "\"text\"",                    // a bare value
         std::string("\x00\xff\xfe garbage", 11),
         "", // empty file
+        // Nested deeper than anything the game writes: copying or writing it again would run
+        // out of stack.
+        "{\"soundStatus\": " + std::string(200000, '[') + std::string(200000, ']') + "}",
     };
     for (const auto& content : damaged) {
         SCOPED_TRACE(testing::PrintToString(content));

@@ -80,6 +80,13 @@ TEST(XmlDocument, DecodesEntitiesCharacterReferencesAndLineEnds) {
         {"<r a='&#9;&#10;&#13;'>&#13;</r>", "\r", "\t\n\r"},
         {"<r a=''><![CDATA[a\r\nb]]></r>", "a\nb", ""},
         {"<r a='&amp;lt;'>&amp;amp;</r>", "&amp;", "&lt;"},
+        // A reference may be as long as it likes: leading zeros are allowed.
+        {"<r a='&#x0000000000000000000000000000000000000041;'>&#00000000000000000000000000000000000066;</r>",
+         "B", "A"},
+        // "]]" and ">" apart are text; names and text may use any character XML allows there.
+        {"<r a='x]]>y'>]] > ]>\xC2\xA0</r>", "]] > ]>\xC2\xA0", "x]]>y"},
+        {"<?xml version='1.0' encoding='UTF-8' standalone='yes' ?><r\xC3\xA9 a=''/>", "", ""},
+        {"<?xml version=\"1.1\"?><r a='-'><!-- a - b --><?pi?><?pi data?></r>", "", "-"},
     };
     for (const auto& c : cases) {
         const auto parsed = XmlDocument::parse(c.xml);
@@ -143,6 +150,25 @@ TEST(XmlDocument, RefusesBrokenDocumentsWithAReason) {
         {"<r><![CDATA[ open</r>", "CDATA section is not closed"},
         {"<r><?pi open</r>", "processing instruction is not closed"},
         {"<r><!ELEMENT r></r>", "unexpected '<!'"},
+        {"<r><!-- a -- b --></r>", "'--' is not allowed inside a comment"},
+        {"<r><!-- a ---></r>", "'--' is not allowed inside a comment"},
+        {"<!-- a--b --><r/>", "'--' is not allowed inside a comment"},
+        {"<r>a ]]> b</r>", "']]>' is not allowed in text"},
+        {"<r>\xEF\xBF\xBE</r>", "U+FFFE is not allowed in XML"},
+        {"<r a='\xEF\xBF\xBF'/>", "U+FFFF is not allowed in XML"},
+        {"<r\xC2\xA0/>", "expected white space"},
+        {"<\xC2\xA0r/>", "element name"},
+        {"<r \xC2\xA0"
+         "a='1'/>",
+         "attribute name"},
+        {"<r><?pi\"x\"?></r>", "after the processing instruction target"},
+        {"<?xml?><r/>", "XML declaration"},
+        {"<?xml encoding='UTF-8'?><r/>", "XML declaration"},
+        {"<?xml version='2.0'?><r/>", "XML declaration"},
+        {"<?xml version='1.0' standalone='maybe'?><r/>", "XML declaration"},
+        {"<?xml version='1.0' nonsense?><r/>", "XML declaration"},
+        {"<?xml version='1.0'encoding='UTF-8'?><r/>", "XML declaration"},
+        {"<r>&#x00000000000000000000000000000000000000041</r>", "no entity"},
     };
     for (const auto& c : cases) {
         const auto parsed = XmlDocument::parse(c.xml);

@@ -143,6 +143,8 @@ TEST(MoviePackage, RefusesBadInput) {
     tinyEntries.zip.maxEntryBytes = 8;
     PackageLimits tinyArchive;
     tinyArchive.zip.maxArchiveBytes = 100;
+    PackageLimits oneFile;
+    oneFile.zip.maxEntries = 1;
 
     const std::vector<Case> cases = {
         {"empty input", [] { return Bytes{}; }, "not a zip archive"},
@@ -318,6 +320,50 @@ TEST(MoviePackage, RefusesBadInput) {
              return withManifest(manifestWith(R"({"A":{"timeline":{"library":)" + lib + "}}}"));
          },
          "nested"},
+        {"movie.json nested deeper than the reader goes (it once ran out of stack)",
+         [] {
+             const std::size_t depth = 200000;
+             return withManifest(R"({"format":)" + std::string(depth, '[') + std::string(depth, ']') +
+                                 R"(,"version":1,"classes":{}})");
+         },
+         "nested deeper than"},
+        {"local sizes disagree with the central directory",
+         [] {
+             auto b = samplePackage();
+             b[22] ^= 1; // the first local header's uncompressed size
+             b[18] ^= 1; // and its compressed size, so that both still agree with each other
+             return b;
+         },
+         "does not match"},
+        {"local CRC-32 disagrees with the central directory",
+         [] {
+             auto b = samplePackage();
+             b[14] ^= 1;
+             return b;
+         },
+         "does not match"},
+        {"zip64 local header",
+         [] {
+             ZipWriter z;
+             EXPECT_TRUE(z.add("movie.json", manifestWith("{}")));
+             auto b = z.finish();
+             // A zip64 extended-information field (id 1, 16 bytes of sizes) in the local header.
+             const Bytes extra = {1, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+             b[28] = std::uint8_t(extra.size());
+             b.insert(b.begin() + 30 + long(std::strlen("movie.json")), extra.begin(), extra.end());
+             const std::size_t end = b.size() - 22;
+             b[end + 16] = std::uint8_t(b[end + 16] + extra.size()); // the central directory moved
+             return b;
+         },
+         "zip64"},
+        {"file entries over the limit",
+         [] {
+             ZipWriter z;
+             EXPECT_TRUE(z.add("movie.json", manifestWith("{}")));
+             EXPECT_TRUE(z.add("b.txt", std::string_view("x")));
+             return z.finish();
+         },
+         "over the limit", oneFile},
     };
     for (const auto& c : cases) {
         auto result = MoviePackage::loadFromMemory(c.make(), c.limits);

@@ -466,6 +466,14 @@ TEST_F(BackendClientTest, MayBeDestroyedInsideItsOwnCallbacks) {
     client->init(testSettings(), [&](bool) { client.reset(); });
     socket->serverCloses();
     EXPECT_EQ(client, nullptr);
+
+    // The handshake's time limit runs out inside update(), which must not go on with a freed client.
+    SetUp();
+    client->init(testSettings(), [&](bool) { client.reset(); });
+    socket->serverAccepts();
+    clock.advance(testSettings().handshakeTimeoutMs);
+    client->update();
+    EXPECT_EQ(client, nullptr);
 }
 
 } // namespace

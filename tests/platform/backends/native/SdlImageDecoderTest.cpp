@@ -102,3 +102,44 @@ TEST(SdlImageDecoder, BrokenInputGivesNothingAndOneError) {
         EXPECT_TRUE(logs.contains(name));
     }
 }
+
+// What the header says is checked before anything is decoded, and only the format its signature
+// names is tried.
+TEST(SdlImageDecoder, RefusesBySizeFromTheHeaderAndDecodesOnlyTheSignedFormat) {
+    // Baseline JPEG: SOF0 of 60000 x 60000, three components, then straight to the end.
+    const std::vector<std::uint8_t> hugeJpeg = {
+        0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0xEA, 0x60, 0xEA, 0x60, 0x03, 0x01, 0x22, 0x00, 0x02, 0x11,
+        0x01, 0x03, 0x11, 0x01, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x00, 0xFF, 0xD9};
+    auto hugePng = encodePng(sampleBitmap());
+    ASSERT_TRUE(hugePng);
+    (*hugePng)[18] = 0x7F; // IHDR width 0x00007F03
+    // A GIF whose logical screen is 1 x 1 but whose first frame is 40000 x 40000.
+    const std::vector<std::uint8_t> hugeGif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00,
+                                               0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x40, 0x9C,
+                                               0x40, 0x9C, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    std::string svg = "\xFF\xD8\xFF<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'>"
+                      "<rect width='4' height='4' fill='red'/></svg>";
+    const std::vector<std::uint8_t> svgBehindJpeg(svg.begin(), svg.end());
+    std::string bmp = "\x89PNG\r\n\x1A\nBM";
+    bmp.resize(64, '\0');
+    const std::vector<std::uint8_t> otherBehindPng(bmp.begin(), bmp.end());
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* why;
+    } cases[] = {
+        {"huge jpeg", hugeJpeg, "unsupported size"},
+        {"huge png", *hugePng, "unsupported size"},
+        {"huge gif frame", hugeGif, "unsupported size"},
+        {"svg behind a jpeg signature", svgBehindJpeg, ""},
+        {"other behind a png signature", otherBehindPng, ""},
+    };
+    SdlImageDecoder decoder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::log::Capture logs;
+        EXPECT_FALSE(decoder.decode(c.bytes, c.name));
+        EXPECT_EQ(logs.count(host::log::Level::Error), 1u);
+        EXPECT_TRUE(logs.contains(c.why));
+    }
+}

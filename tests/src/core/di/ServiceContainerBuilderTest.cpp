@@ -271,6 +271,26 @@ TEST_F(ServiceContainerBuilderTest, InitRefusalsComeBeforeAnyServiceIsCreated) {
     }
 }
 
+// Each service needs the one before it twice: the check meets every service once, not once per
+// path to it (2^24 paths here, which once took minutes).
+TEST_F(ServiceContainerBuilderTest, TheCycleCheckWalksEveryServiceOnce) {
+    std::vector<Entry> entries = {{"s0", {}}};
+    for (int i = 1; i < 24; ++i) {
+        const std::string before = "s" + std::to_string(i - 1);
+        entries.push_back({"s" + std::to_string(i), {before, before}});
+    }
+    auto sc = builder(document(entries));
+    EXPECT_TRUE(sc->init());
+    EXPECT_EQ(created.size(), 24u);
+
+    entries.push_back({"s24", {"s23", "s25"}});
+    entries.push_back({"s25", {"s24"}});
+    created.clear();
+    auto cyclic = builder(document(entries));
+    EXPECT_EQ(errorOf([&] { cyclic->init(); }).code(), "SC-06");
+    EXPECT_TRUE(created.empty());
+}
+
 TEST_F(ServiceContainerBuilderTest, SixArgumentsRegisterButFailAtCreation) {
     auto sc = builder(document({{"big", {"a", "b", "c", "d", "e", "f"}, false},
                                 {"five", {"a", "b", "c", "d", "e"}, false},

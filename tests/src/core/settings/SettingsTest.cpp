@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -76,4 +77,33 @@ TEST(Settings, BrokenOrMissingFilesAreLoggedWithoutTheirContent) {
     EXPECT_EQ(capture.count(platform::host::log::Level::Error), 2u);
     EXPECT_FALSE(capture.contains("hunter22"));
     std::remove(path.c_str());
+}
+
+TEST(Settings, NumbersOutOfRangeAndUnreadableFilesAreClearErrors) {
+    // Neither may end the program: each file reads as empty, with one error that names it.
+    const std::string folder = std::string(QM_BINARY_DIR) + "/h14b_settings_folder";
+    std::remove(folder.c_str());
+    ASSERT_TRUE(std::filesystem::create_directories(folder) || std::filesystem::is_directory(folder));
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"a number beyond double's range",
+         writeFile("h14b_huge_number.json", R"({"container": {"password": "hunter22", "port": 1e400}})")},
+        {"a negative one", writeFile("h14b_huge_negative.json", R"({"password": "hunter22", "n": -1e999})")},
+        {"a folder", folder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::host::log::Capture capture;
+        const auto settings = Settings::fromFile(c.path, fakeEnvironment({}));
+        EXPECT_FALSE(settings.has("container.password"));
+        EXPECT_FALSE(settings.has("password"));
+        EXPECT_EQ(capture.count(platform::host::log::Level::Error), 1u);
+        EXPECT_TRUE(capture.contains(c.path));
+        EXPECT_FALSE(capture.contains("hunter22"));
+    }
+    std::remove(cases[0].path.c_str());
+    std::remove(cases[1].path.c_str());
+    std::filesystem::remove(folder);
 }
