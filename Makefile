@@ -41,7 +41,7 @@ test: deps
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
-	@for b in build/bench/bin/bench_*; do $$b; done
+	@bash scripts/run-benchmarks.sh build/bench/bin
 
 # Rewrites every C++ file as .clang-format says (the tests fail on a file that differs).
 format:
