@@ -965,12 +965,15 @@ TEST_F(BackendServiceTest, EveryOperationSendsItsRequestsAndReadsItsReplyFields)
             sent.push_back(withoutRequestId(entry["request"]));
             replies.push_back(entry.value("reply", Object()));
         }
-        if (!log.empty()) EXPECT_EQ(log[0]["playerId"], Object(me));
+        if (!log.empty()) {
+            EXPECT_EQ(log[0]["playerId"], Object(me));
+        }
         EXPECT_EQ(sent, row.sent);
         if (row.got && sent.size() == row.sent.size()) {
             const Object want = row.got(replies);
-            if (!row.mayBeNull)
+            if (!row.mayBeNull) {
                 EXPECT_FALSE(want.is_null()) << "the reply lacks the field read: " << log.dump();
+            }
             EXPECT_EQ(*got, want);
         }
     }
