@@ -38,14 +38,15 @@ private:
     std::vector<std::string> failed_;
 };
 
-/// Runs the benchmarks whose names are `names` (exact) in turns, `repetitions` times: the first
+/// Runs the benchmarks named `names` (the registered name; what Google Benchmark adds after a
+/// "/", such as "min_time:1.000", may follow) in turns, `repetitions` times: the first
 /// run of each, then the second of each, ... so that load from elsewhere on the machine hits them
 /// alike. Each benchmark is registered without repetitions of its own.
 template <class Reporter>
 void runInterleaved(const std::vector<std::string>& names, int repetitions, Reporter& reporter) {
     for (int i = 0; i < repetitions; ++i)
         for (const auto& name : names)
-            benchmark::RunSpecifiedBenchmarks(&reporter, "^" + name + "$");
+            benchmark::RunSpecifiedBenchmarks(&reporter, "^" + name + "(/|$)");
 }
 
 /// The exit status for `reporter`'s runs: 1 when any failed (listed on stderr), else 0.

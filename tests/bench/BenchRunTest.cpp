@@ -53,7 +53,7 @@ TEST(BenchRun, RepetitionsRunInTurnsAndOnlyAFailedRunFailsTheProgram) {
     EXPECT_EQ(qm::bench::exitStatus(good), 0);
 
     qm::bench::FailureCounting<Quiet> bad;
-    benchmark::RunSpecifiedBenchmarks(&bad, "^Bench_(A|Lost)$");
+    benchmark::RunSpecifiedBenchmarks(&bad, "^Bench_(A|Lost)/");
     ASSERT_EQ(bad.failed().size(), 1u);
     EXPECT_NE(bad.failed()[0].find("Bench_Lost: requests were lost"), std::string::npos);
     EXPECT_EQ(qm::bench::exitStatus(bad), 1);

@@ -98,25 +98,25 @@ std::unique_ptr<WebHost> makeHost(const std::string& dataFolder = "/quillmark") 
     return host;
 }
 
-// Records what reaches the console's four methods (as "method|text" lines) until stopped.
+// Records what reaches the console's methods (as "method|text" lines) until stopped.
+// clang-format off
 EM_JS(void, qm_host_test_console_record, (), {
-    var record = window.qmConsoleRecord = {lines : [], saved : {}};
-    [ "error", "warn", "info", "debug", "log" ].forEach(function(name) {
+    var record = window.qmConsoleRecord = { lines: [], saved: {} };
+    ["error", "warn", "info", "debug", "log"].forEach(function (name) {
         record.saved[name] = console[name];
-        console[name] = function(text) {
-            record.lines.push(name + "|" + text);
-        };
+        console[name] = function (text) { record.lines.push(name + "|" + text); };
     });
 });
 EM_JS(char*, qm_host_test_console_stop, (), {
     var record = window.qmConsoleRecord;
-    Object.keys(record.saved).forEach(function(name) { console[name] = record.saved[name]; });
-    var s = record.lines.filter(function(l) { return l.indexOf("console-level-probe") >= 0; }).join("\n");
+    Object.keys(record.saved).forEach(function (name) { console[name] = record.saved[name]; });
+    var s = record.lines.filter(function (l) { return l.indexOf("console-level-probe") >= 0; }).join("\n");
     var n = lengthBytesUTF8(s) + 1;
     var p = _qm_web_alloc(n);
     stringToUTF8(s, p, n);
     return p;
 });
+// clang-format on
 
 std::uint32_t rgba(const std::vector<std::uint8_t>& px) {
     return (std::uint32_t(px[0]) << 24) | (std::uint32_t(px[1]) << 16) | (std::uint32_t(px[2]) << 8) | px[3];
