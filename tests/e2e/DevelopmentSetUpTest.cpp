@@ -11,7 +11,7 @@
 #include "platform/display/Stage.h"
 #include "platform/host/Files.h"
 
-#include "tests/tools/localbackend/LocalBackendFixture.h"
+#include "tests/support/LocalBackendFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +29,10 @@ using game::core::utils::Settings;
 constexpr const char* kLevelDocument = "levels/00/03/locale/post_cinematic_en_EN.json";
 
 TEST(DevelopmentSetUp, TheGameFetchesFromTheContentServerOverHttpsWithTheDevelopmentCa) {
-    const auto& certs = testing_localbackend::sharedCerts();
+    const auto& certs = test_support::sharedCerts();
     auto serverSettings = certs.serverSettings();
     serverSettings.contentDir = std::string(QM_BINARY_DIR) + "/server";
-    testing_localbackend::RunningBackend server(serverSettings);
+    test_support::RunningBackend server(serverSettings);
     const auto expected =
         platform::host::files::readText(serverSettings.contentDir + "/qmk/assets/" + kLevelDocument);
     ASSERT_TRUE(expected) << "the content generator wrote no " << kLevelDocument;
@@ -69,8 +69,7 @@ TEST(DevelopmentSetUp, TheGameFetchesFromTheContentServerOverHttpsWithTheDevelop
         ASSERT_TRUE(loader.load(LoaderManager::TEXT_BINARY_RESOURCE,
                                 Preferences::LEVELS_EXTERNAL_URL + kLevelDocument,
                                 [&](const LoaderResult& result, const std::any&) { answer = result; }));
-        ASSERT_TRUE(
-            testing_localbackend::pollUntil([&] { host.pump(); }, [&] { return answer.has_value(); }));
+        ASSERT_TRUE(test_support::pollUntil([&] { host.pump(); }, [&] { return answer.has_value(); }));
         if (trusted) {
             EXPECT_EQ(answer->text(), *expected);
         } else {
