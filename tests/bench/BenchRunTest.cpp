@@ -55,7 +55,8 @@ TEST(BenchRun, RepetitionsRunInTurnsAndOnlyAFailedRunFailsTheProgram) {
     qm::bench::FailureCounting<Quiet> bad;
     benchmark::RunSpecifiedBenchmarks(&bad, "^Bench_(A|Lost)/");
     ASSERT_EQ(bad.failed().size(), 1u);
-    EXPECT_NE(bad.failed()[0].find("Bench_Lost: requests were lost"), std::string::npos);
+    EXPECT_EQ(bad.failed()[0].rfind("Bench_Lost/", 0), 0u) << bad.failed()[0];
+    EXPECT_NE(bad.failed()[0].find(": requests were lost"), std::string::npos) << bad.failed()[0];
     EXPECT_EQ(qm::bench::exitStatus(bad), 1);
 }
 
