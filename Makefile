@@ -41,7 +41,7 @@ test: deps
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
-	@for b in build/bench/bin/bench_*; do $$b; done
+	@bash scripts/run-benchmarks.sh build/bench/bin
 
 # Builds the libFuzzer programs (clang) and runs each for FUZZ_SECONDS, from the kept inputs in
 # tests/fuzz/corpus/; what they find is left in build/fuzz/findings/ (see tests/fuzz/README.md).

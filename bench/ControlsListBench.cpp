@@ -9,6 +9,7 @@
 //
 // Two runs: the whole frame with rendering, and the validation pass alone (the list's own cost).
 
+#include "bench/BenchRun.h"
 #include "platform/backends/headless/HeadlessApp.h"
 #include "platform/backends/native/SdlFontEngine.h"
 #include "platform/controls/DefaultListItemRenderer.h"
@@ -119,4 +120,6 @@ BENCHMARK(BM_ListScrollValidate)->Iterations(kFrames)->Unit(benchmark::kMicrosec
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return qm::bench::runAll(argc, argv);
+}

@@ -8,6 +8,7 @@
 //
 // The program prints "display list / direct = R" after the runs.
 
+#include "bench/BenchRun.h"
 #include "platform/backends/headless/EglContext.h"
 #include "platform/display/GlowFilter.h"
 #include "platform/display/Image.h"
@@ -236,14 +237,15 @@ void BM_DirectGL(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>(d.vertices.size());
 }
 
-// llvmpipe rasterises on worker threads: measure wall time. Several repetitions, interleaved,
-// so that load from elsewhere on the machine hits both sides alike; the ratio uses the fastest
-// repetition of each.
-BENCHMARK(BM_DisplayList)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5);
-BENCHMARK(BM_DirectGL)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5);
+// llvmpipe rasterises on worker threads: measure wall time. Five repetitions, interleaved by
+// main (display list, direct, display list, ...), so that load from elsewhere on the machine hits
+// both sides alike; the ratio uses the fastest repetition of each.
+constexpr int kRepetitions = 5;
+BENCHMARK(BM_DisplayList)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_DirectGL)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 /// Remembers each benchmark's fastest repetition (seconds a frame), to print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public qm::bench::FailureCounting<benchmark::ConsoleReporter> {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs) {
@@ -252,7 +254,7 @@ public:
             auto [it, fresh] = seconds.emplace(r.run_name.function_name, perFrame);
             if (!fresh) it->second = std::min(it->second, perFrame);
         }
-        ConsoleReporter::ReportRuns(runs);
+        FailureCounting::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;
 };
@@ -261,13 +263,14 @@ public:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    qm::bench::runInterleaved({"BM_DisplayList", "BM_DirectGL"}, kRepetitions, reporter);
     const auto dl = reporter.seconds.find("BM_DisplayList");
     const auto gl = reporter.seconds.find("BM_DirectGL");
     if (dl != reporter.seconds.end() && gl != reporter.seconds.end() && gl->second > 0)
         std::printf("display list / direct = %.3f (%.3f ms vs %.3f ms a frame)\n", dl->second / gl->second,
                     dl->second * 1e3, gl->second * 1e3);
     benchmark::Shutdown();
-    return 0;
+    return qm::bench::exitStatus(reporter);
 }

@@ -3,6 +3,7 @@
 // writes, leaderboards). Reports the throughput, the 99th-percentile reply time and the number of
 // requests that got no proper reply (which must be 0). Bounded: it gives up after two minutes.
 
+#include "bench/BenchRun.h"
 #include "platform/backends/native/BeastWebSocket.h"
 #include "platform/backends/native/OpenSslHmac.h"
 #include "platform/host/Clock.h"
@@ -170,4 +171,6 @@ void BM_LocalBackendLoad(benchmark::State& state) {
 
 BENCHMARK(BM_LocalBackendLoad)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return qm::bench::runAll(argc, argv);
+}

@@ -21,6 +21,7 @@ pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 if(QM_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
-if(QM_BUILD_BENCH)
+# The tests check how the benchmark programs run, too.
+if(QM_BUILD_BENCH OR QM_BUILD_TESTS)
   find_package(benchmark REQUIRED)
 endif()

@@ -2,8 +2,13 @@
 // EGL, font and sound libraries keep for the life of the process (an SDL thread's error buffer,
 // Mesa's driver state). Built in rather than passed through LSAN_OPTIONS, so the program is clean
 // however it is started.
+//
+// A suppression matches any frame of a leak's stack, so none names SDL's libraries as a whole:
+// SDL_ttf, SDL_image and SDL_mixer allocate through SDL_malloc, and a font, picture or music of
+// ours left open would be hidden. SDL's own keepings are named by the function that keeps them
+// (tests/platform/backends/native/LibraryLeaksTest.cpp checks that ours still show).
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libSDL2\n"
+    return "leak:SDL_GetErrBuf\n"
            "leak:libEGL\n"
            "leak:libGLES\n"
            "leak:libgallium\n"

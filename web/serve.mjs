@@ -40,11 +40,38 @@ function merge(into, from) {
   return into;
 }
 
+// A settings file that cannot be used. Its message names the file and, for broken JSON, the
+// position, never the content: a settings line may hold a key.
+export class SettingsError extends Error {}
+
+function readSettingsFile(file) {
+  let text;
+  try {
+    text = readFileSync(file, "utf8");
+  } catch (e) {
+    throw new SettingsError(`cannot read the settings file "${file}" (${e.code || "unreadable"})`);
+  }
+  try {
+    return JSON.parse(text);
+  } catch (e) {
+    const at = /at position (\d+)/.exec(String(e.message));
+    let where = "";
+    if (at) {
+      const before = text.slice(0, Number(at[1]));
+      const line = before.split("\n").length;
+      where = ` (line ${line}, column ${before.length - before.lastIndexOf("\n")}, byte ${at[1]})`;
+    } else if (text.trim() === "" || /end of JSON input/.test(String(e.message))) {
+      where = " (it ends early)";
+    }
+    throw new SettingsError(`the settings file "${file}" is not valid JSON${where}`);
+  }
+}
+
 // The settings document of the page, or null when no files were given.
 export function settingsDocument(files) {
   if (!files || files.length === 0) return null;
   const merged = {};
-  for (const f of files) merge(merged, JSON.parse(readFileSync(f, "utf8")));
+  for (const f of files) merge(merged, readSettingsFile(f));
   return JSON.stringify(merged);
 }
 
@@ -105,7 +132,15 @@ if (process.argv[1] && fileURLToPath(import.meta.url) === path.resolve(process.a
     process.exit(2);
   }
   const settingsFiles = (option("--settings") || "").split(":").filter(Boolean);
-  const { url } = await startServer({ root, port: Number(option("--port") || 8080), settingsFiles,
-                                      log: (t) => console.log(t) });
-  console.log(`The game: ${url}/bin/index.html   (platform demo: ${url}/bin/index.html?demo)`);
+  const port = Number(option("--port") || 8080);
+  try {
+    const { url } = await startServer({ root, port, settingsFiles, log: (t) => console.log(t) });
+    console.log(`The game: ${url}/bin/index.html   (platform demo: ${url}/bin/index.html?demo)`);
+  } catch (e) {
+    // One line each, no trace: what the user can mend.
+    if (e instanceof SettingsError) console.error(`serve: ${e.message}`);
+    else if (e.code === "EADDRINUSE") console.error(`serve: port ${port} is in use (another play-web? QM_WEB_PORT chooses another)`);
+    else console.error(`serve: cannot serve on 127.0.0.1:${port}: ${e.code || e.message}`);
+    process.exit(1);
+  }
 }

@@ -5,8 +5,14 @@
 //       after N frames, saving the last one when asked
 //   quillmark --headless [--size WxH] [--frames N] [--screenshot FILE.png] [--data-dir DIR]
 //       runs without a window: N frames (default 1) of a fixed 1/60 s on a manual clock,
-//       rendered offscreen; the last frame is saved as a PNG when asked
-//   --demo shows the platform's demo scene instead of the game, in either mode.
+//       rendered offscreen; the last frame is saved as a PNG when asked. Without --data-dir its
+//       storage is a fresh temporary folder, removed at exit.
+//   --demo or --controls-demo (one of them) shows a demo scene instead of the game, in either mode.
+//
+// Bad options exit with 2 before anything starts: a --ca-file that is missing or holds no PEM
+// certificate, a --data-dir that is not a folder and cannot be made. Without --ca-file the
+// setting "trustStore" names the extra certificate authorities. A window without a display
+// exits with 1 ("no display found").
 //
 // The game starts through its phone entry (QuillmarkMobile): the splash with the loading circle
 // on the overlay layer, then the display list with the root Game, whose start-up builds the
@@ -25,6 +31,7 @@
 #include "platform/backends/native/PngWriter.h"
 #include "platform/controls/PopUpManager.h"
 #include "platform/controls/ValidationQueue.h"
+#include "platform/host/Files.h"
 #include "platform/host/Log.h"
 
 #include <charconv>
@@ -48,6 +55,7 @@ struct Options {
     std::string screenshot;
     std::string dataDir;
     std::string caFile;
+    std::shared_ptr<const game::core::settings::Settings> settings;
 };
 
 const char* kUsage =
@@ -59,8 +67,10 @@ const char* kUsage =
     "  --size WxH         window size in points, or the headless frame size in pixels\n"
     "  --frames N         frames to run (headless: 1/60 s each, default 1; window: then close)\n"
     "  --screenshot FILE  save the last frame as a PNG file (needs --frames in a window)\n"
-    "  --data-dir DIR     where settings and stored files live (default: the user data folder)\n"
-    "  --ca-file FILE     extra trusted certificate authorities (PEM) for HTTPS and WebSockets\n";
+    "  --data-dir DIR     where stored files live (default: the user data folder; headless: a\n"
+    "                     fresh temporary folder, removed at exit)\n"
+    "  --ca-file FILE     extra trusted certificate authorities (PEM) for HTTPS and WebSockets\n"
+    "                     (default: the setting \"trustStore\", if any)\n";
 
 bool parseInt(std::string_view text, int& out) {
     const auto* end = text.data() + text.size();
@@ -119,6 +129,25 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
     }
     if (!options.headless && !options.screenshot.empty() && options.frames == 0)
         return "--screenshot in a window needs --frames";
+    if (options.demo && options.controlsDemo) return "--demo and --controls-demo exclude each other";
+    return std::nullopt;
+}
+
+// The files the options name: a problem found here stops the program before anything starts.
+std::optional<std::string> checkFiles(const Options& options) {
+    if (!options.caFile.empty()) {
+        const auto pem = host::files::readText(options.caFile);
+        if (!pem) return "cannot read the CA file " + options.caFile;
+        if (pem->find("-----BEGIN CERTIFICATE-----") == std::string::npos)
+            return "the CA file " + options.caFile + " holds no PEM certificate";
+    }
+    if (!options.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.dataDir, ec);
+        if (!std::filesystem::is_directory(options.dataDir))
+            return "the data folder " + options.dataDir + " is not a folder and cannot be made" +
+                   (ec ? " (" + ec.message() + ")" : std::string());
+    }
     return std::nullopt;
 }
 
@@ -129,10 +158,9 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
 // of the game's references.
 class GameSession {
 public:
-    explicit GameSession(backends::AppRunner& runner)
+    GameSession(backends::AppRunner& runner, std::shared_ptr<const game::core::settings::Settings> settings)
         : runtime_(runner.host(), runner.stage(), runner.overlay(), runner.jugglerPtr()),
-          scope_(runtime_, {.settings = std::make_shared<const game::core::settings::Settings>(
-                                game::core::settings::Settings::fromDefaultLocation())}),
+          scope_(runtime_, {.settings = std::move(settings)}),
           entry_(std::make_unique<game::app::QuillmarkMobile>(runtime_)) {}
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
@@ -155,7 +183,7 @@ public:
         else if (options.controlsDemo)
             controlsDemo_ = std::make_unique<game::demos::ControlsDemo>(runner.stage(), runner.jugglerPtr());
         else
-            game_ = std::make_unique<GameSession>(runner);
+            game_ = std::make_unique<GameSession>(runner, options.settings);
     }
 
 private:
@@ -240,6 +268,14 @@ int main(int argc, char** argv) {
             return 0;
         }
         std::fprintf(stderr, "quillmark: %s\n%s", problem->c_str(), kUsage);
+        return 2;
+    }
+    // Read before the host is made: they may name its trust store.
+    options.settings = std::make_shared<const game::core::settings::Settings>(
+        game::core::settings::Settings::fromDefaultLocation());
+    if (options.caFile.empty()) options.caFile = options.settings->getString("trustStore", "");
+    if (auto problem = checkFiles(options)) {
+        std::fprintf(stderr, "quillmark: %s\n", problem->c_str());
         return 2;
     }
     return options.headless ? runHeadless(options) : runWindow(options);

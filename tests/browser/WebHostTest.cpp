@@ -3,11 +3,13 @@
 #include "WebTestSupport.h"
 
 #include "platform/backends/web/IdbfsStorage.h"
+#include "platform/backends/web/JsInterop.h"
 #include "platform/backends/web/WebHost.h"
 #include "platform/display/BlurFilter.h"
 #include "platform/display/ColorMatrixFilter.h"
 #include "platform/display/GlowFilter.h"
 #include "platform/display/Quad.h"
+#include "platform/host/Log.h"
 #include "platform/host/Sha256.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +98,26 @@ std::unique_ptr<WebHost> makeHost(const std::string& dataFolder = "/quillmark") 
     return host;
 }
 
+// Records what reaches the console's methods (as "method|text" lines) until stopped.
+// clang-format off
+EM_JS(void, qm_host_test_console_record, (), {
+    var record = window.qmConsoleRecord = { lines: [], saved: {} };
+    ["error", "warn", "info", "debug", "log"].forEach(function (name) {
+        record.saved[name] = console[name];
+        console[name] = function (text) { record.lines.push(name + "|" + text); };
+    });
+});
+EM_JS(char*, qm_host_test_console_stop, (), {
+    var record = window.qmConsoleRecord;
+    Object.keys(record.saved).forEach(function (name) { console[name] = record.saved[name]; });
+    var s = record.lines.filter(function (l) { return l.indexOf("console-level-probe") >= 0; }).join("\n");
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _qm_web_alloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+});
+// clang-format on
+
 std::uint32_t rgba(const std::vector<std::uint8_t>& px) {
     return (std::uint32_t(px[0]) << 24) | (std::uint32_t(px[1]) << 16) | (std::uint32_t(px[2]) << 8) | px[3];
 }
@@ -106,6 +128,24 @@ TEST(WebHost, RefusesACanvasThatIsNotThere) {
     std::string error;
     EXPECT_FALSE(WebHost::create(options, &error));
     EXPECT_NE(error.find("#no-such-canvas"), std::string::npos);
+}
+
+TEST(WebHost, LogLinesReachTheConsoleAtTheirLevel) {
+    auto host = makeHost();
+    ASSERT_TRUE(host);
+    const auto previous = platform::host::log::level();
+    platform::host::log::setLevel(platform::host::log::Level::Debug);
+    qm_host_test_console_record();
+    platform::host::log::error("test", "console-level-probe 1");
+    platform::host::log::warn("test", "console-level-probe 2");
+    platform::host::log::info("test", "console-level-probe 3");
+    platform::host::log::debug("test", "console-level-probe 4");
+    const std::string seen = platform::backends::web::takeJsString(qm_host_test_console_stop());
+    platform::host::log::setLevel(previous);
+    EXPECT_EQ(seen, "error|[error] test: console-level-probe 1\n"
+                    "warn|[warn] test: console-level-probe 2\n"
+                    "info|[info] test: console-level-probe 3\n"
+                    "debug|[debug] test: console-level-probe 4");
 }
 
 TEST(WebHost, TheRendererDrawsAFrameIntoTheWebGlCanvas) {

@@ -15,7 +15,7 @@ import { chromium } from "playwright-core";
 import { spawn, execFileSync } from "node:child_process";
 import { createHash, X509Certificate } from "node:crypto";
 import { createServer } from "node:net";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -36,6 +36,29 @@ let failures = 0;
 function check(ok, what) {
   console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
   if (!ok) failures += 1;
+}
+
+// Temporary folders made here (they hold the development keys): removed at the end, whatever happened.
+const temporaryFolders = [];
+function temporaryFolder(prefix) {
+  const folder = mkdtempSync(path.join(tmpdir(), prefix));
+  temporaryFolders.push(folder);
+  return folder;
+}
+function removeTemporaryFolders() {
+  for (const folder of temporaryFolders.splice(0)) rmSync(folder, { recursive: true, force: true });
+}
+process.on("exit", removeTemporaryFolders);
+
+// Resolves true once `condition()` holds, false when `ms` pass first. No fixed waits: checks come
+// as soon as what they look at is there.
+async function waitUntil(condition, ms) {
+  const end = Date.now() + ms;
+  while (!(await condition())) {
+    if (Date.now() > end) return false;
+    await new Promise((r) => setTimeout(r, 25));
+  }
+  return true;
 }
 
 function need(file, hint) {
@@ -66,7 +89,7 @@ async function startLocalBackend() {
   const dev = path.join(nativeBuild, "dev");
   const base = JSON.parse(readFileSync(path.join(dev, "localbackend.json"), "utf8"));
   const game = JSON.parse(readFileSync(path.join(dev, "game-settings.json"), "utf8"));
-  const work = mkdtempSync(path.join(tmpdir(), "qm-browser-"));
+  const work = temporaryFolder("qm-browser-");
   const ports = { backend: await freePort(), content: await freePort(), analytics: await freePort() };
   const settings = { ...base, backendPort: ports.backend, contentPort: ports.content, analyticsPort: ports.analytics,
                      database: path.join(work, "localbackend.sqlite"), contentDir: path.join(nativeBuild, "server") };
@@ -156,8 +179,9 @@ async function runGamePage(browser, site) {
       }, null, { timeout: 60000 })
       .then(() => true, () => false);
     check(done, "the program's download reached its total on the page's bar");
-    // Let start-up run a little (the version is read in its second step).
-    await page.waitForTimeout(1500);
+    // Start-up reads the version in its second step.
+    const asked = await waitUntil(() => lines.some((l) => l.includes("app version 9.9Test (from the page)")), 30000);
+    check(asked, "start-up read the page's version");
     const calls = await page.evaluate(() => window.qmPage.calls);
     const progress = calls.filter((c) => c.name === "updateLoadingProgress").map((c) => c.args);
     const growing = progress.every((a, i) => i === 0 || (a[0] >= progress[i - 1][0] && a[1] >= progress[i - 1][1]));
@@ -180,8 +204,8 @@ async function runGamePage(browser, site) {
 async function runDemo(browser, site) {
   await withPage(browser, { width: 1280, height: 720 }, async (page, lines) => {
     await page.goto(`${site}/bin/index.html?demo`);
-    await page.waitForTimeout(3000);
-    const pixels = await page.evaluate(() => {
+    // The canvas as the page sees it: its size and how many colours a sample of it holds.
+    const sample = () => page.evaluate(() => {
       const c = document.getElementById("canvas");
       const copy = document.createElement("canvas");
       copy.width = c.width;
@@ -193,6 +217,8 @@ async function runDemo(browser, site) {
       for (let i = 0; i < d.length; i += 4 * 97) colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
       return { width: c.width, height: c.height, colours: colours.size };
     });
+    let pixels = await sample();
+    await waitUntil(async () => (pixels = await sample()).colours > 50, 30000);
     check(pixels.width === 1280 && pixels.height === 720, `the canvas draws at the page's size (${pixels.width}x${pixels.height})`);
     check(pixels.colours > 50, `the demo scene is drawn on WebGL (${pixels.colours} colours sampled)`);
     const errors = lines.filter((l) => l.startsWith("PAGE ERROR"));
@@ -209,7 +235,7 @@ function nativeScreenshots() {
   for (const [name, extra] of [["game_1280x720_native.png", []], ["demo_1280x720_native.png", ["--demo"]]]) {
     try {
       execFileSync(exe, ["--headless", "--size", "1280x720", "--frames", "90", "--screenshot", path.join(shots, name),
-                         "--data-dir", mkdtempSync(path.join(tmpdir(), "qm-native-")), ...extra],
+                         "--data-dir", temporaryFolder("qm-native-"), ...extra],
                    { env, stdio: "ignore", timeout: 120000 });
     } catch (e) {
       console.log(`note: no native screenshot ${name} (${e.message})`);
@@ -240,6 +266,7 @@ try {
   await browser.close();
   server.close();
   backend.child.kill();
+  removeTemporaryFolders();
 }
 console.log(failures === 0 ? "browser tests: all passed" : `browser tests: ${failures} failed`);
 process.exit(failures === 0 ? 0 : 1);

@@ -153,6 +153,7 @@ public:
     Response serveControl(const Request& request);
 
     void logRequest(const ServerLogic::Session& session, const Object& request);
+    void logReply(const Object& reply);
     void push(const std::string& playerId, const Object& message);
     std::chrono::milliseconds replyDelayFor(const Object& request) const;
 
@@ -335,6 +336,7 @@ private:
             return;
         }
         ServerLogic::Result result = server_.logic->handle(logic_, request);
+        server_.logReply(result.reply);
         const auto delay = server_.replyDelayFor(request);
         if (delay.count() > 0) {
             auto timer = std::make_shared<asio::steady_timer>(ws_.get_executor(), delay);
@@ -698,6 +700,12 @@ void LocalBackend::Impl::logRequest(const ServerLogic::Session& session, const O
         requestLog.pop_front();
         ++requestLogFirst;
     }
+}
+
+// The reply to the request logged last (requests are handled one at a time, on the I/O thread).
+void LocalBackend::Impl::logReply(const Object& reply) {
+    if (!settings.control || requestLog.empty()) return;
+    requestLog.back()["reply"] = reply;
 }
 
 void LocalBackend::Impl::push(const std::string& playerId, const Object& message) {

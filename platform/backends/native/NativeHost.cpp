@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 namespace platform::backends::native {
@@ -35,6 +36,19 @@ fs::path defaultDataFolder() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return fs::path(home) / ".local/share/quillmark";
     return fs::temp_directory_path() / "quillmark";
+}
+
+constexpr const char* kNoDisplay =
+    "no display found (neither DISPLAY nor WAYLAND_DISPLAY names one); --headless runs without a window";
+
+bool isInvisibleDriver(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy";
+}
+
+bool displayNamed() {
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(var); v && *v) return true;
+    return false;
 }
 
 fs::path executableFolder() {
@@ -86,9 +100,18 @@ bool NativeHost::open(std::string* error) {
         if (error) *error = why;
         return false;
     };
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-        return fail(std::string("cannot start SDL video: ") + SDL_GetError());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        const std::string why = SDL_GetError();
+        if (!displayNamed()) return fail(kNoDisplay);
+        return fail("cannot start SDL video: " + why);
+    }
     sdlStarted_ = true;
+    // Without a display SDL may fall back to a driver that shows nothing ("offscreen", "dummy"):
+    // a window nobody sees is no window. Only asking for such a driver by name gets one.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && isInvisibleDriver(driver)) {
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (!asked || !isInvisibleDriver(asked)) return fail(kNoDisplay);
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);

@@ -11,6 +11,9 @@
 // Data folder: `dataFolder` when given (the --data-dir option), else SDL's preference folder
 // ($XDG_DATA_HOME/quillmark/ or ~/.local/share/quillmark/). Inside it: "local/<name>.json" for
 // storage objects and "storage/" as the application storage root.
+//
+// No display (SDL would fall back to its invisible "offscreen" or "dummy" driver): `create` fails
+// with "no display found ...". Those drivers are used only when SDL_VIDEODRIVER names them.
 
 #include "platform/backends/runner/AppRunner.h"
 #include "platform/host/Host.h"

@@ -22,6 +22,18 @@
 #include <cmath>
 #include <cstdint>
 
+// clang-format off
+// A log line on the browser console at its level (stderr would show every line as a warning).
+// Levels follow host::log::Level: 0 debug, 1 info, 2 warn, 3 error.
+EM_JS(void, qm_console_line, (int level, const char* text), {
+    var line = UTF8ToString(text);
+    if (level >= 3) console.error(line);
+    else if (level == 2) console.warn(line);
+    else if (level == 1) console.info(line);
+    else console.debug(line);
+});
+// clang-format on
+
 // The page's listeners of one host: they only record what happened (input as kind, pointer, x, y;
 // visibility as 1 or 0) for pumpInput() to take, except that a page being hidden or left has its
 // storage written at once (_qm_web_host_hidden), since no frame may follow.
@@ -175,6 +187,18 @@ namespace platform::backends::web {
 
 namespace {
 
+// Log lines go to the console from the first host on, unless a sink of its own is set (a test's
+// capture, say).
+void installConsoleLog() {
+    auto previous =
+        host::log::setSink([](host::log::Level level, std::string_view tag, std::string_view message) {
+            std::string line = "[" + std::string(host::log::levelName(level)) + "] ";
+            line.append(tag).append(": ").append(message);
+            qm_console_line(int(level), line.c_str());
+        });
+    if (previous) host::log::setSink(std::move(previous));
+}
+
 constexpr const char* kTag = "host";
 // Storage is looked at for changes (and written to IndexedDB) at most this often.
 constexpr double kStorageLookMs = 2000;
@@ -241,6 +265,7 @@ bool WebHost::open(std::string* error) {
         return fail("cannot make the WebGL context current");
     if (!qm_host_install(id_, selector)) return fail("no canvas matches \"" + options_.canvasSelector + "\"");
     hosts()[id_] = this;
+    installConsoleLog();
 
     dataFolder_ = options_.dataFolder;
     appFolder_ = "."; // relative addresses are the page's own: the loader leaves them to the browser

@@ -26,6 +26,9 @@
 //   flushes the folder is written to IndexedDB (looked at at most every two seconds, written only
 //   when files changed), and at once when the page is hidden or left.
 //
+// Log lines go to the browser console at their level (console.error, warn, info, debug) once a
+// host is made, unless a log sink of the program's own is set.
+//
 // View size: the canvas's CSS size times devicePixelRatio, in pixels; the canvas's drawing buffer
 // is kept at that size and follows the page's layout (looked at every pump). Pointer positions
 // are in those pixels. The mouse is pointer 0 (Down/Move/Up with the left button, Hover without,

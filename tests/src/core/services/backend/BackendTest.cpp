@@ -1,6 +1,7 @@
 // The backend service against the local backend over real TLS on loopback: connection and
-// login events, the exact fields of each family of request, the offline guard, reconnection and
-// the failure event.
+// login events, the exact fields of each family of request, the whole request catalogue (each
+// operation's requests, its guard and the reply fields it reads), the offline guard,
+// reconnection and the failure event.
 
 #include "core/services/backend/Backend.h"
 #include "core/services/analytics/Analytics.h"
@@ -10,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
+#include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -470,3 +474,505 @@ TEST(CardRecord, ACatalogueEntryIsACardOnlyWithTheExactTag) {
 }
 
 } // namespace
+
+namespace {
+
+using Replies = std::vector<Object>;
+using Done = std::function<void(const Object& got)>;
+
+Object cardList(const std::vector<Card>& cards) {
+    Object list = Object::array();
+    for (const auto& card : cards)
+        list.push_back(Object{{"shortCode", card.shortCode}, {"quantity", card.quantity}});
+    return list;
+}
+
+// The catalogue's cards (exact tag "card"; boosters also tagged "booster") with the owned counts,
+// in catalogue order; with `owned` null every card, each with quantity 0.
+Object cardsFrom(const Object& catalogue, const Object* owned, bool boostersOnly) {
+    Object list = Object::array();
+    for (const auto& entry : catalogue["virtualGoods"]) {
+        std::string tags = "," + entry.value("tags", std::string()) + ",";
+        if (tags.find(",card,") == std::string::npos) continue;
+        if (boostersOnly && tags.find(",booster,") == std::string::npos) continue;
+        const std::string code = entry["shortCode"];
+        if (owned && !owned->contains(code)) continue;
+        list.push_back(Object{{"shortCode", code}, {"quantity", owned ? (*owned)[code].get<int>() : 0}});
+    }
+    return list;
+}
+
+Object challengesBy(const Object& reply, const std::string& playerId) {
+    Object kept = Object::array();
+    for (const auto& instance : reply["challengeInstances"])
+        if (instance["challenger"]["id"] == playerId) kept.push_back(instance);
+    return kept;
+}
+
+} // namespace
+
+// Every public operation of the service, one row each: whether it waits for the network, the
+// exact requests it sends (in order, without their ids), and what its callback receives, taken
+// from the fields of the server's replies that it reads. Each row is made while the device is
+// offline (a guarded operation is held, an unguarded one goes out at once), then the network
+// returns and the requests and the callback are compared.
+TEST_F(BackendServiceTest, EveryOperationSendsItsRequestsAndReadsItsReplyFields) {
+    startAndWait();
+    const std::uint64_t loginMark = server.logMark();
+    backend->initGame("dev-social-ada-7f3a"); // a player of the seed with friends
+    ASSERT_TRUE(online.waitFor([&] { return events.count(BackendServiceEvent::BACKEND_USER_LOGGED) == 1; }));
+    const std::string me = events.last(BackendServiceEvent::BACKEND_USER_LOGGED)["userId"];
+    ASSERT_EQ(logged(".FacebookConnectRequest", "", loginMark).size(), 1u);
+    const std::string rival = "5a0000000000000000000002";
+    // Currencies that differ from each other, and goods that make the shop's answers succeed.
+    ASSERT_FALSE(server
+                     .control(Object{{"command", "setAccount"},
+                                     {"playerId", me},
+                                     {"fields",
+                                      {{"currency1", 101},
+                                       {"currency2", 22},
+                                       {"currency3", 303},
+                                       {"currency4", 404},
+                                       {"currency5", 5},
+                                       {"virtualGoods",
+                                        {{"BOOSTER_GLOW_1", 2},
+                                         {"CARD_LENS", 1},
+                                         {"BURGUER_10", 1},
+                                         {"CREDITS_PACK_5", 1},
+                                         {"CARDPACK_BASIC", 1}}}}}})
+                     .contains("error"));
+
+    auto event = [](const char* key, Object attributes = Object::object()) {
+        Object request{{"@class", ".LogEventRequest"}, {"eventKey", key}};
+        for (auto& [name, value] : attributes.items())
+            request[name] = value;
+        return request;
+    };
+    const Object account{{"@class", ".AccountDetailsRequest"}};
+    const Object catalogue{{"@class", ".ListVirtualGoodsRequest"}};
+    auto challengeList = [](const char* state, int count) {
+        return Object{{"@class", ".ListChallengeRequest"},
+                      {"entryCount", count},
+                      {"offset", 0},
+                      {"shortCode", "RETO1A1"},
+                      {"state", state}};
+    };
+    auto analytics = [](const char* key, const char* flag) {
+        Object request{{"@class", ".AnalyticsRequest"}, {"key", key}};
+        if (flag) request[flag] = true;
+        return request;
+    };
+    auto whole = [](const Replies& r) { return r.at(0); };
+    auto scriptData = [](const Replies& r) { return r.at(0).value("scriptData", Object()); };
+    auto inScriptData = [](const char* key) {
+        return [key](const Replies& r) { return r.at(0)["scriptData"].value(key, Object()); };
+    };
+    auto field = [](const char* key) {
+        return [key](const Replies& r) { return r.at(0).value(key, Object()); };
+    };
+    auto purchase = [](const char* item, const char* currency) {
+        return [item, currency](Backend& b, const Done& done) {
+            b.purchaseVirtualGood(item, currency, [done](const std::string& bought, const Object& reply) {
+                done(Object{{"item", bought}, {"reply", reply}});
+            });
+        };
+    };
+    auto purchased = [](const char* item) {
+        return [item](const Replies& r) { return Object{{"item", item}, {"reply", r.at(0)}}; };
+    };
+    auto buy = [](const char* item, int currencyType) {
+        return Object{{"@class", ".BuyVirtualGoodsRequest"},
+                      {"currencyType", currencyType},
+                      {"quantity", 1},
+                      {"shortCode", item}};
+    };
+    const bool guarded = true, unguarded = false;
+
+    struct Row {
+        std::string name;
+        bool guarded;
+        std::function<void(Backend&, const Done&)> call;
+        std::vector<Object> sent;
+        // What the callback receives, from the replies; empty: the operation has no callback.
+        std::function<Object(const Replies&)> got;
+        bool mayBeNull = false; // the field read may be missing from this reply
+    };
+    const std::vector<Row> rows = {
+        {"getPlayerCurrencies",
+         guarded,
+         [](Backend& b, const Done& d) { b.getPlayerCurrencies(d); },
+         {account},
+         [](const Replies& r) {
+             return Object{{"energy", r[0]["currency1"]},
+                           {"dollars", r[0]["currency2"]},
+                           {"experience", r[0]["currency3"]},
+                           {"coins", r[0]["currency4"]},
+                           {"credits", r[0]["currency5"]}};
+         }},
+        {"getPlayerEnergy",
+         guarded,
+         [](Backend& b, const Done& d) { b.getPlayerEnergy(d); },
+         {account},
+         field("currency1")},
+        {"getPlayerDollars",
+         guarded,
+         [](Backend& b, const Done& d) { b.getPlayerDollars(d); },
+         {account},
+         field("currency2")},
+        {"getPlayerVirtualGoods",
+         guarded,
+         [](Backend& b, const Done& d) { b.getPlayerVirtualGoods(d); },
+         {account},
+         field("virtualGoods")},
+        {"getPlayerCards",
+         guarded,
+         [](Backend& b, const Done& d) {
+             b.getPlayerCards([d](const std::vector<Card>& c) { d(cardList(c)); });
+         },
+         {account, catalogue},
+         [](const Replies& r) { return cardsFrom(r.at(1), &r.at(0)["virtualGoods"], false); }},
+        {"getPlayerBoosters",
+         guarded,
+         [](Backend& b, const Done& d) {
+             b.getPlayerBoosters([d](const std::vector<Card>& c) { d(cardList(c)); });
+         },
+         {account, catalogue},
+         [](const Replies& r) { return cardsFrom(r.at(1), &r.at(0)["virtualGoods"], true); }},
+        {"getGameCards",
+         guarded,
+         [](Backend& b, const Done& d) {
+             b.getGameCards([d](const std::vector<Card>& c) { d(cardList(c)); });
+         },
+         {catalogue},
+         [](const Replies& r) { return cardsFrom(r.at(0), nullptr, false); }},
+        {"getGameVirtualGoods",
+         guarded,
+         [](Backend& b, const Done& d) { b.getGameVirtualGoods(d); },
+         {catalogue},
+         whole},
+        {"getPlayerFriends",
+         guarded,
+         [](Backend& b, const Done& d) { b.getPlayerFriends(d); },
+         {{{"@class", ".ListGameFriendsRequest"}}},
+         field("friends")},
+        {"purchaseVirtualGood in coins",
+         guarded,
+         purchase("BOOSTER_HINT_4", "coins"),
+         {buy("BOOSTER_HINT_4", 4)},
+         purchased("BOOSTER_HINT_4")},
+        {"purchaseVirtualGood in dollars",
+         guarded,
+         purchase("BOOSTER_GLOW_1", "dollars"),
+         {buy("BOOSTER_GLOW_1", 2)},
+         purchased("BOOSTER_GLOW_1")},
+        {"consumeVirtualGood",
+         guarded,
+         [](Backend& b, const Done& d) { b.consumeVirtualGood("BOOSTER_GLOW_1", d); },
+         {{{"@class", ".ConsumeVirtualGoodRequest"}, {"quantity", 1}, {"shortCode", "BOOSTER_GLOW_1"}}},
+         whole},
+        {"getLeaderboard",
+         guarded,
+         [](Backend& b, const Done& d) { b.getLeaderboard("00_01", d); },
+         {{{"@class", ".LeaderboardDataRequest"},
+           {"challengeInstanceId", nullptr},
+           {"entryCount", 10},
+           {"friendIds", nullptr},
+           {"leaderboardShortCode", "00_01"},
+           {"offset", 0},
+           {"social", true}}},
+         whole},
+        {"getLeaderboardAroundMe",
+         unguarded,
+         [me](Backend& b, const Done& d) { b.getLeaderboardAroundMe(me, "00_01", d); },
+         {{{"@class", ".AroundMeLeaderboardRequest"},
+           {"count", 10},
+           {"friendIds", {me}},
+           {"leaderboardShortCode", "00_01"},
+           {"social", false}}},
+         whole},
+        {"sendPlayerScore",
+         guarded,
+         [](Backend& b, const Done& d) {
+             b.sendPlayerScore(Object{{"score", 250000}, {"level", "00_01"}, {"extra", {{"coins", 3}}}}, d);
+         },
+         {event("ADD_SCORE", {{"SCORE", 250000},
+                              {"LEVEL", "00_01"},
+                              {"EXTRA", {{"coins", 3}}},
+                              {"FB_PICTURE", "../global/ui/img/anon.gif"}})},
+         whole},
+        {"sendTutorialFinish",
+         guarded,
+         [](Backend& b, const Done& d) {
+             b.sendTutorialFinish(Object{{"tutorial", "tutorial_1"}}, d);
+         },
+         {event("FINISH_TUTORIAL", {{"TUTORIAL_ID", "tutorial_1"}})},
+         whole},
+        {"sendSharedLevel",
+         guarded,
+         [](Backend& b, const Done& d) { b.sendSharedLevel("00_01", d); },
+         {event("SHARED_LEVEL", {{"LEVEL_ID", "00_01"}})},
+         whole},
+        {"sendSpecialObjectFound",
+         guarded,
+         [](Backend& b, const Done& d) {
+             b.sendSpecialObjectFound(Object{{"specialObject", "00_01_lens"}}, d);
+         },
+         {event("SPECIAL_OBJ_FOUND", {{"SPECIAL_OBJ", "00_01_lens"}})},
+         whole},
+        {"consumePlayerEnergy",
+         guarded,
+         [](Backend& b, const Done& d) { b.consumePlayerEnergy(d); },
+         {event("SCENARIO_ENERGY_CONSUME")},
+         whole},
+        {"addPlayerEnergy",
+         guarded,
+         [](Backend& b, const Done& d) { b.addPlayerEnergy("BURGUER_10", d); },
+         {event("ADD_ENERGY", {{"VGOOD", "BURGUER_10"}})},
+         whole},
+        {"addPlayerCredits",
+         unguarded,
+         [](Backend& b, const Done& d) { b.addPlayerCredits("CREDITS_PACK_5", d); },
+         {event("ADD_CREDITS", {{"VGOOD", "CREDITS_PACK_5"}})},
+         whole},
+        {"useCardPack",
+         guarded,
+         [](Backend& b, const Done& d) { b.useCardPack("CARDPACK_BASIC", d); },
+         {event("USE_CARDPACK", {{"CPACK", "CARDPACK_BASIC"}})},
+         whole},
+        {"getScoops",
+         guarded,
+         [](Backend& b, const Done& d) {
+             b.getScoops([d](const Object& scoops, const Object& total, const Object& completed) {
+                 d(Object{scoops, total, completed});
+             });
+         },
+         {event("RETRIEVE_SCOOPS")},
+         [](const Replies& r) {
+             const Object& data = r.at(0)["scriptData"];
+             return Object{data["scoops"], data["totalScoops"], data["completedScoops"]};
+         }},
+        {"rewardScoop",
+         guarded,
+         [](Backend& b, const Done& d) { b.rewardScoop("65a000000000000000000001", d); },
+         {event("SCOOP_REWARD", {{"SCOOP_ID", "65a000000000000000000001"}})},
+         whole},
+        {"challengePlayer",
+         guarded,
+         [rival](Backend& b, const Done& d) { b.challengePlayer(rival, d); },
+         {event("CHALLENGE_USER", {{"PLAYER", rival}})},
+         whole},
+        {"getRandomUser",
+         guarded,
+         [](Backend& b, const Done& d) { b.getRandomUser(d); },
+         {event("RANDOM_USER")},
+         inScriptData("user")},
+        {"getPlayerPromos",
+         guarded,
+         [](Backend& b, const Done& d) { b.getPlayerPromos(d); },
+         {event("GET_PLAYER_PROMOS")},
+         inScriptData("data")},
+        {"energySentToFriends",
+         guarded,
+         [](Backend& b, const Done& d) {
+             b.energySentToFriends({"100002", "100003"}, d);
+         },
+         {event("ASK_ENERGY", {{"FRIENDS_ID", "100002,100003"}})},
+         whole},
+        {"getMessages",
+         guarded,
+         [](Backend& b, const Done& d) { b.getMessages(d); },
+         {event("ENERGY_MESSAGES")},
+         whole},
+        {"acceptMessages",
+         guarded,
+         [](Backend& b, const Done& d) {
+             b.acceptMessages({"m1", "m2"}, d);
+         },
+         {event("GIVE_ENERGY", {{"MESSAGE_ID", {{"ids", {"m1", "m2"}}}}})},
+         whole},
+        {"rewardPromo",
+         unguarded,
+         [](Backend& b, const Done&) { b.rewardPromo("WELCOME"); },
+         {event("REWARD_PROMO", {{"promo_code", "WELCOME"}})},
+         {}},
+        {"setFacebookUserExtraData",
+         guarded,
+         [](Backend& b, const Done& d) {
+             b.setFacebookUserExtraData(Object{{"email", ""}, {"gender", ""}, {"locale", "en_EN"}}, d);
+         },
+         {event("ADD_EXTRA_USER_DATA",
+                {{"USER_DATA", {{"email", ""}, {"gender", ""}, {"locale", "en_EN"}}}})},
+         whole},
+        {"newExpLevel",
+         guarded,
+         [](Backend& b, const Done& d) { b.newExpLevel(d); },
+         {event("LEVEL_UP")},
+         whole},
+        {"addVideoReward (then the account)",
+         guarded,
+         [](Backend& b, const Done&) { b.addVideoReward(); },
+         {event("VIDEO_REWARD"), account},
+         {}},
+        {"getDailyBonusInfo",
+         unguarded,
+         [](Backend& b, const Done& d) { b.getDailyBonusInfo(d); },
+         {event("GET_CREDITS_DAILYBONUS")},
+         scriptData},
+        {"getSlotsPrize",
+         unguarded,
+         [](Backend& b, const Done& d) { b.getSlotsPrize(d); },
+         {event("SLOTS_SPIN", {{"FROM_DAILY", 0}})},
+         scriptData},
+        {"getSlotsPrize from the daily bonus",
+         unguarded,
+         [](Backend& b, const Done& d) { b.getSlotsPrize(d, true); },
+         {event("SLOTS_SPIN", {{"FROM_DAILY", 1}})},
+         scriptData},
+        {"getLastTimeRewarded",
+         unguarded,
+         [](Backend& b, const Done& d) { b.getLastTimeRewarded(d); },
+         {event("GET_DAILYBONUS_LAST_TIME_REWARDED")},
+         scriptData},
+        {"updateChallenge",
+         guarded,
+         [](Backend& b, const Done& d) { b.updateChallenge("c-1", 500, d); },
+         {{{"@class", ".LogChallengeEventRequest"},
+           {"eventKey", "TAKETURN"},
+           {"challengeInstanceId", "c-1"},
+           {"SCORE", 500}}},
+         whole},
+        {"getIssuedChallenges",
+         guarded,
+         [me](Backend& b, const Done& d) { b.getIssuedChallenges(me, d); },
+         {challengeList("RUNNING", 100)},
+         [me](const Replies& r) { return challengesBy(r.at(0), me); }},
+        {"getReceivedChallenges",
+         guarded,
+         [me](Backend& b, const Done& d) { b.getReceivedChallenges(me, d); },
+         {challengeList("RECEIVED", 100)},
+         field("challengeInstances")},
+        {"getSentChallenges",
+         guarded,
+         [me](Backend& b, const Done& d) { b.getSentChallenges(me, d); },
+         {challengeList("ISSUED", 100)},
+         field("challengeInstances")},
+        {"getPendingChallenges",
+         guarded,
+         [me](Backend& b, const Done& d) { b.getPendingChallenges(me, d); },
+         {challengeList("RUNNING", 100), challengeList("RECEIVED", 100)},
+         [me](const Replies& r) {
+             Object all = challengesBy(r.at(0), me);
+             for (const auto& instance : r.at(1)["challengeInstances"])
+                 all.push_back(instance);
+             std::stable_sort(all.begin(), all.end(), [](const Object& a, const Object& b) {
+                 return a.value("endDate", std::string()) < b.value("endDate", std::string());
+             });
+             return all;
+         }},
+        {"acceptChallenge",
+         guarded,
+         [](Backend& b, const Done& d) { b.acceptChallenge("c-2", d); },
+         {{{"@class", ".AcceptChallengeRequest"}, {"challengeInstanceId", "c-2"}, {"message", nullptr}}},
+         whole},
+        {"declineChallenge",
+         guarded,
+         [](Backend& b, const Done& d) { b.declineChallenge("c-3", d); },
+         {{{"@class", ".DeclineChallengeRequest"}, {"challengeInstanceId", "c-3"}, {"message", "Rejected"}}},
+         whole},
+        {"dismissMessage",
+         guarded,
+         [](Backend& b, const Done& d) { b.dismissMessage("m3", d); },
+         {{{"@class", ".DismissMessageRequest"}, {"messageId", "m3"}}},
+         whole},
+        {"initStartGameAnalytics",
+         guarded,
+         [](Backend& b, const Done&) { b.initStartGameAnalytics(); },
+         {analytics("inittime", "start")},
+         {}},
+        {"endStartGameAnalytics",
+         guarded,
+         [](Backend& b, const Done&) { b.endStartGameAnalytics(); },
+         {analytics("inittime", "end")},
+         {}},
+        {"startGamePlayAnalytics",
+         guarded,
+         [](Backend& b, const Done&) { b.startGamePlayAnalytics(); },
+         {analytics("leveltime", "start")},
+         {}},
+        {"endGamePlayAnalytics",
+         guarded,
+         [](Backend& b, const Done&) { b.endGamePlayAnalytics(); },
+         {analytics("leveltime", "end")},
+         {}},
+        {"challengeAnalytics",
+         guarded,
+         [](Backend& b, const Done&) { b.challengeAnalytics(); },
+         {analytics("challenges", nullptr)},
+         {}},
+        {"updatePlayerVariables (raises the account)",
+         guarded,
+         [](Backend& b, const Done&) {
+             b.updatePlayerVariables([](const Object&) { ADD_FAILURE() << "never called back"; });
+         },
+         {account},
+         {}},
+        // Last: a login binds the connection to another player.
+        {"initGame as a guest (then the account, challenges and variables)",
+         guarded,
+         [](Backend& b, const Done&) { b.initGame(""); },
+         {{{"@class", ".DeviceAuthenticationRequest"},
+           {"deviceId", online.host().deviceId()},
+           {"deviceModel", "ANDROID"},
+           {"deviceName", ""},
+           {"deviceOS", "ANDROID"},
+           {"deviceType", ""},
+           {"operatingSystem", ""}},
+          account,
+          challengeList("RECEIVED", 10),
+          event("GET_GAMEVARIABLES")},
+         {}},
+    };
+
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        online.setConnected(false);
+        const std::uint64_t mark = server.logMark();
+        const std::size_t held = network->pendingCalls();
+        std::optional<Object> got;
+        row.call(*backend, [&](const Object& value) {
+            EXPECT_FALSE(got.has_value()) << "called back twice";
+            got = value;
+        });
+        if (row.guarded) {
+            EXPECT_EQ(network->pendingCalls(), held + 1) << "not held while offline";
+        } else {
+            EXPECT_EQ(network->pendingCalls(), held) << "held while offline";
+            EXPECT_TRUE(online.waitFor([&] { return !server.requests(mark).empty(); }))
+                << "not sent while offline";
+        }
+        online.setConnected(true);
+        ASSERT_TRUE(online.waitFor([&] {
+            return server.requests(mark).size() >= row.sent.size() && (!row.got || got.has_value());
+        })) << server.requests(mark).dump();
+
+        const Object log = server.requests(mark);
+        std::vector<Object> sent;
+        Replies replies;
+        for (const auto& entry : log) {
+            sent.push_back(withoutRequestId(entry["request"]));
+            replies.push_back(entry.value("reply", Object()));
+        }
+        if (!log.empty()) {
+            EXPECT_EQ(log[0]["playerId"], Object(me));
+        }
+        EXPECT_EQ(sent, row.sent);
+        if (row.got && sent.size() == row.sent.size()) {
+            const Object want = row.got(replies);
+            if (!row.mayBeNull) {
+                EXPECT_FALSE(want.is_null()) << "the reply lacks the field read: " << log.dump();
+            }
+            EXPECT_EQ(*got, want);
+        }
+    }
+    EXPECT_EQ(network->pendingCalls(), 0u);
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -137,15 +138,18 @@ TEST_F(SoundTest, StopSoundFadesOutOverTwoSecondsThenStops) {
     auto music = sound->getMusicChannel();
     sound->stopSound();
     EXPECT_TRUE(sound->isFading());
-    runtime.runFrames(30);
-    const double quarter = music->volume();
-    runtime.runFrames(30);
-    const double half = music->volume();
-    EXPECT_LT(quarter, 0.6);
-    EXPECT_LT(half, quarter);
-    EXPECT_GT(half, 0);
-    EXPECT_TRUE(music->isPlaying());
-    runtime.runFrames(61);
+    // An ease-out over 2 s: the volume is 0.6 x (1 - t / 2)^3 at t seconds, and the music plays
+    // to the end of the fade, not a frame less.
+    int frame = 0;
+    for (const auto& [at, volume] : std::vector<std::pair<int, double>>{
+             {30, 0.253125}, {60, 0.075}, {90, 0.009375}, {118, 0.6 * std::pow(2.0 / 120, 3)}}) {
+        runtime.runFrames(at - frame);
+        frame = at;
+        SCOPED_TRACE(frame);
+        EXPECT_NEAR(music->volume(), volume, 1e-4);
+        EXPECT_TRUE(music->isPlaying());
+    }
+    runtime.runFrames(3);
     EXPECT_FALSE(music->isPlaying());
     EXPECT_EQ(music->volume(), 0);
     EXPECT_FALSE(sound->isFading());
