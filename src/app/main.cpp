@@ -23,6 +23,7 @@
 #include "core/bootstrap/Runtime.h"
 #include "core/bootstrap/RuntimeScope.h"
 #include "core/settings/Settings.h"
+#include "core/settings/SettingsKeys.h"
 #include "demos/ControlsDemo.h"
 #include "demos/PlatformDemo.h"
 #include "embedded/BuiltInFiles.h"
@@ -273,7 +274,7 @@ int main(int argc, char** argv) {
     // Read before the host is made: they may name its trust store.
     options.settings = std::make_shared<const game::core::settings::Settings>(
         game::core::settings::Settings::fromDefaultLocation());
-    if (options.caFile.empty()) options.caFile = options.settings->getString("trustStore", "");
+    if (options.caFile.empty()) options.caFile = options.settings->getString(game::core::settings::keys::TRUST_STORE, "");
     if (auto problem = checkFiles(options)) {
         std::fprintf(stderr, "quillmark: %s\n", problem->c_str());
         return 2;

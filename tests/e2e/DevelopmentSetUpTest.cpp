@@ -5,7 +5,7 @@
 #include "core/bootstrap/Runtime.h"
 #include "core/preferences/Preferences.h"
 #include "core/services/loader/LoaderManager.h"
-#include "core/utils/Settings.h"
+#include "core/settings/Settings.h"
 #include "platform/animation/Juggler.h"
 #include "platform/backends/headless/HeadlessHost.h"
 #include "platform/display/Stage.h"
@@ -24,7 +24,7 @@ namespace {
 using game::core::preferences::Preferences;
 using game::core::services::LoaderManager;
 using game::core::services::LoaderResult;
-using game::core::utils::Settings;
+using game::core::settings::Settings;
 
 constexpr const char* kLevelDocument = "levels/00/03/locale/post_cinematic_en_EN.json";
 

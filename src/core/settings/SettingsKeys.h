@@ -24,5 +24,8 @@ inline constexpr char BACKEND_SECRET[] = "backend.secret";
 inline constexpr char ANALYTICS_ENDPOINT[] = "analytics.endpoint";
 inline constexpr char ANALYTICS_GAME_KEY[] = "analytics.gameKey";
 inline constexpr char ANALYTICS_SECRET_KEY[] = "analytics.secretKey";
+/// A PEM file of extra trusted authorities for the program's HTTPS loads (the content server and
+/// the analytics sink) when no `--ca-file` is given (src/app/main.cpp).
+inline constexpr char TRUST_STORE[] = "trustStore";
 
 } // namespace game::core::settings::keys
