@@ -12,9 +12,9 @@
 // Frames: step(n) runs n frames of 1/frameRate() s each; before each one the manual clock moves
 // by that time (whole milliseconds, the remainder carried to the next frame).
 
-#include "platform/backends/runner/AppRunner.h"
 #include "platform/backends/headless/EglContext.h"
 #include "platform/backends/headless/HeadlessHost.h"
+#include "platform/backends/runner/AppRunner.h"
 
 #include <filesystem>
 #include <memory>

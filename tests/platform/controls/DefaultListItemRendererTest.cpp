@@ -19,6 +19,7 @@ class DefaultListItemRendererTest : public test_support::ControlsFixture {};
 TEST_F(DefaultListItemRendererTest, DefaultRowsShowTheirLabelAndSelectOnATapButNotOnADrag) {
     auto list = std::make_shared<List>();
     std::vector<std::any> rows;
+    rows.reserve(50);
     for (int i = 0; i < 50; ++i)
         rows.emplace_back(Object{{"label", "row " + std::to_string(i)}});
     list->setDataProvider(std::make_shared<ListCollection>(rows));

@@ -18,8 +18,9 @@ class ImageLoaderTest : public test_support::ControlsFixture {};
 TEST_F(ImageLoaderTest, ImageLoaderFitsTexturesAndIgnoresStaleLoads) {
     auto loader = std::make_shared<ImageLoader>();
     std::vector<std::pair<std::string, ImageLoader::Completion>> pending;
-    loader->setUrlLoader(
-        [&](const std::string& url, ImageLoader::Completion done) { pending.emplace_back(url, done); });
+    loader->setUrlLoader([&](const std::string& url, ImageLoader::Completion done) {
+        pending.emplace_back(url, std::move(done));
+    });
     loader->setSize(100, 100);
     stage->addChild(loader);
     recorded.record(*loader, ImageLoader::COMPLETE, "complete");

@@ -124,8 +124,10 @@ TEST(Layout, ChangingAPropertyAnnouncesOnlyRealChanges) {
     layout.addEventListener(Layout::CHANGE, owner, "count", [&] { ++changes; });
     layout.setGap(4);
     layout.setGap(4);
-    layout.setPadding(2); // four sides
-    EXPECT_EQ(changes, 5);
+    layout.setPadding(2); // the four sides are one padding value
+    layout.setPadding(2);
+    layout.setPadding({.left = 2, .right = 2, .top = 2, .bottom = 2});
+    EXPECT_EQ(changes, 2);
 }
 
 TEST(TiledRowsLayout, PositionsTable) {

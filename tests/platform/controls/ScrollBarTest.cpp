@@ -32,6 +32,7 @@ TEST_F(ScrollBarTest, AFixedScrollBarNarrowsTheViewAndItsThumbScrollsTheList) {
         return bar;
     });
     std::vector<std::any> rows;
+    rows.reserve(1000);
     for (int i = 0; i < 1000; ++i)
         rows.emplace_back(std::to_string(i));
     list->setDataProvider(std::make_shared<ListCollection>(rows));

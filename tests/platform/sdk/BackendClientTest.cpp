@@ -437,12 +437,12 @@ TEST_F(BackendClientTest, SettingsAreCheckedWithoutPrintingThem) {
             EXPECT_EQ(std::string(e.what()).find(c.value), std::string::npos) << e.what();
         }
     }
-    EXPECT_THROW(platform::sdk::backendSettingsFromObject(Object{{"endpoint", "wss://x"}}),
+    EXPECT_THROW((void)platform::sdk::backendSettingsFromObject(Object{{"endpoint", "wss://x"}}),
                  std::invalid_argument);
-    EXPECT_THROW(platform::sdk::backendSettingsFromObject(Object{{"endpoint", "wss://x"},
-                                                                 {"apiKey", "abcdefghij12"},
-                                                                 {"secret", kSecret},
-                                                                 {"pingIntervalMs", -1}}),
+    EXPECT_THROW((void)platform::sdk::backendSettingsFromObject(Object{{"endpoint", "wss://x"},
+                                                                       {"apiKey", "abcdefghij12"},
+                                                                       {"secret", kSecret},
+                                                                       {"pingIntervalMs", -1}}),
                  std::invalid_argument);
     const auto parsed = platform::sdk::backendSettingsFromObject(Object{{"endpoint", "wss://x"},
                                                                         {"apiKey", "abcdefghij12"},
