@@ -25,7 +25,7 @@ constexpr std::chrono::seconds kWait{20};
 // Loads one address and returns what its completion received.
 UrlResponse loadOne(CurlUrlLoader& loader, host::UrlRequest request) {
     std::optional<UrlResponse> got;
-    loader.load(std::move(request), Owner::none(), [&](const UrlResponse& r) { got = std::move(r); });
+    loader.load(std::move(request), Owner::none(), [&](UrlResponse r) { got = std::move(r); });
     EXPECT_TRUE(loader.waitUntilReady(kWait));
     loader.pump();
     EXPECT_TRUE(got.has_value());
