@@ -66,7 +66,8 @@ void PopUpManager::centerPopUp(display::DisplayObject& popUp) const {
                       (topLeft.y + bottomRight.y - popUp.height()) / 2);
 }
 
-void PopUpManager::addPopUp(std::shared_ptr<display::DisplayObject> popUp, PopUpOptions options) {
+void PopUpManager::addPopUp(const std::shared_ptr<display::DisplayObject>& popUp,
+                            const PopUpOptions& options) {
     const bool isModal = options.isModal;
     const bool isCentered = options.isCentered;
     if (!popUp) return;

@@ -65,7 +65,7 @@ public:
     [[nodiscard]] const std::shared_ptr<display::Sprite>& layer() const { return layer_; }
 
     /// Shows `popUp` on top. Without a root it logs an error and shows nothing.
-    void addPopUp(std::shared_ptr<display::DisplayObject> popUp, PopUpOptions options = {});
+    void addPopUp(const std::shared_ptr<display::DisplayObject>& popUp, const PopUpOptions& options = {});
     /// Removes a pop-up and its overlay (disposing the pop-up if asked); not a pop-up: no effect.
     void removePopUp(const display::DisplayObject* popUp, display::Removal how = display::Removal::Keep);
     void removeAllPopUps(display::Removal how = display::Removal::Keep);

@@ -133,7 +133,7 @@ void AnalyticsClient::flush() {
     request.headers = {{"Content-Type", "application/json"},
                        {"Authorization", host::hmacSha256Base64(hmac_, secretKey_, request.body)}};
     inFlight_ = count;
-    loader_.load(std::move(request), *this, [this](host::UrlResponse response) {
+    loader_.load(std::move(request), *this, [this](const host::UrlResponse& response) {
         const std::size_t sent = inFlight_;
         inFlight_ = 0;
         if (response.ok()) {

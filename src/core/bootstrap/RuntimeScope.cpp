@@ -12,7 +12,7 @@
 namespace game::core::bootstrap {
 
 // What was there when the scope began, put back when it ends.
-struct RuntimeScope::Saved {
+struct RuntimeScope::Saved { // NOLINT(bugprone-exception-escape): the implicit members only move
     bool installsRuntime = false;
     Runtime* runtime = nullptr;
     std::shared_ptr<const settings::Settings> settings;
@@ -23,12 +23,12 @@ struct RuntimeScope::Saved {
     services::Analytics::HeldState analytics;
 };
 
-RuntimeScope::RuntimeScope(Runtime& runtime, RuntimeScopeOptions options) : RuntimeScope(std::move(options)) {
+RuntimeScope::RuntimeScope(Runtime& runtime, const RuntimeScopeOptions& options) : RuntimeScope(options) {
     saved_->installsRuntime = true;
     saved_->runtime = Runtime::makeCurrent(&runtime);
 }
 
-RuntimeScope::RuntimeScope(RuntimeScopeOptions options) : saved_(std::make_unique<Saved>()) {
+RuntimeScope::RuntimeScope(const RuntimeScopeOptions& options) : saved_(std::make_unique<Saved>()) {
     auto& saved = *saved_;
     saved.preferences = preferences::Preferences::runTimeValues();
     saved.settings = settings::Settings::currentOrNull();

@@ -64,9 +64,9 @@ struct RuntimeScopeOptions {
 class RuntimeScope {
 public:
     /// A run on `runtime`, which is current until the scope ends; it must outlive the scope.
-    explicit RuntimeScope(Runtime& runtime, RuntimeScopeOptions options = {});
+    explicit RuntimeScope(Runtime& runtime, const RuntimeScopeOptions& options = {});
     /// A run without a machine (the runtime current before stays current).
-    explicit RuntimeScope(RuntimeScopeOptions options = {});
+    explicit RuntimeScope(const RuntimeScopeOptions& options = {});
     ~RuntimeScope();
     RuntimeScope(const RuntimeScope&) = delete;
     RuntimeScope& operator=(const RuntimeScope&) = delete;

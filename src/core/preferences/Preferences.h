@@ -104,7 +104,7 @@ public:
     decodeUrlVariables(const std::vector<std::string>& urls);
 
     /// Every value above that is not a constant, as it stands.
-    struct RunTimeValues {
+    struct RunTimeValues { // NOLINT(bugprone-exception-escape): the implicit members only move
         std::string app_version;
         platform::Object segments;
         int energyPromoActive = 0;

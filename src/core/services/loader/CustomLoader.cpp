@@ -16,8 +16,6 @@ namespace game::core::services {
 
 namespace {
 
-constexpr const char* TAG = "loader";
-
 using platform::host::ImageDecoder;
 using platform::host::LoadError;
 using platform::host::UrlResponse;

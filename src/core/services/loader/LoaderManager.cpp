@@ -53,8 +53,9 @@ std::shared_ptr<CustomLoader> LoaderManager::makeLoader(ResourceType type,
         // A movie's script may show pictures: they come through this service (not cached).
         const platform::events::Owner manager(*this);
         return std::make_shared<AssetsLoader>(
-            [this, manager](const std::string& url,
-                            std::function<void(std::shared_ptr<platform::display::DisplayObject>)> done) {
+            [this,
+             manager](const std::string& url,
+                      const std::function<void(std::shared_ptr<platform::display::DisplayObject>)>& done) {
                 if (manager.expired()) return done(nullptr);
                 load(SWF_IMAGE_RESOURCE, url,
                      [done](const LoaderResult& r, const std::any&) { done(r.displayObject()); });

@@ -87,7 +87,7 @@ TEST(HeadlessApp, FrameRunsItsStepsInOrder) {
     test_support::TempFolder dir;
     host::files::writeAtomically(dir / "x.txt", std::string_view("x"));
     app->host().loader().load((dir / "x.txt").string(), platform::events::Owner::none(),
-                              [&](host::UrlResponse) { order.push_back("load"); });
+                              [&](const host::UrlResponse&) { order.push_back("load"); });
     ASSERT_TRUE(app->host().waitForLoads());
     app->step();
     EXPECT_EQ(order, (std::vector<std::string>{"load", "juggler", "hook", "enterFrame"}));

@@ -103,11 +103,11 @@ TEST_F(CurlUrlLoaderTest, LocalAddressesOfEveryForm) {
 TEST_F(CurlUrlLoaderTest, CompletionsRunOnlyInsidePump) {
     CurlUrlLoader loader(options());
     int calls = 0;
-    loader.load("bin.dat", Owner::none(), [&](UrlResponse r) {
+    loader.load("bin.dat", Owner::none(), [&](const UrlResponse& r) {
         EXPECT_TRUE(r.ok());
         ++calls;
         // A load started from a completion completes in a later pump, not in this one.
-        loader.load("bin.dat", Owner::none(), [&](UrlResponse) { ++calls; });
+        loader.load("bin.dat", Owner::none(), [&](const UrlResponse&) { ++calls; });
     });
     EXPECT_EQ(loader.pendingCount(), 1u);
     ASSERT_TRUE(loader.waitUntilReady(kWait));
@@ -127,9 +127,9 @@ TEST_F(CurlUrlLoaderTest, DroppedWhenOwnerIsGoneOrCancelled) {
     int calls = 0;
     auto owner = std::make_shared<int>(1);
     auto keptOwner = std::make_shared<int>(2);
-    loader.load("bin.dat", owner, [&](UrlResponse) { ++calls; });
-    auto handle = loader.load("bin.dat", Owner::none(), [&](UrlResponse) { ++calls; });
-    loader.load("bin.dat", keptOwner, [&](UrlResponse) { calls += 100; });
+    loader.load("bin.dat", owner, [&](const UrlResponse&) { ++calls; });
+    auto handle = loader.load("bin.dat", Owner::none(), [&](const UrlResponse&) { ++calls; });
+    loader.load("bin.dat", keptOwner, [&](const UrlResponse&) { calls += 100; });
     EXPECT_TRUE(handle.pending());
     owner.reset();
     handle.cancel();
