@@ -5,6 +5,7 @@
 #include "core/bootstrap/Runtime.h"
 #include "core/preferences/Preferences.h"
 #include "core/services/loader/LoaderManager.h"
+#include "core/bootstrap/RuntimeScope.h"
 #include "core/settings/Settings.h"
 #include "platform/animation/Juggler.h"
 #include "platform/backends/headless/HeadlessHost.h"
@@ -58,9 +59,7 @@ TEST(DevelopmentSetUp, TheGameFetchesFromTheContentServerOverHttpsWithTheDevelop
         game::core::bootstrap::Runtime runtime(host, platform::display::Stage::create(1500, 844),
                                                platform::display::Stage::create(1500, 844),
                                                std::make_shared<platform::animation::Juggler>());
-        game::core::bootstrap::Runtime::Scope scope(runtime);
-        Settings::setCurrent(settings);
-        Preferences::applySettings(*settings);
+        game::core::bootstrap::RuntimeScope scope(runtime, {.settings = settings});
         ASSERT_EQ(Preferences::LEVELS_EXTERNAL_URL, contentServer + "qmk/assets/");
 
         LoaderManager loader;

@@ -344,10 +344,11 @@ TEST_F(ServerLogicTest, AScoreIsPaidOncePerStartedPlayAndOnlyForItsImprovement) 
     for (const auto& step : steps) {
         if (step.spendEnergy) ASSERT_FALSE(event(p, "SCENARIO_ENERGY_CONSUME").contains("error"));
         const Object reply = score(step.level, step.points, 10);
-        if (step.refusal)
+        if (step.refusal) {
             EXPECT_TRUE(reply["error"].contains(step.refusal)) << step.level << " " << reply.dump();
-        else
+        } else {
             EXPECT_FALSE(reply.contains("error")) << step.level << " " << reply.dump();
+        }
         EXPECT_EQ(currency(p, 3), step.experience) << step.level << " " << step.points;
         EXPECT_EQ(currency(p, 4), step.coins) << step.level << " " << step.points;
     }

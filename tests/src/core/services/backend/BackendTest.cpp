@@ -516,7 +516,7 @@ Object challengesBy(const Object& reply, const std::string& playerId) {
 // from the fields of the server's replies that it reads. Each row is made while the device is
 // offline (a guarded operation is held, an unguarded one goes out at once), then the network
 // returns and the requests and the callback are compared.
-TEST_F(BackendServiceTest, EveryOperationSendsItsRequestsAndReadsItsReplyFields) {
+TEST_F(BackendTest, EveryOperationSendsItsRequestsAndReadsItsReplyFields) {
     startAndWait();
     const std::uint64_t loginMark = server.logMark();
     backend->initGame("dev-social-ada-7f3a"); // a player of the seed with friends
