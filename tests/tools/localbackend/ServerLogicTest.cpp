@@ -342,7 +342,9 @@ TEST_F(ServerLogicTest, AScoreIsPaidOncePerStartedPlayAndOnlyForItsImprovement) 
         {false, "00_02", 0, nullptr, 320, 550},
     };
     for (const auto& step : steps) {
-        if (step.spendEnergy) ASSERT_FALSE(event(p, "SCENARIO_ENERGY_CONSUME").contains("error"));
+        if (step.spendEnergy) {
+            ASSERT_FALSE(event(p, "SCENARIO_ENERGY_CONSUME").contains("error"));
+        }
         const Object reply = score(step.level, step.points, 10);
         if (step.refusal) {
             EXPECT_TRUE(reply["error"].contains(step.refusal)) << step.level << " " << reply.dump();
