@@ -44,6 +44,81 @@ function merge(into, from) {
 // position, never the content: a settings line may hold a key.
 export class SettingsError extends Error {}
 
+// Where a JSON text first goes wrong (its length when it ends early), found by reading it again:
+// the parser's messages differ between Node versions and may quote the text.
+function firstJsonFault(text) {
+  let i = 0;
+  const fail = () => {
+    throw i;
+  };
+  const space = () => {
+    while (i < text.length && " \t\r\n".includes(text[i])) i++;
+  };
+  const literal = (word) => {
+    if (text.startsWith(word, i)) i += word.length;
+    else fail();
+  };
+  const string = () => {
+    if (text[i] !== '"') fail();
+    i++;
+    while (i < text.length && text[i] !== '"') {
+      if (text[i] === "\\") i++;
+      else if (text.charCodeAt(i) < 0x20) fail();
+      i++;
+    }
+    if (i >= text.length) fail();
+    i++;
+  };
+  const number = () => {
+    const m = /^-?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?/.exec(text.slice(i));
+    if (!m) fail();
+    i += m[0].length;
+  };
+  const value = () => {
+    space();
+    const c = text[i];
+    if (c === "{") {
+      i++;
+      space();
+      if (text[i] === "}") return void i++;
+      for (;;) {
+        space();
+        string();
+        space();
+        if (text[i] !== ":") fail();
+        i++;
+        value();
+        space();
+        if (text[i] === ",") { i++; continue; }
+        if (text[i] === "}") return void i++;
+        fail();
+      }
+    } else if (c === "[") {
+      i++;
+      space();
+      if (text[i] === "]") return void i++;
+      for (;;) {
+        value();
+        space();
+        if (text[i] === ",") { i++; continue; }
+        if (text[i] === "]") return void i++;
+        fail();
+      }
+    } else if (c === '"') string();
+    else if (c === "t") literal("true");
+    else if (c === "f") literal("false");
+    else if (c === "n") literal("null");
+    else number();
+  };
+  try {
+    value();
+    space();
+    return i < text.length ? i : text.length;
+  } catch (at) {
+    return Math.min(at, text.length);
+  }
+}
+
 function readSettingsFile(file) {
   let text;
   try {
@@ -54,14 +129,13 @@ function readSettingsFile(file) {
   try {
     return JSON.parse(text);
   } catch (e) {
-    const at = /at position (\d+)/.exec(String(e.message));
-    let where = "";
-    if (at) {
-      const before = text.slice(0, Number(at[1]));
+    // The parser's own message may quote the text (a secret, perhaps): only the position is told.
+    const at = firstJsonFault(text);
+    let where = " (it ends early)";
+    if (at < text.length) {
+      const before = text.slice(0, at);
       const line = before.split("\n").length;
-      where = ` (line ${line}, column ${before.length - before.lastIndexOf("\n")}, byte ${at[1]})`;
-    } else if (text.trim() === "" || /end of JSON input/.test(String(e.message))) {
-      where = " (it ends early)";
+      where = ` (line ${line}, column ${before.length - before.lastIndexOf("\n")}, byte ${at})`;
     }
     throw new SettingsError(`the settings file "${file}" is not valid JSON${where}`);
   }

@@ -274,7 +274,8 @@ int main(int argc, char** argv) {
     // Read before the host is made: they may name its trust store.
     options.settings = std::make_shared<const game::core::settings::Settings>(
         game::core::settings::Settings::fromDefaultLocation());
-    if (options.caFile.empty()) options.caFile = options.settings->getString(game::core::settings::keys::TRUST_STORE, "");
+    if (options.caFile.empty())
+        options.caFile = options.settings->getString(game::core::settings::keys::TRUST_STORE, "");
     if (auto problem = checkFiles(options)) {
         std::fprintf(stderr, "quillmark: %s\n", problem->c_str());
         return 2;

@@ -3,9 +3,9 @@
 // the program takes from the settings' "trustStore" (or --ca-file). The game's loader fetches a
 // level document from the content server; without the development CA the same fetch is refused.
 #include "core/bootstrap/Runtime.h"
+#include "core/bootstrap/RuntimeScope.h"
 #include "core/preferences/Preferences.h"
 #include "core/services/loader/LoaderManager.h"
-#include "core/bootstrap/RuntimeScope.h"
 #include "core/settings/Settings.h"
 #include "platform/animation/Juggler.h"
 #include "platform/backends/headless/HeadlessHost.h"

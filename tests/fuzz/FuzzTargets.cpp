@@ -102,7 +102,8 @@ void services(Input input) {
     builder->setClasses(std::move(classes));
     builder->setServicesData(std::move(document));
     builder->setParametersData(platform::Object::object());
-    builder->setSettings(std::make_shared<game::core::settings::Settings>(platform::Object::object(), nullptr));
+    builder->setSettings(
+        std::make_shared<game::core::settings::Settings>(platform::Object::object(), nullptr));
     try {
         builder->init();
     } catch (const ServiceContainerError&) {

@@ -149,7 +149,9 @@ std::shared_ptr<host::Sound> SdlAudio::soundFromBytes(std::span<const std::uint8
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // Closed here, not by the mixer: SDL_mixer leaves the stream open on some of its refusals.
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!chunk) {
         QM_LOG_ERROR(kTag, "cannot decode sound " << name << ": " << Mix_GetError());
         return nullptr;
