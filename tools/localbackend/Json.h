@@ -16,8 +16,8 @@ using Object = nlohmann::ordered_json;
 
 /// What one untrusted document may ask of the reader.
 struct ParseLimits {
-    std::size_t maxBytes = 64 * 1024; ///< longer texts are refused before any parsing
-    std::size_t maxDepth = 32;        ///< arrays and objects nested deeper are refused
+    std::size_t maxBytes = std::size_t{64} * 1024; ///< longer texts are refused before any parsing
+    std::size_t maxDepth = 32;                     ///< arrays and objects nested deeper are refused
 };
 
 /// The outcome of parsing an untrusted document: the value, or why it was refused.

@@ -47,12 +47,13 @@ constexpr const char* kTag = "localbackend";
 constexpr std::size_t kRequestLogLimit = 50000;
 // What one frame may hold: the connect proof is a few hundred bytes; the largest request the
 // client sends (a page of friends' ids) a few kilobytes.
-constexpr ParseLimits kFrameBeforeLogin{4 * 1024, 4};
-constexpr ParseLimits kFrame{64 * 1024, 32};
+constexpr std::size_t kKiB = 1024;
+constexpr ParseLimits kFrameBeforeLogin{4 * kKiB, 4};
+constexpr ParseLimits kFrame{64 * kKiB, 32};
 // An analytics batch: as many events as the client sends at once, each a small object.
 constexpr std::size_t kMaxBatchEvents = 100;
-constexpr ParseLimits kBatch{256 * 1024, 16};
-constexpr ParseLimits kControlCommand{4 * 1024 * 1024, 64};
+constexpr ParseLimits kBatch{256 * kKiB, 16};
+constexpr ParseLimits kControlCommand{4 * kKiB * kKiB, 64};
 // The accept loop waits this long after a failure (out of descriptors, say), doubling to the
 // longest, instead of spinning.
 constexpr std::chrono::milliseconds kAcceptBackoffFirst{10};
@@ -142,7 +143,7 @@ public:
     Object control(const Object& command);
     Object controlOnIoThread(const Object& command);
 
-    void accept(tcp::acceptor& acceptor, std::function<void(tcp::socket)> onSocket,
+    void accept(tcp::acceptor& acceptor, const std::function<void(tcp::socket)>& onSocket,
                 std::chrono::milliseconds backoff = std::chrono::milliseconds(0));
     [[nodiscard]] bool roomForConnection(tcp::socket& socket);
     bool withinAnalyticsQuota(const std::string& gameKey, std::size_t events, std::int64_t nowMs);
@@ -547,7 +548,7 @@ void LocalBackend::Impl::bindAll() {
                   (settings.control ? ", control " + std::to_string(boundPorts.control) : ""));
 }
 
-void LocalBackend::Impl::accept(tcp::acceptor& acceptor, std::function<void(tcp::socket)> onSocket,
+void LocalBackend::Impl::accept(tcp::acceptor& acceptor, const std::function<void(tcp::socket)>& onSocket,
                                 std::chrono::milliseconds backoff) {
     acceptor.async_accept([this, &acceptor, onSocket, backoff](const boost::system::error_code& ec,
                                                                tcp::socket socket) {

@@ -390,7 +390,7 @@ TEST_F(LocalBackendTest, ABystanderIsAnsweredWhileAnotherSendsAHugeFrame) {
     ASSERT_TRUE(bystander);
     // About 900 KB of distinct keys, before the proof: refused by its size, never parsed.
     std::string huge = "{";
-    for (int i = 0; huge.size() < 900 * 1024; ++i)
+    for (int i = 0; huge.size() < std::size_t{900} * 1024; ++i)
         huge += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
     huge += "}";
     BlockingSocket attacker(backend.ports().backend);

@@ -420,8 +420,8 @@ TEST(UntrustedJsonTest, ParsesWithinItsLimitsAndRefusesTheRest) {
         {R"({"a":1,"a":2})", false},
         {R"({"a":{"k":1},"b":{"k":2}})", true}, // the same key in two objects
         {"1e400", false},
-        {"{\"a\":\"\xff\"}", false},                 // not UTF-8
-        {std::string(70 * 1024, ' ') + "{}", false}, // longer than the frame limit
+        {"{\"a\":\"\xff\"}", false},                              // not UTF-8
+        {std::string(std::size_t{70} * 1024, ' ') + "{}", false}, // longer than the frame limit
         {"{not json", false},
         {"", false},
     };
