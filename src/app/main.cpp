@@ -22,6 +22,7 @@
 #include "core/utils/Settings.h"
 #include "core/view/DefaultView.h"
 #include "embedded/BuiltInFiles.h"
+#include "embedded/EmbeddedFiles.h"
 #include "platform/backends/headless/HeadlessApp.h"
 #include "platform/backends/native/NativeHost.h"
 #include "platform/backends/native/PngWriter.h"
@@ -160,6 +161,9 @@ private:
 class Scene : public events::Trackable {
 public:
     Scene(const Options& options, backends::AppRunner& runner) {
+        // Text is set in the faces the program carries; the system's font files only stand in
+        // for one that is missing.
+        if (const auto& fonts = runner.host().fonts()) game::embedded::EmbeddedFiles::registerFaces(*fonts);
         // Controls lay themselves out once a frame, before rendering; modal alerts go above the stage.
         runner.addFrameHook(*this, "controls", [] { controls::ValidationQueue::main().validateNow(); });
         controls::PopUpManager::main().setRoot(runner.stage());

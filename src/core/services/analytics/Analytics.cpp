@@ -91,31 +91,34 @@ void Analytics::resetForTests() {
 }
 
 void Analytics::sendAnalyticsEvent(const std::string& type, const std::string& eventId,
-                                   const std::string& value) {
+                                   const std::string& value, const std::optional<std::string>& currency) {
     auto& s = state();
     Analytics* service = s.service;
     NetworkStatus* network = service ? service->networkStatus_.get() : nullptr;
-    if (deferWhileOffline(network, [type, eventId, value] { sendAnalyticsEvent(type, eventId, value); }))
+    if (deferWhileOffline(network, [type, eventId, value, currency] {
+            sendAnalyticsEvent(type, eventId, value, currency);
+        }))
         return;
+    HeldEvent event{type, eventId, value, currency};
     if (!service || !service->clientReady()) {
-        s.unSendErrorMessages.push_back({type, eventId, value});
+        s.unSendErrorMessages.push_back(std::move(event));
         return;
     }
-    service->sendNow(type, eventId, value);
+    service->sendNow(event);
 }
 
 bool Analytics::clientReady() const {
     return client_ && client_->isReady();
 }
 
-void Analytics::sendNow(const std::string& type, const std::string& eventId, const std::string& value) {
+void Analytics::sendNow(const HeldEvent& event) {
     auto& s = state();
-    if (type == EVENT_TYPE_DESIGN) {
-        client_->addDesignEvent(eventId, toNumber(value));
-    } else if (type == EVENT_TYPE_ERROR) {
-        if (s.initializedWithoutUser && eventId == s.previousError) return;
-        client_->addErrorEvent("Live " + eventId, value);
-        s.previousError = eventId;
+    if (event.type == EVENT_TYPE_DESIGN) {
+        client_->addDesignEvent(event.eventId, toNumber(event.value), event.currency);
+    } else if (event.type == EVENT_TYPE_ERROR) {
+        if (s.initializedWithoutUser && event.eventId == s.previousError) return;
+        client_->addErrorEvent("Live " + event.eventId, event.value);
+        s.previousError = event.eventId;
     }
 }
 
@@ -174,13 +177,15 @@ void Analytics::initNow(const std::optional<std::string>& userId) {
         return;
     }
     if (withUser) {
+        // With a player every error is sent again, also one equal to the last sent without one.
+        s.initializedWithoutUser = false;
         client_->addDesignEvent("playinit", 1);
     } else {
         s.initializedWithoutUser = true;
     }
     auto held = std::exchange(s.unSendErrorMessages, {});
     for (const auto& event : held)
-        sendAnalyticsEvent(event.type, event.eventId, event.value);
+        sendAnalyticsEvent(event.type, event.eventId, event.value, event.currency);
 }
 
 } // namespace game::core::services

@@ -24,6 +24,11 @@ bool lacksExtension(const std::string& url) {
     return start < end && url.substr(start, end - start).find('.') == std::string::npos;
 }
 
+// What the cache does not hand out again: nothing, or an empty text.
+bool isEmptyResult(const LoaderResult& result) {
+    return result.isNull() || (result.isText() && result.text().empty());
+}
+
 } // namespace
 
 LoaderManager::LoaderManager()
@@ -57,10 +62,11 @@ std::shared_ptr<CustomLoader> LoaderManager::makeLoader(int type,
                 if (alive.expired()) return done(nullptr);
                 load(SWF_IMAGE_RESOURCE, url,
                      [done](const LoaderResult& r, const std::any&) { done(r.displayObject()); });
-            });
+            },
+            classes_);
     }
     case SWF_EMBEDDED_RESOURCE:
-        return std::make_shared<EmbeddedAssetsLoader>(className.value_or(""));
+        return std::make_shared<EmbeddedAssetsLoader>(className.value_or(""), classes_);
     case TEXT_BINARY_RESOURCE:
         return std::make_shared<TextLoader>();
     case SOUND_RESOURCE:
@@ -74,8 +80,9 @@ bool LoaderManager::load(int type, const std::string& url, Callback callback, st
                          std::optional<std::string> className, bool cache, bool /*browserCache*/) {
     if (url.empty() || !callback) return false;
 
-    // A cached result answers at once, whatever this request's `cache` says.
-    if (auto it = loaders.find(url); it != loaders.end() && !it->second->resourceContent.isNull()) {
+    // A cached result answers at once, whatever this request's `cache` says; an empty one (no
+    // result, or an empty text) is fetched again.
+    if (auto it = loaders.find(url); it != loaders.end() && !isEmptyResult(it->second->resourceContent)) {
         auto entry = it->second;
         entry->callback = std::move(callback);
         entry->callbackData = std::move(callbackData);
