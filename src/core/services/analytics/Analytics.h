@@ -33,6 +33,10 @@ public:
 
     /// An event waiting for the client.
     struct HeldEvent {
+        HeldEvent(std::string type, std::string eventId, std::string value,
+                  std::optional<std::string> currency = std::nullopt)
+            : type(std::move(type)), eventId(std::move(eventId)), value(std::move(value)),
+              currency(std::move(currency)) {}
         std::string type;
         std::string eventId;
         std::string value;
