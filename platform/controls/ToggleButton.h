@@ -2,6 +2,9 @@
 
 #include "platform/controls/Button.h"
 
+#include <memory>
+#include <vector>
+
 namespace platform::controls {
 
 /// A button that stays selected or not: a tap toggles `isSelected` (when `isToggle`), then
@@ -54,13 +57,44 @@ public:
     Check();
 };
 
-/// A radio button: a tap selects it, but only code deselects it.
+class Radio;
+
+/// Radios of which at most one is selected: selecting one, by tap or by code, deselects the
+/// others. Radios join with `Radio::setToggleGroup`; the group holds them weakly.
+class ToggleGroup {
+public:
+    /// The selected radio of the group, or null.
+    [[nodiscard]] std::shared_ptr<Radio> selectedItem() const;
+    /// The radios of the group that still exist, in the order they joined.
+    [[nodiscard]] std::vector<std::shared_ptr<Radio>> items() const;
+
+private:
+    friend class Radio;
+    void add(Radio& radio);
+    void remove(const Radio& radio);
+    std::vector<std::weak_ptr<Radio>> items_;
+};
+
+/// A radio button: a tap selects it, but only code deselects it. Radios exclude each other:
+/// those of one `ToggleGroup`, or, for radios given no group, those that share a parent. A radio
+/// that becomes selected (by tap or code), or is added selected to a parent, deselects the
+/// others of its group.
 class Radio : public ToggleButton {
 public:
     Radio();
+    ~Radio() override;
+
+    /// The group this radio belongs to (null: the ungrouped radios of its parent).
+    [[nodiscard]] const std::shared_ptr<ToggleGroup>& toggleGroup() const { return group_; }
+    void setToggleGroup(std::shared_ptr<ToggleGroup> group);
+    void setIsSelected(bool v) override;
 
 protected:
     void onTapped() override;
+
+private:
+    void deselectOthers();
+    std::shared_ptr<ToggleGroup> group_;
 };
 
 } // namespace platform::controls

@@ -28,6 +28,13 @@ void Stage::setViewport(const Rectangle& nativeRect) {
     setRequiresRedraw();
 }
 
+void Stage::fitViewport(int nativeWidth, int nativeHeight) {
+    if (stageWidth_ <= 0 || stageHeight_ <= 0 || nativeWidth <= 0 || nativeHeight <= 0) return;
+    const double scale = std::min(nativeWidth / stageWidth_, nativeHeight / stageHeight_);
+    const double w = stageWidth_ * scale, h = stageHeight_ * scale;
+    setViewport({(nativeWidth - w) / 2, (nativeHeight - h) / 2, w, h});
+}
+
 Matrix Stage::stageToNativeMatrix() const {
     const double sx = stageWidth_ > 0 ? viewport_.width / stageWidth_ : 1;
     const double sy = stageHeight_ > 0 ? viewport_.height / stageHeight_ : 1;

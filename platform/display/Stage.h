@@ -39,6 +39,10 @@ public:
     /// (0, 0, stageWidth, stageHeight).
     [[nodiscard]] const Rectangle& viewport() const { return viewport_; }
     void setViewport(const Rectangle& nativeRect);
+    /// Letterboxes the logical area in a view of `nativeWidth` x `nativeHeight` pixels: scaled
+    /// evenly (the same factor across and down) as large as fits, centred; the bands beside or
+    /// above it show the clear colour. Call it again on every `RESIZE`.
+    void fitViewport(int nativeWidth, int nativeHeight);
     /// Native screen pixels to stage coordinates and back, through the viewport.
     [[nodiscard]] Point nativeToStage(Point native) const;
     [[nodiscard]] Point stageToNative(Point stagePoint) const;

@@ -129,6 +129,22 @@ void ConcreteTexture::releaseGpu() {
     smoothing_ = -1;
 }
 
+bool Texture::upload() {
+    auto* storage = root();
+    if (!storage || storage->isDisposed() || gpu::generation() == 0) return false;
+    return storage->glTexture() != 0;
+}
+
+bool Texture::isUploaded() const {
+    const auto* storage = root();
+    return storage && storage->hasGlTexture();
+}
+
+bool ConcreteTexture::hasGlTexture() const {
+    const std::uint64_t gen = gpu::generation();
+    return !disposed_ && gen != 0 && glName_ != 0 && glGeneration_ == gen;
+}
+
 unsigned ConcreteTexture::glTexture() {
     if (disposed_) return 0;
     const std::uint64_t gen = gpu::generation();

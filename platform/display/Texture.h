@@ -23,10 +23,10 @@ struct TexturePixelOptions {
 /// from, and the renderer blends with premultiplied blend functions. `fromPixels` premultiplies
 /// straight-alpha input (what PNG decoders give) unless told the input is premultiplied already.
 ///
-/// A texture is either a `ConcreteTexture` (owns storage: CPU pixels and the GPU copy made at
-/// first draw) or a `SubTexture` (a region of another texture, as atlases hand out). Textures are
-/// shared: hold them by shared_ptr. `dispose()` frees the storage at once; a display object still
-/// showing a disposed texture draws nothing.
+/// A texture is either a `ConcreteTexture` (owns storage: CPU pixels and the GPU copy, made by
+/// `upload()` or else at first draw) or a `SubTexture` (a region of another texture, as atlases hand out).
+/// Textures are shared: hold them by shared_ptr. `dispose()` frees the storage at once; a display object
+/// still showing a disposed texture draws nothing.
 ///
 /// No mipmaps and clamped edges, so non-power-of-two sizes work everywhere WebGL 1 runs.
 class Texture : public std::enable_shared_from_this<Texture> {
@@ -80,6 +80,14 @@ public:
     /// Frees the storage (root) or detaches from it (sub-texture). The placeholder ignores it.
     virtual void dispose() = 0;
 
+    /// Makes the GPU copy of the storage now, when a renderer's GL context is live (the asset
+    /// manager does it as an asset is registered, so that a level's first frame does not upload
+    /// everything at once). Without a live context, or once disposed, nothing happens and the
+    /// copy is made at first draw. True when the copy is there afterwards.
+    bool upload();
+    /// True when the storage's GPU copy exists in the live GL context.
+    [[nodiscard]] bool isUploaded() const;
+
 protected:
     Texture() = default;
     UVTransform uv_;
@@ -114,6 +122,8 @@ public:
     unsigned glFramebuffer();
     /// Called when the GPU content was replaced by drawing (render targets).
     void markGpuContent() { gpuHasContent_ = true; }
+    /// True when the GL texture exists in the live GL context (see Texture::upload).
+    [[nodiscard]] bool hasGlTexture() const;
 
 private:
     void releaseGpu();

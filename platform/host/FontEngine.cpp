@@ -18,6 +18,17 @@ void FontEngine::registerFace(const std::string& name, const std::string& path) 
     if (defaultFace_.empty()) defaultFace_ = name;
 }
 
+void FontEngine::registerFaceBytes(const std::string& name, const std::string& path,
+                                   std::span<const std::uint8_t> bytes) {
+    bytes_[path] = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+    registerFace(name, path);
+}
+
+const std::vector<std::uint8_t>* FontEngine::faceBytes(const std::string& path) const {
+    auto it = bytes_.find(path);
+    return it == bytes_.end() ? nullptr : it->second.get();
+}
+
 bool FontEngine::hasFace(std::string_view name) const {
     return faces_.find(name) != faces_.end();
 }

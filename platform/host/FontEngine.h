@@ -24,7 +24,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +76,11 @@ public:
     /// file is opened lazily, at the first query that needs it. The first face registered becomes
     /// the default face unless one was set.
     void registerFace(const std::string& name, const std::string& path);
+    /// Maps `name` to a font file held in memory (the engine keeps its own copy of `bytes`),
+    /// known as `path` (a name for logs and caches, e.g. "embedded:fonts/ComicGralNonCCF.otf";
+    /// never opened as a file). Otherwise as `registerFace`.
+    void registerFaceBytes(const std::string& name, const std::string& path,
+                           std::span<const std::uint8_t> bytes);
     [[nodiscard]] bool hasFace(std::string_view name) const;
     /// The file registered for `name`, or empty.
     [[nodiscard]] std::string facePath(std::string_view name) const;
@@ -108,6 +115,9 @@ public:
     [[nodiscard]] static int effectiveSize(double size);
 
 protected:
+    /// The bytes registered for `path` by `registerFaceBytes`; null for a face read from a file.
+    [[nodiscard]] const std::vector<std::uint8_t>* faceBytes(const std::string& path) const;
+
     // Backend hooks. `path` is a registered face's file, `size` already clamped. Each returns false
     // when the file cannot be opened or is not a font; the caller logs and falls back.
     virtual bool doMetrics(const std::string& path, int size, bool bold, FontMetrics& out) = 0;
@@ -123,6 +133,7 @@ private:
     void markBroken(const std::string& face);
 
     std::map<std::string, std::string, std::less<>> faces_;
+    std::map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>, std::less<>> bytes_; // by path
     std::string defaultFace_;
     std::set<std::string, std::less<>> warnedUnknown_;
     std::set<std::string, std::less<>> broken_;
@@ -131,7 +142,8 @@ private:
 
 /// Registers the game's two faces with the files that Debian's fonts-comic-neue and fonts-lato
 /// install (or with the files in `fontFolder` when given: ComicNeue-Regular.otf and
-/// Lato-Regular.ttf), and makes "ComicGralNonCCF" the default face.
+/// Lato-Regular.ttf), and makes "ComicGralNonCCF" the default face. These are the stand-ins the
+/// hosts start with; the game then registers the faces it embeds over them.
 void registerStandardFaces(FontEngine& engine, const std::string& fontFolder = {});
 
 } // namespace platform::host

@@ -100,9 +100,11 @@ void AnalyticsClient::enqueue(Object event) {
     }
 }
 
-void AnalyticsClient::addDesignEvent(const std::string& eventId, double value) {
+void AnalyticsClient::addDesignEvent(const std::string& eventId, double value,
+                                     const std::optional<std::string>& currency) {
     Object event{{"category", "design"}, {"eventId", eventId}};
     event["value"] = std::isfinite(value) ? Object(value) : Object();
+    if (currency) event["currency"] = *currency;
     enqueue(std::move(event));
 }
 

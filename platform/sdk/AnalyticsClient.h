@@ -59,8 +59,10 @@ public:
 
     [[nodiscard]] bool isReady() const { return ready_; }
 
-    // Stored for the next batch; ignored (with a warning) before init().
-    void addDesignEvent(const std::string& eventId, double value);
+    // Stored for the next batch; ignored (with a warning) before init(). A design event's
+    // `currency` (what its value counts, e.g. "coins") is sent as the event's "currency" field.
+    void addDesignEvent(const std::string& eventId, double value,
+                        const std::optional<std::string>& currency = std::nullopt);
     void addErrorEvent(const std::string& message, const std::string& severity);
 
     // Sends a batch when the flush interval has passed. Call once per frame.

@@ -27,6 +27,7 @@
 #include "demos/ControlsDemo.h"
 #include "demos/PlatformDemo.h"
 #include "embedded/BuiltInFiles.h"
+#include "embedded/EmbeddedFiles.h"
 #include "platform/backends/headless/HeadlessApp.h"
 #include "platform/backends/native/NativeHost.h"
 #include "platform/backends/native/PngWriter.h"
@@ -176,6 +177,9 @@ private:
 class Scene : public events::Trackable {
 public:
     Scene(const Options& options, backends::AppRunner& runner) {
+        // Text is set in the faces the program carries; the system's font files only stand in
+        // for one that is missing.
+        if (const auto& fonts = runner.host().fonts()) game::embedded::EmbeddedFiles::registerFaces(*fonts);
         // Controls lay themselves out once a frame, before rendering; modal alerts go above the stage.
         runner.addFrameHook(*this, "controls", [] { controls::ValidationQueue::main().validateNow(); });
         controls::PopUpManager::main().setRoot(runner.stage());

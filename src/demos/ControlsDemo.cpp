@@ -178,9 +178,17 @@ ControlsDemo::ControlsDemo(const std::shared_ptr<display::Stage>& stage,
     buildTabs();
     buildShelf();
     showAlert();
+    // The whole screen stays visible, scaled evenly, whatever the window's or page's shape, also
+    // after it changes size.
+    stage->fitViewport(int(stage->viewport().width), int(stage->viewport().height));
+    stage->addEventListener(display::EventType::RESIZE, *this, "fit",
+                            [stage = stage_](display::ResizeEvent& e) {
+                                if (auto s = stage.lock()) s->fitViewport(e.width(), e.height());
+                            });
 }
 
 ControlsDemo::~ControlsDemo() {
+    if (auto stage = stage_.lock()) stage->removeEventListener(display::EventType::RESIZE, *this, "fit");
     if (auto a = alert_.lock()) a->close();
     root_->removeFromParent(display::Removal::Dispose);
     setDefaultTextRendererFactory({});
@@ -345,6 +353,7 @@ void ControlsDemo::buildButtons() {
     for (const char* name : {"EASY", "HARD"}) {
         auto r = std::make_shared<Radio>();
         r->setLabel(name);
+        r->setName(name);
         r->setIsSelected(std::string(name) == "EASY");
         radios->addChild(r);
     }
@@ -472,6 +481,7 @@ void ControlsDemo::buildShelf() {
     shelf_->setScrollBarDisplayMode(ScrollBarDisplayMode::None);
     for (int i = 0; i < 17; ++i) {
         auto tile = display::Sprite::create();
+        tile->setName("tile" + std::to_string(i));
         const unsigned colours[] = {0x00897B, 0x5E35B1, 0xD81B60, 0xF4511E, 0x3949AB};
         tile->addChild(display::Image::create(disc(110, colours[i % 5], 0xFFFFFF)));
         shelf_->addItem(tile);

@@ -128,9 +128,7 @@ PlatformDemo::~PlatformDemo() {
 
 void PlatformDemo::fitStage(int viewWidth, int viewHeight) {
     // Letterboxed: the whole design space visible, centred, aspect kept.
-    const double scale = std::min(viewWidth / kWidth, viewHeight / kHeight);
-    const double w = kWidth * scale, h = kHeight * scale;
-    runner_.stage()->setViewport({(viewWidth - w) / 2, (viewHeight - h) / 2, w, h});
+    runner_.stage()->fitViewport(viewWidth, viewHeight);
     if (spinner_) spinner_->setPosition(viewWidth - 44, 44);
 }
 

@@ -1,6 +1,7 @@
 #include "embedded/EmbeddedFiles.h"
 
 #include "platform/display/Texture.h"
+#include "platform/host/FontEngine.h"
 #include "platform/host/ImageDecoder.h"
 #include "platform/host/Log.h"
 #include "platform/movie/MoviePackage.h"
@@ -89,6 +90,33 @@ EmbeddedFiles::texture(const platform::movie::MovieClass& movieClass, std::strin
     auto bitmap = decoder.decode(file->bytes(), what);
     if (!bitmap || !bitmap->isValid()) return nullptr; // the decoder logged why
     return platform::display::Texture::fromPixels(std::move(bitmap->pixels), bitmap->width, bitmap->height);
+}
+
+int EmbeddedFiles::registerFaces(platform::host::FontEngine& fonts) {
+    struct Face {
+        const char* face;
+        const char* package;
+        const char* movieClass;
+        const char* constant;
+    };
+    const Face faces[] = {
+        {platform::host::FontEngine::COMIC_FACE, STARTUP_ASSETS, "QuillmarkMobile", "XQFONTNONCCF"},
+        {platform::host::FontEngine::SANS_FACE, EMBEDDED_ASSETS, "EmbeddedAssets", "XQFONT_SANS_NOCFF"},
+    };
+    int registered = 0;
+    for (const auto& f : faces) {
+        auto cls = movieClass(f.package, f.movieClass);
+        const auto* file = cls ? cls->constant(f.constant) : nullptr;
+        if (!file || file->bytes().empty()) {
+            platform::host::log::warn(
+                TAG, std::string("no built-in font for the face ") + f.face + "; using " +
+                         (fonts.hasFace(f.face) ? fonts.facePath(f.face) : "the default face"));
+            continue;
+        }
+        fonts.registerFaceBytes(f.face, "embedded:" + file->path(), file->bytes());
+        ++registered;
+    }
+    return registered;
 }
 
 } // namespace game::embedded

@@ -17,7 +17,8 @@ class Texture;
 }
 namespace platform::host {
 class ImageDecoder;
-}
+class FontEngine;
+} // namespace platform::host
 
 namespace game::embedded {
 
@@ -58,6 +59,13 @@ public:
     [[nodiscard]] static std::shared_ptr<platform::display::Texture>
     texture(const platform::movie::MovieClass& movieClass, std::string_view constant,
             platform::host::ImageDecoder& decoder);
+
+    /// Registers the game's two faces on `fonts` from the font files built in:
+    /// "ComicGralNonCCF" from QuillmarkMobile.XQFONTNONCCF (StartupAssets) and
+    /// "LatoRegularNonCCF" from EmbeddedAssets.XQFONT_SANS_NOCFF. A face whose file is missing
+    /// keeps what the host registered (the system's font file), with a warning. The number of
+    /// faces registered from built-in files.
+    static int registerFaces(platform::host::FontEngine& fonts);
 };
 
 } // namespace game::embedded

@@ -39,7 +39,14 @@ TTF_Font* SdlFontEngine::font(const std::string& path, int size, bool bold) {
     if (!ready_) return nullptr;
     auto key = std::make_tuple(path, size, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    TTF_Font* f = nullptr;
+    if (const auto* bytes = faceBytes(path)) {
+        // A face held in memory (an embedded font): the engine keeps the bytes for its whole life.
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+        f = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+    } else {
+        f = TTF_OpenFont(path.c_str(), size);
+    }
     if (!f) {
         QM_LOG_DEBUG(kTag, "TTF_OpenFont(" << path << ", " << size << "): " << TTF_GetError());
         return nullptr;

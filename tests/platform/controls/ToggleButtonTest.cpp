@@ -1,6 +1,7 @@
 #include "platform/controls/ToggleButton.h"
 #include "platform/controls/Button.h"
 #include "platform/display/Quad.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/TouchProcessor.h"
 #include "tests/support/ControlsFixture.h"
 
@@ -63,4 +64,58 @@ TEST_F(ToggleButtonTest, ToggleCheckAndRadioTaps) {
     touches.injectTap(125, 25);
     touches.injectTap(125, 25);
     EXPECT_TRUE(radio->isSelected()); // a tap never deselects a radio
+}
+
+TEST_F(ToggleButtonTest, RadiosOfOneParentOrOneGroupNeverTwoSelected) {
+    auto radio = [](double x) {
+        auto r = std::make_shared<Radio>();
+        r->setHasLabelTextRenderer(false);
+        r->setDefaultSkin(display::Quad::create(50, 50));
+        r->setX(x);
+        return r;
+    };
+    auto selected = [](const std::vector<std::shared_ptr<Radio>>& rs) {
+        std::string out;
+        for (const auto& r : rs)
+            out += r->isSelected() ? '1' : '0';
+        return out;
+    };
+    // Siblings without a group: a tap on the second deselects the first, as code does.
+    auto row = display::Sprite::create();
+    std::vector<std::shared_ptr<Radio>> siblings = {radio(0), radio(100), radio(200)};
+    for (const auto& r : siblings)
+        row->addChild(r);
+    stage->addChild(row);
+    siblings[0]->setIsSelected(true);
+    validate();
+    recorded.record(*siblings[0], ToggleButton::CHANGE, "first changed");
+    touches.injectTap(125, 25);
+    EXPECT_EQ(selected(siblings), "010");
+    EXPECT_EQ(recorded.events, (std::vector<std::string>{"first changed"}));
+    siblings[2]->setIsSelected(true);
+    EXPECT_EQ(selected(siblings), "001");
+    // One added already selected wins over the one selected before it.
+    auto late = radio(300);
+    late->setIsSelected(true);
+    row->addChild(late);
+    siblings.push_back(late);
+    EXPECT_EQ(selected(siblings), "0001");
+
+    // An explicit group spans parents and leaves the ungrouped radios alone.
+    auto group = std::make_shared<ToggleGroup>();
+    auto other = display::Sprite::create();
+    other->setY(100);
+    stage->addChild(other);
+    auto a = radio(0), b = radio(100);
+    a->setToggleGroup(group);
+    b->setToggleGroup(group);
+    row->addChild(a);
+    other->addChild(b);
+    a->setIsSelected(true);
+    validate();
+    touches.injectTap(125, 125);
+    EXPECT_EQ(selected({a, b}), "01");
+    EXPECT_EQ(group->selectedItem(), b);
+    EXPECT_EQ(selected(siblings), "0001");
+    EXPECT_EQ(group->items(), (std::vector<std::shared_ptr<Radio>>{a, b}));
 }

@@ -91,3 +91,65 @@ TEST(ControlsDemo, RendersEveryControlAndAnswersTaps) {
     EXPECT_EQ(app->find("controlsDemo"), nullptr);
     EXPECT_EQ(PopUpManager::main().popUpCount(), 0);
 }
+
+TEST(ControlsDemo, FitsEvenlyAfterEveryResizeAndItsRadiosExcludeEachOther) {
+    std::string error;
+    backends::headless::HeadlessAppOptions options;
+    options.host.width = 1280;
+    options.host.height = 720;
+    auto app = backends::headless::HeadlessApp::create(options, &error);
+    if (!app) GTEST_SKIP() << "no offscreen GL context: " << error;
+    events::Trackable owner;
+    app->runner().addFrameHook(owner, "controls", [] { ValidationQueue::main().validateNow(); });
+    auto demo = std::make_unique<game::app::ControlsDemo>(app->stage(), app->runner().jugglerPtr());
+    app->step();
+
+    struct Case {
+        int width, height;
+        display::Rectangle viewport; // the design space, scaled evenly and centred
+    };
+    const Case cases[] = {
+        {1280, 720, {0, 0, 1280, 720}},
+        {1024, 768, {0, (768 - 576.0) / 2, 1024, 576}}, // narrower than 16:9: bands above and below
+        {2000, 844, {250, 0, 1500, 844}},               // wider: bands beside
+        {1500, 844, {0, 0, 1500, 844}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        app->resize(c.width, c.height);
+        app->step();
+        const auto& v = app->stage()->viewport();
+        EXPECT_NEAR(v.x, c.viewport.x, 1e-6);
+        EXPECT_NEAR(v.y, c.viewport.y, 1e-6);
+        EXPECT_NEAR(v.width, c.viewport.width, 1e-6);
+        EXPECT_NEAR(v.height, c.viewport.height, 1e-6);
+        // A round carousel item stays round on the screen.
+        const auto* tile = app->find("tile0");
+        ASSERT_NE(tile, nullptr);
+        const auto bounds = tile->getBounds(app->stage().get());
+        const auto topLeft = app->stage()->stageToNative({bounds.x, bounds.y});
+        const auto bottomRight =
+            app->stage()->stageToNative({bounds.x + bounds.width, bounds.y + bounds.height});
+        EXPECT_NEAR(bottomRight.x - topLeft.x, bottomRight.y - topLeft.y, 0.5);
+    }
+
+    // At 4:3 the bands show the clear colour and the screen's own background lies between them.
+    app->resize(1024, 768);
+    app->step();
+    const host::Bitmap shot = app->screenshot();
+    const Pixel band = at(shot, 512, 40), screen = at(shot, 512, 400);
+    EXPECT_EQ(band.r + band.g + band.b, 0);
+    EXPECT_GT(screen.r + screen.g + screen.b, 0);
+    EXPECT_TRUE(app->saveScreenshot(std::filesystem::path(QM_BINARY_DIR) / "controls-demo-4x3.png"));
+
+    // Tapping HARD (once the alert is gone) leaves EASY deselected.
+    demo->alert()->close();
+    app->step();
+    auto* easy = dynamic_cast<Radio*>(app->find("EASY"));
+    auto* hard = dynamic_cast<Radio*>(app->find("HARD"));
+    ASSERT_TRUE(easy && hard);
+    EXPECT_TRUE(easy->isSelected());
+    ASSERT_TRUE(app->tap("HARD"));
+    EXPECT_TRUE(hard->isSelected());
+    EXPECT_FALSE(easy->isSelected());
+}

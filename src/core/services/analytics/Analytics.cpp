@@ -72,33 +72,34 @@ void Analytics::restoreHeldState(HeldState held) {
 }
 
 void Analytics::sendAnalyticsEvent(const std::string& type, const std::string& eventId,
-                                   const std::string& value) {
+                                   const std::string& value, const std::optional<std::string>& currency) {
     auto& s = state();
     Analytics* service = s.service;
     NetworkStatus* network = service ? service->networkStatus_.get() : nullptr;
     if (deferWhileOffline(
-            network, [type, eventId, value] { sendAnalyticsEvent(type, eventId, value); },
+            network, [type, eventId, value, currency] { sendAnalyticsEvent(type, eventId, value, currency); },
             platform::events::Owner::none()))
         return;
+    HeldEvent event{type, eventId, value, currency};
     if (!service || !service->clientReady()) {
-        s.held.events.push_back({type, eventId, value});
+        s.held.events.push_back(std::move(event));
         return;
     }
-    service->sendNow(type, eventId, value);
+    service->sendNow(event);
 }
 
 bool Analytics::clientReady() const {
     return client_ && client_->isReady();
 }
 
-void Analytics::sendNow(const std::string& type, const std::string& eventId, const std::string& value) {
+void Analytics::sendNow(const HeldEvent& event) {
     auto& s = state();
-    if (type == EVENT_TYPE_DESIGN) {
-        client_->addDesignEvent(eventId, toNumber(value));
-    } else if (type == EVENT_TYPE_ERROR) {
-        if (s.held.initializedWithoutUser && eventId == s.held.previousError) return;
-        client_->addErrorEvent("Live " + eventId, value);
-        s.held.previousError = eventId;
+    if (event.type == EVENT_TYPE_DESIGN) {
+        client_->addDesignEvent(event.eventId, toNumber(event.value), event.currency);
+    } else if (event.type == EVENT_TYPE_ERROR) {
+        if (s.held.initializedWithoutUser && event.eventId == s.held.previousError) return;
+        client_->addErrorEvent("Live " + event.eventId, event.value);
+        s.held.previousError = event.eventId;
     }
 }
 
@@ -163,13 +164,15 @@ void Analytics::initNow(const std::optional<std::string>& userId) {
         return;
     }
     if (withUser) {
+        // With a player every error is sent again, also one equal to the last sent without one.
+        s.held.initializedWithoutUser = false;
         client_->addDesignEvent("playinit", 1);
     } else {
         s.held.initializedWithoutUser = true;
     }
     auto held = std::exchange(s.held.events, {});
     for (const auto& event : held)
-        sendAnalyticsEvent(event.type, event.eventId, event.value);
+        sendAnalyticsEvent(event.type, event.eventId, event.value, event.currency);
 }
 
 } // namespace game::core::services

@@ -37,9 +37,14 @@ public:
 
     /// An event waiting for the client.
     struct HeldEvent {
+        HeldEvent(std::string type, std::string eventId, std::string value,
+                  std::optional<std::string> currency = std::nullopt)
+            : type(std::move(type)), eventId(std::move(eventId)), value(std::move(value)),
+              currency(std::move(currency)) {}
         std::string type;
         std::string eventId;
         std::string value;
+        std::optional<std::string> currency;
         bool operator==(const HeldEvent&) const = default;
     };
 
@@ -54,14 +59,17 @@ public:
     /// Sends one event. "design": `eventId` is a colon-joined identifier and `value` a number
     /// written as text ("3" is sent as 3; not a number, as NaN). "error": `eventId` describes the
     /// failure and `value` is its severity ("critical", "warning"); sent as "Live " + eventId.
-    /// Other types are ignored. Before the client is ready the event is held; offline it waits in
-    /// the network-status queue. Once analytics runs without a player, an error identical to the
-    /// one sent just before is dropped.
+    /// A design event's `currency` names what its value counts (e.g. "coins" spent) and is sent
+    /// with it; error events ignore it. Other types are ignored. Before the client is ready the
+    /// event is held (currency included); offline it waits in the network-status queue. While
+    /// analytics runs without a player, an error identical to the one sent just before is dropped.
     static void sendAnalyticsEvent(const std::string& type, const std::string& eventId,
-                                   const std::string& value = "1");
+                                   const std::string& value = "1",
+                                   const std::optional<std::string>& currency = std::nullopt);
 
-    /// Initialises the client with the player `userId` (then sends "playinit"), or without a
-    /// player (the device's id stands in; a second call without one does nothing), then replays
+    /// Initialises the client with the player `userId` (then sends "playinit"; errors are no
+    /// longer de-duplicated), or without a player (the device's id stands in; a second call
+    /// without one does nothing), then replays
     /// every held event in order. The keys, the endpoint and the build come from the settings and
     /// the preferences; when they are missing or unusable the failure is logged and events keep
     /// being held.
@@ -88,7 +96,7 @@ public:
 
 private:
     [[nodiscard]] std::unique_ptr<platform::sdk::AnalyticsClient> makeClient();
-    void sendNow(const std::string& type, const std::string& eventId, const std::string& value);
+    void sendNow(const HeldEvent& event);
     void initNow(const std::optional<std::string>& userId);
     [[nodiscard]] bool clientReady() const;
 

@@ -12,8 +12,25 @@ bool isValidAssetId(const std::string& id) {
     return std::any_of(id.begin(), id.end(), [](unsigned char c) { return std::isspace(c) == 0; });
 }
 
+namespace {
+
+// Hands the GPU what an atlas or texture shows as it is registered (a level's set-up), not at
+// the first frame that draws it.
+void uploadGraphics(const std::any& resource) {
+    using platform::display::Texture;
+    using platform::display::TextureAtlas;
+    if (const auto* atlas = std::any_cast<std::shared_ptr<TextureAtlas>>(&resource)) {
+        if (*atlas && (*atlas)->texture()) (*atlas)->texture()->upload();
+    } else if (const auto* texture = std::any_cast<std::shared_ptr<Texture>>(&resource)) {
+        if (*texture) (*texture)->upload();
+    }
+}
+
+} // namespace
+
 void AssetMapper::registerAsset(const std::string& id, std::shared_ptr<Asset> asset) {
     if (!asset) return;
+    uploadGraphics(asset->getResource());
     mapping[id] = std::move(asset);
 }
 

@@ -27,7 +27,9 @@ namespace game::core::services {
 /// registered as "swf" under a namespace stores each of its files under
 /// "<namespace>.<kind>.<name>" ("ui.texture.tutorial_down_arrow", "level.00.01.atlas.gameObjects"),
 /// making its textures and parsing its documents anew for every registration. The class itself
-/// is not stored. Removing an atlas or texture frees its graphics memory at once.
+/// is not stored. Registering an atlas or texture uploads it to the GPU at once (when a renderer
+/// is live), so a level's set-up, not its first frame, pays for it; removing one frees its
+/// graphics memory at once.
 ///
 /// Nothing is reported: a blank id, a refused resource or an unknown kind leave the store as it
 /// was, and every getter answers null for an id it cannot serve. Frame thread only.

@@ -36,6 +36,14 @@ bool hasError(const Object& reply) {
     return reply.is_object() && reply.contains("error");
 }
 
+// An error reply the client made up ({"error": {"connection": ...}}: the connection was lost,
+// the reply did not come in time, or there was no connection yet), not the server's answer.
+bool isConnectionError(const Object& reply) {
+    if (!hasError(reply)) return false;
+    const Object& error = reply["error"];
+    return error.is_object() && error.contains("connection");
+}
+
 } // namespace
 
 Backend::Backend(std::shared_ptr<NetworkStatus> networkStatus) : networkStatus_(std::move(networkStatus)) {}
@@ -111,6 +119,8 @@ void Backend::onAvailability(bool available) {
         initStartGameAnalytics();
         dispatchEventWith(BackendServiceEvent::BACKEND_LOADED);
         requestGameVariables();
+        for (auto& retry : std::exchange(afterReconnection_, {}))
+            retry();
         return;
     }
     ++backend_retries_;
@@ -145,17 +155,31 @@ void Backend::initGame(const std::string& authToken) {
         request =
             Object{{"@class", ".FacebookConnectRequest"}, {"accessToken", authToken}, {"code", nullptr}};
     }
-    send(std::move(request), [this](const Object& reply) { onLoginReply(reply); });
+    send(std::move(request), [this, authToken](const Object& reply) { onLoginReply(authToken, reply); });
 }
 
-void Backend::onLoginReply(const Object& reply) {
-    if (!passGuard([this, reply] { onLoginReply(reply); })) return;
+void Backend::whenConnected(std::function<void()> retry) {
+    if (client_ && client_->isAvailable()) {
+        retry();
+        return;
+    }
+    afterReconnection_.push_back(std::move(retry));
+}
+
+void Backend::onLoginReply(const std::string& authToken, const Object& reply) {
+    if (!passGuard([this, authToken, reply] { onLoginReply(authToken, reply); })) return;
+    if (isConnectionError(reply)) {
+        // The server did not refuse anything: the login goes again once the connection is back.
+        platform::host::log::info(kTag, "the connection was lost during the login; it is sent again");
+        whenConnected([this, authToken] { initGame(authToken); });
+        return;
+    }
     if (hasError(reply)) {
         platform::host::log::warn(kTag, "the login was refused");
         dispatchEventWith(BackendServiceEvent::USER_NOT_LOGGED, true, reply);
         return;
     }
-    requestAccountDetails();
+    readLoggedAccount();
     listChallenges("RECEIVED", 10, [this](const Object& list) {
         dispatchEventWith(BackendServiceEvent::BACKEND_CHALLENGES_RECEIVED, true, list);
     });
@@ -168,6 +192,23 @@ void Backend::requestAccountDetails() {
         // empty account.
         if (hasError(reply)) {
             platform::host::log::warn(kTag, "the account details could not be read");
+            return;
+        }
+        dispatchEventWith(BackendServiceEvent::BACKEND_USER_LOGGED, true, reply);
+    });
+}
+
+void Backend::readLoggedAccount() {
+    send(Object{{"@class", ".AccountDetailsRequest"}}, [this](const Object& reply) {
+        if (isConnectionError(reply)) {
+            platform::host::log::info(kTag, "the connection was lost reading the account; it is read again");
+            whenConnected([this] { readLoggedAccount(); });
+            return;
+        }
+        // The login went through, but the account is refused: the player is not logged in.
+        if (hasError(reply)) {
+            platform::host::log::warn(kTag, "the account of the login could not be read");
+            dispatchEventWith(BackendServiceEvent::USER_NOT_LOGGED, true, reply);
             return;
         }
         dispatchEventWith(BackendServiceEvent::BACKEND_USER_LOGGED, true, reply);

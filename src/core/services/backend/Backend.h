@@ -74,7 +74,11 @@ public:
     /// Logs in (guarded): an empty text as a guest with the device's identifier, any other text
     /// as a social-network access token. An accepted login reads the account ("backend_user_logged"),
     /// lists the first ten received challenges ("backend_challenge_received") and asks for the
-    /// game variables; a refused one raises "backend_user_not_logged" and nothing else.
+    /// game variables; a refused one raises "backend_user_not_logged" and nothing else. A login
+    /// or account read that the connection's loss cut off (an error reply the client made up,
+    /// {"error": {"connection": ...}}) is no refusal: it is sent again once the connection is
+    /// back, and then raises "backend_user_logged" or, when the server refuses the account,
+    /// "backend_user_not_logged".
     void initGame(const std::string& authToken);
     /// Account refresh (guarded): raises "backend_user_logged" again. The callback is accepted and
     /// never called.
@@ -196,9 +200,13 @@ private:
     void send(Object request, Callback callback);
     void sendEvent(const std::string& eventKey, Object attributes, Callback callback);
     void onAvailability(bool available);
-    void onLoginReply(const Object& reply);
+    void onLoginReply(const std::string& authToken, const Object& reply);
+    /// Runs `retry` now when the connection is available, else at the next availability.
+    void whenConnected(std::function<void()> retry);
     void requestGameVariables();
     void requestAccountDetails();
+    /// The account read of an accepted login: raises "logged" or "not logged".
+    void readLoggedAccount();
     void listChallenges(const std::string& state, int entryCount, Callback callback);
     void catalogueCards(CardsCallback callback);
     void ownedCards(bool boostersOnly, CardsCallback callback);
@@ -209,6 +217,7 @@ private:
     int backend_retries_ = 0;
     std::shared_ptr<platform::animation::DelayedCall> clientTimers_; // the client's per-frame update
     std::unique_ptr<platform::sdk::BackendClient> client_;
+    std::vector<std::function<void()>> afterReconnection_; // operations the connection's loss cut off
 };
 
 } // namespace game::core::services

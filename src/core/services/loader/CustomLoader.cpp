@@ -41,6 +41,16 @@ bool hasScheme(const std::string& url) {
 
 } // namespace
 
+void MovieClassSpace::define(const platform::movie::MoviePackage& package) {
+    for (const auto& movieClass : package.classes())
+        classes_.emplace(movieClass->name(), movieClass);
+}
+
+std::shared_ptr<const platform::movie::MovieClass> MovieClassSpace::find(const std::string& name) const {
+    auto it = classes_.find(name);
+    return it == classes_.end() ? nullptr : it->second;
+}
+
 bool CustomLoader::isOwnContentLocation(const std::string& url) {
     if (startsWith(url, "app-storage:")) return true;
     if (!hasScheme(url)) return !url.empty() && url.front() != '/' && url.front() != '\\';
@@ -119,6 +129,7 @@ bool AssetsLoader::makeContent(const UrlResponse& response) {
         failure = "not a picture nor a movie: " + package.error();
         return false;
     }
+    if (classes_) classes_->define(*package);
     auto main = package->mainClass();
     if (!main) {
         failure = "the movie has no timeline to show";
@@ -143,6 +154,7 @@ bool EmbeddedAssetsLoader::makeContent(const UrlResponse& response) {
         failure = "not a movie: " + package.error();
         return false;
     }
+    if (classes_) classes_->define(*package);
     auto found = package->getClass(className);
     if (!found) {
         failure = "the movie has no class \"" + className + "\"";

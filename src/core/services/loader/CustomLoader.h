@@ -5,6 +5,7 @@
 
 #include <any>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +13,28 @@
 namespace platform::host {
 struct UrlResponse;
 }
+namespace platform::movie {
+class MoviePackage;
+}
 
 namespace game::core::services {
 
 class CustomLoader;
+
+/// The movie classes that type-1 and type-4 loads brought into the program, by name: every class
+/// of a loaded package is findable here afterwards, not only the one asked for. The first
+/// definition of a name stays (a later package with a class of the same name does not replace
+/// it), as a class the program already uses must not change under it.
+class MovieClassSpace {
+public:
+    /// Adds every class of `package` whose name is not defined yet.
+    void define(const platform::movie::MoviePackage& package);
+    /// The class of that name, or null.
+    [[nodiscard]] std::shared_ptr<const platform::movie::MovieClass> find(const std::string& name) const;
+
+private:
+    std::map<std::string, std::shared_ptr<const platform::movie::MovieClass>, std::less<>> classes_;
+};
 
 /// One fetch of the loader service. The manager wires its hooks, then starts it.
 class CustomLoaderInterface {
@@ -94,24 +113,31 @@ public:
     using PictureLoader = std::function<void(
         const std::string& url, std::function<void(std::shared_ptr<platform::display::DisplayObject>)> done)>;
 
-    explicit AssetsLoader(PictureLoader pictureLoader = {})
-        : CustomLoader(1), pictureLoader_(std::move(pictureLoader)) {}
+    /// A loaded movie's classes go into `classes` (when given).
+    explicit AssetsLoader(PictureLoader pictureLoader = {}, std::shared_ptr<MovieClassSpace> classes = {})
+        : CustomLoader(1), pictureLoader_(std::move(pictureLoader)), classes_(std::move(classes)) {}
 
 protected:
     bool makeContent(const platform::host::UrlResponse& response) override;
 
 private:
     PictureLoader pictureLoader_;
+    std::shared_ptr<MovieClassSpace> classes_;
 };
 
 /// Type 4: the class `className` of a movie package (null when the package has none of that name).
 class EmbeddedAssetsLoader : public CustomLoader {
 public:
-    explicit EmbeddedAssetsLoader(std::string className) : CustomLoader(4), className(std::move(className)) {}
+    /// The loaded package's classes go into `classes` (when given), also when it lacks `className`.
+    explicit EmbeddedAssetsLoader(std::string className, std::shared_ptr<MovieClassSpace> classes = {})
+        : CustomLoader(4), className(std::move(className)), classes_(std::move(classes)) {}
     const std::string className;
 
 protected:
     bool makeContent(const platform::host::UrlResponse& response) override;
+
+private:
+    std::shared_ptr<MovieClassSpace> classes_;
 };
 
 /// Type 2: the body as text.

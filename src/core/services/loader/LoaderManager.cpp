@@ -25,6 +25,11 @@ bool lacksExtension(const std::string& url) {
     return start < end && url.substr(start, end - start).find('.') == std::string::npos;
 }
 
+// What the cache does not hand out again: nothing, or an empty text.
+bool isEmptyResult(const LoaderResult& result) {
+    return result.isNull() || (result.isText() && result.text().empty());
+}
+
 } // namespace
 
 LoaderManager::LoaderManager()
@@ -59,10 +64,11 @@ std::shared_ptr<CustomLoader> LoaderManager::makeLoader(ResourceType type,
                 if (manager.expired()) return done(nullptr);
                 load(SWF_IMAGE_RESOURCE, url,
                      [done](const LoaderResult& r, const std::any&) { done(r.displayObject()); });
-            });
+            },
+            classes_);
     }
     case SWF_EMBEDDED_RESOURCE:
-        return std::make_shared<EmbeddedAssetsLoader>(className.value_or(""));
+        return std::make_shared<EmbeddedAssetsLoader>(className.value_or(""), classes_);
     case TEXT_BINARY_RESOURCE:
         return std::make_shared<TextLoader>();
     case SOUND_RESOURCE:
@@ -78,8 +84,9 @@ bool LoaderManager::load(ResourceType type, const std::string& url, Callback cal
     const bool cache = options.cache;
     if (url.empty() || !callback) return false;
 
-    // A cached result answers at once, whatever this request's `cache` says.
-    if (auto it = loaders.find(url); it != loaders.end() && !it->second->resourceContent.isNull()) {
+    // A cached result answers at once, whatever this request's `cache` says; an empty one (no
+    // result, or an empty text) is fetched again.
+    if (auto it = loaders.find(url); it != loaders.end() && !isEmptyResult(it->second->resourceContent)) {
         auto entry = it->second;
         entry->callback = std::move(callback);
         entry->callbackData = std::move(callbackData);

@@ -85,7 +85,10 @@ private:
 ///   its own (the platform drops queries of local files); a movie path without an extension gets
 ///   ".qmv". The cache key is always the caller's URL exactly.
 /// - `cache` true keeps the finished load under the URL (at most MAX_LOADERS URLs, oldest out;
-///   nothing that was handed out is unloaded). A cached load that failed is fetched again next time.
+///   nothing that was handed out is unloaded). A cached load that failed, or whose result is
+///   empty (an empty text), is fetched again next time.
+/// - Type 1 (a movie) and type 4 bring every class of the loaded package into the program:
+///   `getDefinition` finds any of them by name afterwards (the first definition of a name stays).
 /// - Movies are taken only from the game's own content locations (CustomLoader::isOwnContentLocation):
 ///   a type-4 request elsewhere is answered null without fetching; a type-1 fetch from elsewhere
 ///   is accepted only when it delivers a picture. Packages are data: nothing in them runs.
@@ -127,6 +130,12 @@ public:
     void loadResources(std::shared_ptr<ResourceList> resources, PackageManager::Callback callback,
                        LoadOptions options = {});
 
+    /// A class that an earlier type-1 movie or type-4 load brought in, by name; null when none did.
+    [[nodiscard]] std::shared_ptr<const platform::movie::MovieClass>
+    getDefinition(const std::string& className) const {
+        return classes_->find(className);
+    }
+
     /// Drops the URL's cache entry (a display object it loaded is disposed first). Unknown URLs are ignored.
     void unLoad(const std::string& url);
 
@@ -149,6 +158,7 @@ private:
     [[nodiscard]] static std::string reportableUrl(const CustomLoader& loader);
 
     AnalyticsSender analyticsSender_;
+    std::shared_ptr<MovieClassSpace> classes_ = std::make_shared<MovieClassSpace>();
 };
 
 } // namespace game::core::services

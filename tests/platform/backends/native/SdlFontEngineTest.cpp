@@ -114,6 +114,26 @@ TEST_F(SdlFontEngineTest, MissingOrCorruptFileLogsOnceAndUsesTheDefault) {
     std::filesystem::remove(corrupt);
 }
 
+TEST_F(SdlFontEngineTest, AFaceHeldInMemoryDrawsLikeItsFile) {
+    const std::string file = fonts.facePath(FontEngine::SANS_FACE);
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(bytes.empty()) << file;
+    SdlFontEngine memory;
+    {
+        auto copy = bytes; // the engine keeps its own copy
+        memory.registerFaceBytes("Held", "embedded:fonts/Held.ttf", copy);
+    }
+    EXPECT_EQ(memory.facePath("Held"), "embedded:fonts/Held.ttf");
+    EXPECT_EQ(memory.measureWidth("Held", 24, "texto"),
+              fonts.measureWidth(FontEngine::SANS_FACE, 24, "texto"));
+    EXPECT_EQ(memory.metrics("Held", 24), fonts.metrics(FontEngine::SANS_FACE, 24));
+    const auto a = memory.rasterize("Held", 24, "texto"),
+               b = fonts.rasterize(FontEngine::SANS_FACE, 24, "texto");
+    EXPECT_EQ(a.alpha, b.alpha);
+    EXPECT_FALSE(a.empty());
+}
+
 TEST_F(SdlFontEngineTest, NoUsableFaceGivesEmptyTextAndOneError) {
     SdlFontEngine bare;
     host::log::Capture log;

@@ -33,7 +33,7 @@ protected:
         for (const auto& batch : reply["batches"])
             for (const auto& event : batch["events"]) {
                 Object kept{{"category", event["category"]}, {"userId", event["userId"]}};
-                for (const char* key : {"eventId", "value", "message", "severity"})
+                for (const char* key : {"eventId", "value", "currency", "message", "severity"})
                     if (event.contains(key)) kept[key] = event[key];
                 events.push_back(kept);
             }
@@ -108,6 +108,47 @@ TEST_F(AnalyticsTest, WithoutAPlayerAnErrorRepeatedBackToBackIsSentOnce) {
     ASSERT_EQ(all.size(), 6u);
     EXPECT_EQ(all[4], design("playinit", 1, "player-2"));
     EXPECT_EQ(all[5], design("slots:spin", 1, "player-2"));
+}
+
+TEST_F(AnalyticsTest, AnInitWithAPlayerEndsTheDeDuplicationOfErrors) {
+    analytics->init();
+    Analytics::sendAnalyticsEvent("error", "e1", "warning");
+    analytics->init("player-5");
+    EXPECT_FALSE(Analytics::initializedWithoutUser());
+    Analytics::sendAnalyticsEvent("error", "e1", "warning");
+    Analytics::sendAnalyticsEvent("error", "e1", "critical");
+    flush();
+    const std::string device = online.host().deviceId();
+    EXPECT_EQ(received(), (std::vector<Object>{
+                              error("Live e1", "warning", device),
+                              design("playinit", 1, "player-5"),
+                              error("Live e1", "warning", "player-5"),
+                              error("Live e1", "critical", "player-5"),
+                          }));
+}
+
+TEST_F(AnalyticsTest, ADesignEventsCurrencyTravelsWithItAlsoWhenHeldOrOffline) {
+    Analytics::sendAnalyticsEvent("design", "shop:buy:held", "30", "coins");
+    EXPECT_EQ(Analytics::heldEvents().at(0),
+              (Analytics::HeldEvent{"design", "shop:buy:held", "30", "coins"}));
+    analytics->init("player-6");
+    online.setConnected(false);
+    Analytics::sendAnalyticsEvent("design", "shop:buy:offline", "5", "dollars");
+    online.setConnected(true);
+    Analytics::sendAnalyticsEvent("design", "shop:buy:none", "2");
+    Analytics::sendAnalyticsEvent("error", "with currency", "warning", "coins");
+    flush();
+    Object held = design("shop:buy:held", 30, "player-6");
+    held["currency"] = "coins";
+    Object offline = design("shop:buy:offline", 5, "player-6");
+    offline["currency"] = "dollars";
+    EXPECT_EQ(received(), (std::vector<Object>{
+                              design("playinit", 1, "player-6"),
+                              held,
+                              offline,
+                              design("shop:buy:none", 2, "player-6"),
+                              error("Live with currency", "warning", "player-6"),
+                          }));
 }
 
 TEST_F(AnalyticsTest, OfflineSendingAndInitialisingWaitForTheNetworkInOrder) {

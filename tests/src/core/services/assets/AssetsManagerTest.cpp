@@ -1,6 +1,7 @@
 #include "core/services/assets/AssetsManager.h"
 #include "core/services/assets/EmbeddedAssets.h"
 #include "embedded/BuiltInFiles.h"
+#include "platform/backends/headless/HeadlessApp.h"
 #include "platform/backends/native/PngWriter.h"
 #include "platform/display/Image.h"
 #include "platform/display/Texture.h"
@@ -177,6 +178,27 @@ TEST_F(AssetsManagerTest, AMovieClassStoresEachFileUnderNamespaceKindAndName) {
           "level.00.01.SmokeConfig", "level.00.01.unknownkind.thing"})
         EXPECT_FALSE(assets.getResource(id).has_value()) << id;
     EXPECT_EQ(assets.mapper().size(), 6u);
+}
+
+TEST_F(AssetsManagerTest, RegisteringUploadsTexturesBeforeAnyFrameDraws) {
+    std::string error;
+    auto app = platform::backends::headless::HeadlessApp::create({}, &error);
+    if (!app) GTEST_SKIP() << "no offscreen GL context: " << error;
+    auto direct = Texture::fromColor(4, 4, 0x336699);
+    auto atlas = TextureAtlas::fromXml(Texture::fromColor(16, 8, 0x996633), kAtlasXml);
+    ASSERT_TRUE(atlas);
+    EXPECT_FALSE(direct->isUploaded());
+    assets.registerAsset(AssetTypes::TEXTURE, "ui.direct", direct);
+    assets.registerAsset(AssetTypes::ATLAS, "ui.atlas", atlas);
+    assets.registerAsset(AssetTypes::SWF, "level.00.01", levelClass());
+    EXPECT_EQ(app->runner().frameCount(), 0u);
+    EXPECT_TRUE(direct->isUploaded());
+    EXPECT_TRUE(atlas->texture()->isUploaded());
+    EXPECT_TRUE(assets.getResourceAs<Texture>("level.00.01.texture.background")->isUploaded());
+    EXPECT_TRUE(assets.getTextureFromAtlas("level.00.01.atlas.animationPajaro1", "frame_01")->isUploaded());
+    // Removal frees the copy.
+    assets.unregister("ui.direct");
+    EXPECT_FALSE(direct->isUploaded());
 }
 
 TEST_F(AssetsManagerTest, OneClassUnderTwoNamespacesHasItsOwnTexturesAndDocuments) {

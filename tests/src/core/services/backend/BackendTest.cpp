@@ -408,6 +408,38 @@ TEST_F(BackendTest, AReconnectionKeepsThePlayerBoundWithoutLoggingInAgain) {
     EXPECT_EQ(events.count(BackendServiceEvent::BACKEND_USER_LOGGED), 1u);
 }
 
+// The connection drops while the server holds the reply to the login itself, or to the account
+// read that follows it: neither is a refusal, and the login goes on after the reconnection.
+class LoginCutOffTest : public BackendTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LoginCutOffTest, ALoginCutOffByALostConnectionGoesOnAfterTheReconnection) {
+    const std::string held = GetParam();
+    startAndWait();
+    const std::uint64_t mark = server.logMark();
+    auto count = [&](const std::string& cls) { return logged(cls, "", mark).size(); };
+    server.control(Object{{"command", "delayReplies"}, {"ms", 10000}, {"match", held}});
+    backend->initGame("");
+    ASSERT_TRUE(waitLogged(held, "", mark));
+    server.control(Object{{"command", "delayReplies"}, {"ms", 0}});
+    server.control(Object{{"command", "dropConnections"}});
+    ASSERT_TRUE(online.waitFor([&] {
+        auto* client = backend->client();
+        if (client->state() == platform::sdk::BackendClient::State::WaitingToReconnect)
+            online.advance(client->reconnectAtMs() - online.host().clock().monotonicMs());
+        return events.count(BackendServiceEvent::BACKEND_USER_LOGGED) == 1 ||
+               events.count(BackendServiceEvent::USER_NOT_LOGGED) > 0;
+    }));
+    EXPECT_EQ(events.count(BackendServiceEvent::USER_NOT_LOGGED), 0u);
+    EXPECT_EQ(events.count(BackendServiceEvent::BACKEND_USER_LOGGED), 1u);
+    EXPECT_EQ(events.count(BackendServiceEvent::BACKEND_LOADED), 2u);
+    EXPECT_TRUE(events.last(BackendServiceEvent::BACKEND_USER_LOGGED)["userId"].is_string());
+    EXPECT_EQ(count(held), 2u); // sent again, once
+    EXPECT_EQ(count(".DeviceAuthenticationRequest"), held == ".AccountDetailsRequest" ? 1u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldReplies, LoginCutOffTest,
+                         ::testing::Values(".DeviceAuthenticationRequest", ".AccountDetailsRequest"));
+
 TEST_F(BackendTest, TheTenthFailureRaisesServiceFailedOnceAndALaterConnectionStillLoads) {
     server.control(Object{{"command", "refuseConnections"}, {"count", 12}});
     backend->start();

@@ -81,6 +81,7 @@ private:
         static const std::string picture = bytesText(png(6, 4));
         static const std::string package = bytesText(movie());
         if (path == "/doc.json") return {200, R"({"a":1})", "application/json", {}};
+        if (path == "/empty.txt") return {200, "", "text/plain", {}};
         if (path == "/pic.png") return {200, picture, "image/png", {}};
         if (path == "/cut.png") return {200, picture.substr(0, 30), "image/png", {}};
         if (path == "/movies/Pack.qmv" || path == "/profile")
@@ -231,6 +232,68 @@ TEST_F(LoaderManagerTest, AnHttpErrorReportsStatusThenFailureAndIsFetchedAgain) 
     settle();
     EXPECT_EQ(b.calls, 1);
     EXPECT_EQ(https.count("/missing"), 2);
+}
+
+TEST_F(LoaderManagerTest, ACachedEmptyTextIsFetchedAgain) {
+    Answer a, b, c;
+    const auto empty = https.url("/empty.txt");
+    const auto doc = https.url("/doc.json");
+    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, empty, into(a), {}, std::nullopt, true);
+    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, doc, into(c), {}, std::nullopt, true);
+    settle();
+    ASSERT_EQ(a.calls, 1);
+    EXPECT_TRUE(a.result.isText());
+    EXPECT_EQ(a.result.text(), "");
+
+    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, empty, into(b), {}, std::nullopt, true);
+    EXPECT_EQ(b.calls, 0); // not answered from the cache
+    settle();
+    EXPECT_EQ(b.calls, 1);
+    EXPECT_EQ(https.count("/empty.txt"), 2);
+
+    // A text that is not empty still comes from the cache.
+    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, doc, into(c), {}, std::nullopt, true);
+    EXPECT_EQ(c.calls, 2);
+    EXPECT_EQ(c.result.text(), R"({"a":1})");
+    EXPECT_EQ(https.count("/doc.json"), 1);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(LoaderManagerTest, EveryClassOfALoadedMovieIsFoundByNameAfterwards) {
+    struct Case {
+        const char* what;
+        int type;
+        std::string url;
+        std::optional<std::string> className;
+    };
+    const std::vector<Case> cases = {
+        {"type 4 asking for one class", LoaderManager::SWF_EMBEDDED_RESOURCE, https.url("/movies/Pack"),
+         "GamePlaySounds"},
+        {"type 4 asking for a class the movie lacks", LoaderManager::SWF_EMBEDDED_RESOURCE,
+         https.url("/movies/Pack"), "LevelData"},
+        {"type 1 showing the movie", LoaderManager::SWF_IMAGE_RESOURCE, "movies/Intro", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoaderManager fresh;
+        fresh.setAnalyticsSender([](const std::string&, const std::string&, const std::string&) {});
+        EXPECT_EQ(fresh.getDefinition("Intro"), nullptr);
+        Answer answer;
+        fresh.load(c.type, c.url, into(answer), {}, c.className);
+        settle();
+        ASSERT_EQ(answer.calls, 1);
+        for (const char* name : {"Intro", "GamePlaySounds"}) {
+            auto found = fresh.getDefinition(name);
+            ASSERT_NE(found, nullptr) << name;
+            EXPECT_EQ(found->name(), name);
+        }
+        EXPECT_EQ(fresh.getDefinition("LevelData"), nullptr);
+    }
+    // A picture brings no classes.
+    Answer picture;
+    loader.load(LoaderManager::SWF_IMAGE_RESOURCE, https.url("/pic.png"), into(picture));
+    settle();
+    EXPECT_EQ(loader.getDefinition("Intro"), nullptr);
 }
 
 TEST_F(LoaderManagerTest, TheFiftyFirstCachedUrlPushesOutTheFirst) {
