@@ -101,7 +101,7 @@ TEST(ControlsDemo, FitsEvenlyAfterEveryResizeAndItsRadiosExcludeEachOther) {
     if (!app) GTEST_SKIP() << "no offscreen GL context: " << error;
     events::Trackable owner;
     app->runner().addFrameHook(owner, "controls", [] { ValidationQueue::main().validateNow(); });
-    auto demo = std::make_unique<game::app::ControlsDemo>(app->stage(), app->runner().jugglerPtr());
+    auto demo = std::make_unique<game::demos::ControlsDemo>(app->stage(), app->runner().jugglerPtr());
     app->step();
 
     struct Case {

@@ -238,21 +238,21 @@ TEST_F(LoaderManagerTest, ACachedEmptyTextIsFetchedAgain) {
     Answer a, b, c;
     const auto empty = https.url("/empty.txt");
     const auto doc = https.url("/doc.json");
-    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, empty, into(a), {}, std::nullopt, true);
-    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, doc, into(c), {}, std::nullopt, true);
+    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, empty, into(a), {.cache = true});
+    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, doc, into(c), {.cache = true});
     settle();
     ASSERT_EQ(a.calls, 1);
     EXPECT_TRUE(a.result.isText());
     EXPECT_EQ(a.result.text(), "");
 
-    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, empty, into(b), {}, std::nullopt, true);
+    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, empty, into(b), {.cache = true});
     EXPECT_EQ(b.calls, 0); // not answered from the cache
     settle();
     EXPECT_EQ(b.calls, 1);
     EXPECT_EQ(https.count("/empty.txt"), 2);
 
     // A text that is not empty still comes from the cache.
-    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, doc, into(c), {}, std::nullopt, true);
+    loader.load(LoaderManager::TEXT_BINARY_RESOURCE, doc, into(c), {.cache = true});
     EXPECT_EQ(c.calls, 2);
     EXPECT_EQ(c.result.text(), R"({"a":1})");
     EXPECT_EQ(https.count("/doc.json"), 1);
@@ -262,7 +262,7 @@ TEST_F(LoaderManagerTest, ACachedEmptyTextIsFetchedAgain) {
 TEST_F(LoaderManagerTest, EveryClassOfALoadedMovieIsFoundByNameAfterwards) {
     struct Case {
         const char* what;
-        int type;
+        LoaderManager::ResourceType type;
         std::string url;
         std::optional<std::string> className;
     };
@@ -279,7 +279,7 @@ TEST_F(LoaderManagerTest, EveryClassOfALoadedMovieIsFoundByNameAfterwards) {
         fresh.setAnalyticsSender([](const std::string&, const std::string&, const std::string&) {});
         EXPECT_EQ(fresh.getDefinition("Intro"), nullptr);
         Answer answer;
-        fresh.load(c.type, c.url, into(answer), {}, c.className);
+        fresh.load(c.type, c.url, into(answer), {.className = c.className});
         settle();
         ASSERT_EQ(answer.calls, 1);
         for (const char* name : {"Intro", "GamePlaySounds"}) {
