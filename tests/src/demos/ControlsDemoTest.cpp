@@ -108,10 +108,12 @@ TEST(ControlsDemo, FitsEvenlyAfterEveryResizeAndItsRadiosExcludeEachOther) {
         int width, height;
         display::Rectangle viewport; // the design space, scaled evenly and centred
     };
+    // The design space, 1500x844, is a little narrower than 16:9: at 1280x720 the height decides.
+    constexpr double k720 = 720.0 / 844.0, k1024 = 1024.0 / 1500.0;
     const Case cases[] = {
-        {1280, 720, {0, 0, 1280, 720}},
-        {1024, 768, {0, (768 - 576.0) / 2, 1024, 576}}, // narrower than 16:9: bands above and below
-        {2000, 844, {250, 0, 1500, 844}},               // wider: bands beside
+        {1280, 720, {(1280 - 1500 * k720) / 2, 0, 1500 * k720, 720}},
+        {1024, 768, {0, (768 - 844 * k1024) / 2, 1024, 844 * k1024}}, // 4:3: bands above and below
+        {2000, 844, {250, 0, 1500, 844}},                             // wider: bands beside
         {1500, 844, {0, 0, 1500, 844}},
     };
     for (const auto& c : cases) {
