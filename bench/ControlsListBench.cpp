@@ -82,7 +82,7 @@ void BM_ListScrollFrame(benchmark::State& state) {
         return;
     }
     events::Trackable owner;
-    app->runner().addFrameHook(owner, "controls", [] { ValidationQueue::main().validateNow(); });
+    app->runner().addFrameHook(owner, "controls", [&app] { ValidationQueue::of(*app->stage()).validateNow(); });
     auto s = makeList(*app->stage());
     app->step(2);
     const double max = s.list->maxVerticalScrollPosition();
@@ -104,12 +104,12 @@ void BM_ListScrollValidate(benchmark::State& state) {
     display::TextField::setDefaultFontEngine(fonts);
     auto stage = display::Stage::create(1500, 844);
     auto s = makeList(*stage);
-    ValidationQueue::main().validateNow();
+    ValidationQueue::of(*stage).validateNow();
     const double max = s.list->maxVerticalScrollPosition();
     int frame = 0;
     for (auto _ : state) {
         s.list->setVerticalScrollPosition(max * (frame % kFrames) / (kFrames - 1));
-        ValidationQueue::main().validateNow();
+        ValidationQueue::of(*stage).validateNow();
         ++frame;
     }
     report(state, s);

@@ -1,6 +1,7 @@
 #include "platform/controls/Alert.h"
 
 #include "platform/controls/LinearLayout.h"
+#include "platform/display/Stage.h"
 
 #include <algorithm>
 
@@ -28,7 +29,8 @@ const Alert::AlertFactory& Alert::defaultAlertFactory() {
     return alertFactoryStorage();
 }
 
-std::shared_ptr<Alert> Alert::show(const std::string& message, const std::string& title,
+std::shared_ptr<Alert> Alert::show(display::Stage& stage, const std::string& message,
+                                   const std::string& title,
                                    std::vector<ButtonGroupItem> buttons,
                                    std::shared_ptr<display::DisplayObject> icon,
                                    const AlertOptions& options) {
@@ -40,7 +42,7 @@ std::shared_ptr<Alert> Alert::show(const std::string& message, const std::string
     alert->setIcon(std::move(icon));
     std::vector<std::any> records(buttons.begin(), buttons.end());
     alert->setButtonsDataProvider(std::make_shared<ListCollection>(std::move(records)));
-    PopUpManager::main().addPopUp(alert, {.isModal = options.isModal,
+    PopUpManager::of(stage).addPopUp(alert, {.isModal = options.isModal,
                                           .isCentered = options.isCentered,
                                           .overlayFactory = options.overlayFactory});
     return alert;
@@ -119,8 +121,10 @@ void Alert::draw() {
 
 void Alert::close() {
     auto self = sharedFromThis();
-    if (PopUpManager::main().isPopUp(this))
-        PopUpManager::main().removePopUp(this, display::Removal::Dispose);
+    auto* stage = this->stage();
+    auto* manager = stage != nullptr ? stage->findAttachment<PopUpManager>() : nullptr;
+    if (manager != nullptr && manager->isPopUp(this))
+        manager->removePopUp(this, display::Removal::Dispose);
     else
         removeFromParent(display::Removal::Dispose);
     dispose();

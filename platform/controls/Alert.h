@@ -16,7 +16,7 @@ class Alert;
 
 /// How `Alert::show` makes and shows an alert.
 ///
-///     Alert::show("Saved.", "", {{"OK", {}}}, nullptr, {.isModal = false});
+///     Alert::show(stage, "Saved.", "", {{"OK", {}}}, nullptr, {.isModal = false});
 struct AlertOptions {
     /// Over an overlay that takes every touch aimed beneath it.
     bool isModal = true;
@@ -40,7 +40,7 @@ struct AlertOptions {
 ///   `buttonGroupFactory` (default: a plain ButtonGroup). `addRawChild` adds decorations above
 ///   everything (a theme's own title strip).
 ///
-///     Alert::show("Do you want to buy this item?", "SHOP",
+///     Alert::show(stage, "Do you want to buy this item?", "SHOP",
 ///                 {{"OK", [this] { buy(); }}, {"CANCEL", [this] { unblock(); }}}, picture);
 class Alert : public Panel {
 public:
@@ -50,7 +50,9 @@ public:
 
     Alert();
 
-    static std::shared_ptr<Alert> show(const std::string& message, const std::string& title = {},
+    /// Makes an alert and shows it through `stage`'s pop-up manager.
+    static std::shared_ptr<Alert> show(display::Stage& stage, const std::string& message,
+                                       const std::string& title = {},
                                        std::vector<ButtonGroupItem> buttons = {},
                                        std::shared_ptr<display::DisplayObject> icon = nullptr,
                                        const AlertOptions& options = {});

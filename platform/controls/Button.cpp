@@ -137,7 +137,7 @@ void Button::onTouch(display::TouchEvent& e) {
         const display::Touch* touch = e.getTouch(this, std::nullopt, touchId_);
         if (touch == nullptr) return;
         // A scroller took the touch over: this is a drag, not a press.
-        if (TouchClaims::isClaimedByOther(touch->id(), this)) {
+        if (TouchClaims::of(*stage).isClaimedByOther(touch->id(), this)) {
             touchId_ = -1;
             changeState(ButtonState::Up);
             return;
@@ -256,12 +256,8 @@ void Button::layoutContent() {
     const bool stacked = iconPosition_ == IconPosition::Top || iconPosition_ == IconPosition::Bottom;
     const double blockW = stacked ? std::max(iw, lw) : iw + g + lw;
     const double blockH = stacked ? ih + g + lh : std::max(ih, lh);
-    const double hf = horizontalAlign_ == HorizontalAlign::Center  ? 0.5
-                      : horizontalAlign_ == HorizontalAlign::Right ? 1
-                                                                   : 0;
-    const double vf = verticalAlign_ == VerticalAlign::Middle   ? 0.5
-                      : verticalAlign_ == VerticalAlign::Bottom ? 1
-                                                                : 0;
+    const double hf = alignFraction(horizontalAlign_);
+    const double vf = alignFraction(verticalAlign_);
     const double bx = boxX + (boxW - blockW) * hf;
     const double by = boxY + (boxH - blockH) * vf;
 

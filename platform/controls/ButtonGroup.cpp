@@ -43,18 +43,8 @@ display::Rectangle RunLayout::arrange(std::vector<display::Rectangle>& items, do
     const bool stretchAlong =
         distribute || (row ? hA == HorizontalAlign::Justify : vA == VerticalAlign::Justify);
     const bool stretchCross = row ? vA == VerticalAlign::Justify : hA == HorizontalAlign::Justify;
-    const double alongFrac = row ? (hA == HorizontalAlign::Center  ? 0.5
-                                    : hA == HorizontalAlign::Right ? 1
-                                                                   : 0)
-                                 : (vA == VerticalAlign::Middle   ? 0.5
-                                    : vA == VerticalAlign::Bottom ? 1
-                                                                  : 0);
-    const double crossFrac = row ? (vA == VerticalAlign::Middle   ? 0.5
-                                    : vA == VerticalAlign::Bottom ? 1
-                                                                  : 0)
-                                 : (hA == HorizontalAlign::Center  ? 0.5
-                                    : hA == HorizontalAlign::Right ? 1
-                                                                   : 0);
+    const double alongFrac = row ? alignFraction(hA) : alignFraction(vA);
+    const double crossFrac = row ? alignFraction(vA) : alignFraction(hA);
 
     double each = maxAlong;
     if (stretchAlong && !std::isnan(innerAlong) && n > 0) each = (innerAlong - gaps) / static_cast<double>(n);

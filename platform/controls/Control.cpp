@@ -17,7 +17,7 @@ Control::~Control() = default;
 
 void Control::onAddedToStage() {
     if (!initialized_) initializeNow();
-    if (invalid_ != 0) ValidationQueue::main().add(*this);
+    if (invalid_ != 0 && stage() != nullptr) ValidationQueue::of(*stage()).add(*this);
 }
 
 void Control::initializeNow() {
@@ -96,7 +96,7 @@ void Control::invalidate(std::uint32_t flags) {
         return;
     }
     invalid_ |= flags;
-    if (initialized_ && stage() != nullptr) ValidationQueue::main().add(*this);
+    if (initialized_ && stage() != nullptr) ValidationQueue::of(*stage()).add(*this);
 }
 
 void Control::validate() {
@@ -113,7 +113,7 @@ void Control::validate() {
     validating_ = false;
     invalid_ = delayedInvalid_;
     delayedInvalid_ = 0;
-    if (invalid_ != 0 && stage() != nullptr) ValidationQueue::main().add(*this);
+    if (invalid_ != 0 && stage() != nullptr) ValidationQueue::of(*stage()).add(*this);
 }
 
 int Control::depth() const {

@@ -9,6 +9,8 @@
 
 namespace platform::controls {
 
+class ValidationQueue;
+
 /// The base of every UI control: a sprite with sizes, style names, an enabled flag and an
 /// invalidate/validate cycle.
 ///
@@ -162,7 +164,9 @@ private:
     bool validating_ = false;
     bool isEnabled_ = true;
     bool hitsOwnArea_ = false;
-    bool queued_ = false;
+    /// The queue holding the control, if any (a control that moved to another stage may still be
+    /// in its old stage's queue, which then skips it).
+    const ValidationQueue* queuedIn_ = nullptr;
     std::uint32_t invalid_ = INVALIDATION_ALL;
     std::uint32_t delayedInvalid_ = 0;
     double explicitWidth_ = kNaN, explicitHeight_ = kNaN;

@@ -75,8 +75,8 @@ void DefaultListItemRenderer::onTouch(display::TouchEvent& e) {
     if (t == nullptr) return;
     const int id = touchId_;
     touchId_ = -1;
-    if (TouchClaims::isClaimedByOther(id, this)) return; // the list scrolled: not a tap
     auto* stage = this->stage();
+    if (stage == nullptr || TouchClaims::of(*stage).isClaimedByOther(id, this)) return; // scrolled: no tap
     const display::DisplayObject* under = stage ? stage->hitTest({t->globalX(), t->globalY()}) : nullptr;
     if (under == nullptr || !contains(under)) return;
     const bool multiple = owner() != nullptr && owner()->allowMultipleSelection();

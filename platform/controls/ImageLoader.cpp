@@ -96,12 +96,8 @@ void ImageLoader::draw() {
     }
     image_->setScaleX(w / tw);
     image_->setScaleY(h / th);
-    const double hf = horizontalAlign_ == HorizontalAlign::Center  ? 0.5
-                      : horizontalAlign_ == HorizontalAlign::Right ? 1
-                                                                   : 0;
-    const double vf = verticalAlign_ == VerticalAlign::Middle   ? 0.5
-                      : verticalAlign_ == VerticalAlign::Bottom ? 1
-                                                                : 0;
+    const double hf = alignFraction(horizontalAlign_);
+    const double vf = alignFraction(verticalAlign_);
     image_->setPosition((actualWidth() - w) * hf, (actualHeight() - h) * vf);
 }
 

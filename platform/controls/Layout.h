@@ -22,6 +22,16 @@ inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 enum class HorizontalAlign { Left, Center, Right, Justify };
 enum class VerticalAlign { Top, Middle, Bottom, Justify };
+
+/// Where an alignment puts a thing in the free space, as a fraction of it: 0 at the start (left,
+/// top, and for justify), 0.5 in the middle, 1 at the end.
+[[nodiscard]] constexpr double alignFraction(HorizontalAlign a) {
+    return a == HorizontalAlign::Center ? 0.5 : a == HorizontalAlign::Right ? 1.0 : 0.0;
+}
+/// See the horizontal one.
+[[nodiscard]] constexpr double alignFraction(VerticalAlign a) {
+    return a == VerticalAlign::Middle ? 0.5 : a == VerticalAlign::Bottom ? 1.0 : 0.0;
+}
 enum class Direction { Horizontal, Vertical };
 enum class Paging { None, Horizontal, Vertical };
 

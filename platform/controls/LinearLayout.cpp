@@ -14,31 +14,11 @@ struct Align {
 };
 
 Align toAlign(HorizontalAlign a) {
-    switch (a) {
-    case HorizontalAlign::Center:
-        return {0.5, false};
-    case HorizontalAlign::Right:
-        return {1, false};
-    case HorizontalAlign::Justify:
-        return {0, true};
-    case HorizontalAlign::Left:
-        break;
-    }
-    return {0, false};
+    return {alignFraction(a), a == HorizontalAlign::Justify};
 }
 
 Align toAlign(VerticalAlign a) {
-    switch (a) {
-    case VerticalAlign::Middle:
-        return {0.5, false};
-    case VerticalAlign::Bottom:
-        return {1, false};
-    case VerticalAlign::Justify:
-        return {0, true};
-    case VerticalAlign::Top:
-        break;
-    }
-    return {0, false};
+    return {alignFraction(a), a == VerticalAlign::Justify};
 }
 
 } // namespace

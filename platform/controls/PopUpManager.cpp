@@ -28,9 +28,11 @@ PopUpManager::~PopUpManager() {
     if (layer_) layer_->removeFromParent();
 }
 
-PopUpManager& PopUpManager::main() {
-    static PopUpManager manager;
-    return manager;
+PopUpManager& PopUpManager::of(display::Stage& stage) {
+    if (auto* found = stage.findAttachment<PopUpManager>()) return *found;
+    auto& made = stage.attachment<PopUpManager>();
+    made.setRoot(std::dynamic_pointer_cast<display::DisplayObjectContainer>(stage.weak_from_this().lock()));
+    return made;
 }
 
 void PopUpManager::setDefaultOverlayFactory(OverlayFactory factory) {

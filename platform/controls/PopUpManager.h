@@ -9,6 +9,7 @@
 
 namespace platform::display {
 class Sprite;
+class Stage;
 }
 
 namespace platform::controls {
@@ -18,7 +19,7 @@ using OverlayFactory = std::function<std::shared_ptr<display::DisplayObject>()>;
 
 /// How `PopUpManager::addPopUp` shows a pop-up.
 ///
-///     PopUpManager::main().addPopUp(toast, {.isModal = false});
+///     PopUpManager::of(stage).addPopUp(toast, {.isModal = false});
 struct PopUpOptions {
     /// Over an overlay that takes every touch aimed beneath it.
     bool isModal = true;
@@ -31,7 +32,8 @@ struct PopUpOptions {
 /// Shows pop-ups (modal alerts) on a layer of their own above everything else of a root
 /// container, each modal one over an overlay that takes every touch aimed beneath it.
 ///
-/// The game names the root once (`setRoot`, usually the stage); the manager keeps its layer as the
+/// Each stage owns one manager (`PopUpManager::of(stage)`), whose root is that stage until
+/// `setRoot` names another container; the manager keeps its layer as the
 /// root's top child while pop-ups show (moving it back to the top when a pop-up is added and when
 /// anything else is added to the root), so that alerts sit above the game's own popups. A modal pop-up gets
 /// an overlay just beneath it, made by the factory given with it, else by the global default
@@ -39,9 +41,12 @@ struct PopUpOptions {
 /// touches). A centred pop-up is placed in the middle of the stage (validated first when it is a control) and
 /// again whenever it resizes. A pop-up removed by any means takes its overlay with it.
 ///
-///     PopUpManager::main().setRoot(stage);
-///     PopUpManager::setDefaultOverlayFactory([] { auto q = Quad::create(1500, 844, 0); q->setAlpha(0.75);
-///     return q; }); PopUpManager::main().addPopUp(alert);               // modal and centred
+///     PopUpManager::setDefaultOverlayFactory([] {
+///         auto q = Quad::create(1500, 844, 0);
+///         q->setAlpha(0.75);
+///         return q;
+///     });
+///     PopUpManager::of(stage).addPopUp(alert); // modal and centred
 class PopUpManager : public events::Trackable {
 public:
     using OverlayFactory = controls::OverlayFactory;
@@ -51,8 +56,8 @@ public:
     PopUpManager(const PopUpManager&) = delete;
     PopUpManager& operator=(const PopUpManager&) = delete;
 
-    /// The manager the controls use (Alert::show).
-    [[nodiscard]] static PopUpManager& main();
+    /// The manager of `stage` (Alert::show uses it), made on first use with the stage as root.
+    [[nodiscard]] static PopUpManager& of(display::Stage& stage);
 
     static void setDefaultOverlayFactory(OverlayFactory factory);
     [[nodiscard]] static const OverlayFactory& defaultOverlayFactory();

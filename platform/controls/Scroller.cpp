@@ -189,13 +189,18 @@ void Scroller::finishScroll() {
     dispatchEventWith(SCROLL_COMPLETE);
 }
 
+void Scroller::releaseTouchClaim() {
+    auto* stage = this->stage();
+    if (touchId_ >= 0 && stage != nullptr) TouchClaims::of(*stage).release(touchId_, *this);
+}
+
 void Scroller::stopScrolling() {
     const bool was = isScrolling();
     animation_.reset();
     animating_ = false;
     targetPageH_.reset();
     targetPageV_.reset();
-    if (touchId_ >= 0) TouchClaims::release(touchId_, *this);
+    releaseTouchClaim();
     touchId_ = -1;
     draggingH_ = draggingV_ = false;
     applyScrollPosition(std::clamp(scrollH_, 0.0, maxH_), std::clamp(scrollV_, 0.0, maxV_));
@@ -225,7 +230,7 @@ void Scroller::onEnterFrame(events::Event& e) {
 }
 
 void Scroller::onRemovedFromStage() {
-    if (touchId_ >= 0) TouchClaims::release(touchId_, *this);
+    releaseTouchClaim();
     touchId_ = -1;
     draggingH_ = draggingV_ = false;
     if (animation_) {
@@ -270,7 +275,7 @@ void Scroller::onTouch(display::TouchEvent& e) {
         if (!draggingH_ && canScrollHorizontally() && std::abs(dx) >= minimumDragDistance_) draggingH_ = true;
         if (!draggingV_ && canScrollVertically() && std::abs(dy) >= minimumDragDistance_) draggingV_ = true;
         if (!wasDragging && (draggingH_ || draggingV_)) {
-            TouchClaims::claim(touchId_, *this);
+            if (auto* stage = this->stage()) TouchClaims::of(*stage).claim(touchId_, *this);
             dispatchEventWith(SCROLL_START);
         }
         auto follow = [this](double start, double delta, double max) {
@@ -282,7 +287,7 @@ void Scroller::onTouch(display::TouchEvent& e) {
         applyScrollPosition(draggingH_ ? follow(startH_, dx, maxH_) : scrollH_,
                             draggingV_ ? follow(startV_, dy, maxV_) : scrollV_);
     } else if (t->phase() == display::TouchPhase::Ended) {
-        TouchClaims::release(touchId_, *this);
+        releaseTouchClaim();
         touchId_ = -1;
         if (draggingH_ || draggingV_) releaseDrag();
     }
@@ -473,7 +478,7 @@ void Scroller::refreshScrollBars() {
 
 void Scroller::dispose() {
     if (isDisposed()) return;
-    if (touchId_ >= 0) TouchClaims::release(touchId_, *this);
+    releaseTouchClaim();
     touchId_ = -1;
     animation_.reset();
     for (auto* s : {&backgroundSkin_, &backgroundDisabledSkin_}) {

@@ -163,6 +163,8 @@ private:
 
     void onTouch(display::TouchEvent& e);
     void onEnterFrame(events::Event& e);
+    /// Ends this scroller's claim of its touch on the stage it is on.
+    void releaseTouchClaim();
     void onRemovedFromStage();
     void onScrollBarChange(events::Event& e);
     void applyScrollPosition(double h, double v);

@@ -41,6 +41,7 @@ class ThemeWatcher : public events::Trackable {
 public:
     using Initializer = std::function<void(Control&)>;
 
+    /// Watches `stage` (a borrowed reference: the stage must outlive the watcher).
     explicit ThemeWatcher(display::Stage& stage);
     ~ThemeWatcher();
     ThemeWatcher(const ThemeWatcher&) = delete;

@@ -6,13 +6,6 @@ namespace platform::controls {
 
 namespace {
 
-double fraction(HorizontalAlign a) {
-    return a == HorizontalAlign::Center ? 0.5 : a == HorizontalAlign::Right ? 1.0 : 0.0;
-}
-double fraction(VerticalAlign a) {
-    return a == VerticalAlign::Middle ? 0.5 : a == VerticalAlign::Bottom ? 1.0 : 0.0;
-}
-
 // How many tiles of `tile` with `gap` between them fit in `space`; at least one.
 int fitCount(double space, double tile, double gap, int fallback) {
     if (std::isnan(space) || !std::isfinite(space)) return std::max(1, fallback);
@@ -90,8 +83,8 @@ LayoutResult TiledRowsLayout::layout(std::span<LayoutItem> items, const LayoutBo
         const double gridH = runLength(pageRows, tileH, verticalGap_);
         const double pageX = paging_ == Paging::Horizontal ? page * pageWidth : 0;
         const double pageY = paging_ == Paging::Vertical ? page * pageHeight : 0;
-        const double startX = padding_.left + std::max(0.0, freeW - gridW) * fraction(horizontalAlign_);
-        const double startY = padding_.top + std::max(0.0, freeH - gridH) * fraction(verticalAlign_);
+        const double startX = padding_.left + std::max(0.0, freeW - gridW) * alignFraction(horizontalAlign_);
+        const double startY = padding_.top + std::max(0.0, freeH - gridH) * alignFraction(verticalAlign_);
         const double tileX = pageX + startX + (onPage % columns) * (tileW + horizontalGap_);
         const double tileY = pageY + startY + (onPage / columns) * (tileH + verticalGap_);
 

@@ -1,37 +1,30 @@
 #include "platform/controls/TouchClaims.h"
 
-#include <memory>
-#include <unordered_map>
+#include "platform/display/Stage.h"
 
 namespace platform::controls {
 
-namespace {
-struct Claim {
-    const events::Trackable* claimant;
-    std::weak_ptr<const void> life;
-};
-std::unordered_map<int, Claim>& claims() {
-    static std::unordered_map<int, Claim> map;
-    return map;
+TouchClaims& TouchClaims::of(display::Stage& stage) {
+    return stage.attachment<TouchClaims>();
 }
-const Claim* find(int id) {
-    auto it = claims().find(id);
-    if (it == claims().end()) return nullptr;
+
+const TouchClaims::Claim* TouchClaims::find(int touchId) {
+    auto it = claims_.find(touchId);
+    if (it == claims_.end()) return nullptr;
     if (it->second.life.expired()) {
-        claims().erase(it);
+        claims_.erase(it);
         return nullptr;
     }
     return &it->second;
 }
-} // namespace
 
 void TouchClaims::claim(int touchId, const events::Trackable& claimant) {
-    claims()[touchId] = {&claimant, claimant.lifetime()};
+    claims_[touchId] = {&claimant, claimant.lifetime()};
 }
 
 void TouchClaims::release(int touchId, const events::Trackable& claimant) {
-    auto it = claims().find(touchId);
-    if (it != claims().end() && it->second.claimant == &claimant) claims().erase(it);
+    auto it = claims_.find(touchId);
+    if (it != claims_.end() && it->second.claimant == &claimant) claims_.erase(it);
 }
 
 bool TouchClaims::isClaimed(int touchId) {

@@ -1,20 +1,26 @@
 #include "platform/controls/ValidationQueue.h"
 
 #include "platform/controls/Control.h"
+#include "platform/display/Stage.h"
 #include "platform/host/Log.h"
 
 #include <algorithm>
 
 namespace platform::controls {
 
-ValidationQueue& ValidationQueue::main() {
-    static ValidationQueue queue;
-    return queue;
+ValidationQueue& ValidationQueue::of(display::Stage& stage) {
+    return stage.attachment<ValidationQueue>();
+}
+
+ValidationQueue::~ValidationQueue() {
+    // The controls still queued here may outlive their stage: none keeps pointing at this queue.
+    for (auto& weak : queue_)
+        if (auto c = weak.lock(); c && c->queuedIn_ == this) c->queuedIn_ = nullptr;
 }
 
 void ValidationQueue::add(Control& control) {
-    if (control.queued_) return;
-    control.queued_ = true;
+    if (control.queuedIn_ == this) return;
+    control.queuedIn_ = this;
     queue_.push_back(std::static_pointer_cast<Control>(control.sharedFromThis()));
 }
 
@@ -29,8 +35,9 @@ void ValidationQueue::validateNow() {
         std::vector<std::pair<int, std::shared_ptr<Control>>> batch;
         batch.reserve(queue_.size());
         for (auto& weak : queue_) {
-            if (auto c = weak.lock()) {
-                c->queued_ = false;
+            auto c = weak.lock();
+            if (c && c->queuedIn_ == this) {
+                c->queuedIn_ = nullptr;
                 batch.emplace_back(c->depth(), std::move(c));
             }
         }

@@ -3,15 +3,21 @@
 #include <memory>
 #include <vector>
 
+namespace platform::display {
+class Stage;
+}
+
 namespace platform::controls {
 
 class Control;
 
-/// The controls waiting to validate, validated together once a frame before rendering.
+/// The controls of one stage waiting to validate, validated together once a frame before
+/// rendering. The stage owns its queue.
 ///
-/// A control on a stage that is invalidated queues itself here; the frame runner calls
-/// `ValidationQueue::main().validateNow()` after advancing the animations and before drawing
-/// (DESIGN: pump → juggler → validate → render). Tests call it instead of rendering.
+/// A control on a stage that is invalidated queues itself in that stage's queue; the frame runner
+/// calls `ValidationQueue::of(stage).validateNow()` for each of its stages after advancing the
+/// animations and before drawing (DESIGN: pump → juggler → validate → render). Tests call it
+/// instead of rendering.
 ///
 /// Order: parents before children (by depth in the tree), so a container that measures its
 /// children validates first and its children have nothing left to do. A control invalidated while
@@ -19,8 +25,13 @@ class Control;
 /// the stage or were destroyed are skipped.
 class ValidationQueue {
 public:
-    /// The queue every control uses.
-    [[nodiscard]] static ValidationQueue& main();
+    /// The queue of the controls on `stage`, made with it on first use.
+    [[nodiscard]] static ValidationQueue& of(display::Stage& stage);
+
+    ValidationQueue() = default;
+    ~ValidationQueue();
+    ValidationQueue(const ValidationQueue&) = delete;
+    ValidationQueue& operator=(const ValidationQueue&) = delete;
 
     /// Queues `control` (held weakly); queuing twice keeps one entry.
     void add(Control& control);

@@ -7,9 +7,19 @@ namespace platform::display {
 Stage::Stage(double stageWidth, double stageHeight)
     : stageWidth_(stageWidth), stageHeight_(stageHeight), viewport_{0, 0, stageWidth, stageHeight} {}
 
+Stage::~Stage() {
+    while (!attachments_.empty()) {
+        // Moved out first: an attachment's destructor may look for the others.
+        auto last = std::move(attachments_.back().value);
+        attachments_.pop_back();
+        last.reset();
+    }
+}
+
 void Stage::setStageWidth(double value) {
     setStageSize(value, stageHeight_);
 }
+
 void Stage::setStageHeight(double value) {
     setStageSize(stageWidth_, value);
 }

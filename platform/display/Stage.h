@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <typeindex>
 #include <vector>
 
 namespace platform::display {
@@ -25,6 +26,7 @@ namespace platform::display {
 class Stage : public DisplayObjectContainer {
 public:
     Stage(double stageWidth, double stageHeight);
+    ~Stage() override;
     [[nodiscard]] static std::shared_ptr<Stage> create(double stageWidth, double stageHeight) {
         return std::make_shared<Stage>(stageWidth, stageHeight);
     }
@@ -69,7 +71,30 @@ public:
 
     [[nodiscard]] DisplayObject* hitTest(Point localPoint) override;
 
+    /// What a higher layer keeps once per stage (the controls' validation queue, pop-up manager
+    /// and touch claims): made by `T`'s default constructor on first use, owned by the stage and
+    /// destroyed with it, the last made first, before the stage's children go.
+    template <class T>
+    [[nodiscard]] T& attachment() {
+        if (T* found = findAttachment<T>()) return *found;
+        auto value = std::make_shared<T>();
+        T& made = *value;
+        attachments_.push_back({std::type_index(typeid(T)), std::move(value)});
+        return made;
+    }
+    /// The stage's `T`, or null when none was made yet.
+    template <class T>
+    [[nodiscard]] T* findAttachment() const {
+        for (const auto& a : attachments_)
+            if (a.type == std::type_index(typeid(T))) return static_cast<T*>(a.value.get());
+        return nullptr;
+    }
+
 private:
+    struct Attachment {
+        std::type_index type;
+        std::shared_ptr<void> value;
+    };
     struct Watcher {
         events::Owner owner;
         std::function<void(DisplayObject&)> fn;
@@ -80,6 +105,7 @@ private:
     bool viewportSet_ = false;
     unsigned color_ = 0x000000;
     std::vector<Watcher> watchers_;
+    std::vector<Attachment> attachments_;
 };
 
 } // namespace platform::display

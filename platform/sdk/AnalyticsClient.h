@@ -43,6 +43,7 @@ struct AnalyticsSettings {
 
 class AnalyticsClient : public events::Trackable {
 public:
+    /// `loader`, `hmac`, `clock` and `random` are borrowed references: they must outlive the client.
     AnalyticsClient(AnalyticsSettings settings, host::UrlLoader& loader, const host::Hmac& hmac,
                     const host::Clock& clock, host::Random& random);
     ~AnalyticsClient() override;

@@ -75,6 +75,7 @@ public:
 
     enum class State { Idle, Connecting, Authenticating, Available, WaitingToReconnect };
 
+    /// `hmac`, `clock` and `random` are borrowed references: they must outlive the client.
     BackendClient(std::shared_ptr<host::WebSocket> socket, const host::Hmac& hmac, const host::Clock& clock,
                   host::Random& random);
     ~BackendClient() override;

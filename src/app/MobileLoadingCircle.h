@@ -26,7 +26,8 @@ public:
     static constexpr double TICK_SECONDS = 0.020;
     static constexpr double DEGREES_PER_TICK = 1;
 
-    /// The built-in pictures, turning on `juggler`.
+    /// The built-in pictures, turning on `juggler` (a borrowed reference: the juggler must outlive
+    /// the circle).
     explicit MobileLoadingCircle(platform::animation::Juggler& juggler);
     /// These pictures, turning on `juggler`.
     MobileLoadingCircle(platform::animation::Juggler& juggler,

@@ -20,7 +20,6 @@
 #include "platform/backends/runner/AppRunner.h"
 #include "platform/backends/web/FetchUrlLoader.h"
 #include "platform/backends/web/WebHost.h"
-#include "platform/controls/PopUpManager.h"
 #include "platform/controls/ValidationQueue.h"
 #include "platform/host/Log.h"
 
@@ -115,9 +114,12 @@ void start() {
     auto& host = *program->host;
     program->runner = std::make_unique<backends::AppRunner>(host);
     auto& runner = *program->runner;
-    // Controls lay themselves out once a frame, before rendering; modal alerts go above the stage.
-    runner.addFrameHook(*program, "controls", [] { controls::ValidationQueue::main().validateNow(); });
-    controls::PopUpManager::main().setRoot(runner.stage());
+    // Controls lay themselves out once a frame, before rendering (each stage's own queue);
+    // modal alerts go above the stage, through the stage's pop-up manager.
+    runner.addFrameHook(*program, "controls", [&runner] {
+        controls::ValidationQueue::of(*runner.stage()).validateNow();
+        controls::ValidationQueue::of(*runner.overlay()).validateNow();
+    });
 
     const auto query = web::WebHost::pageQuery();
     if (query.contains("demo")) {

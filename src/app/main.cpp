@@ -31,7 +31,6 @@
 #include "platform/backends/headless/HeadlessApp.h"
 #include "platform/backends/native/NativeHost.h"
 #include "platform/backends/native/PngWriter.h"
-#include "platform/controls/PopUpManager.h"
 #include "platform/controls/ValidationQueue.h"
 #include "platform/host/Files.h"
 #include "platform/host/Log.h"
@@ -180,9 +179,12 @@ public:
         // Text is set in the faces the program carries; the system's font files only stand in
         // for one that is missing.
         if (const auto& fonts = runner.host().fonts()) game::embedded::EmbeddedFiles::registerFaces(*fonts);
-        // Controls lay themselves out once a frame, before rendering; modal alerts go above the stage.
-        runner.addFrameHook(*this, "controls", [] { controls::ValidationQueue::main().validateNow(); });
-        controls::PopUpManager::main().setRoot(runner.stage());
+        // Controls lay themselves out once a frame, before rendering (each stage's own queue);
+        // modal alerts go above the stage, through the stage's pop-up manager.
+        runner.addFrameHook(*this, "controls", [&runner] {
+            controls::ValidationQueue::of(*runner.stage()).validateNow();
+            controls::ValidationQueue::of(*runner.overlay()).validateNow();
+        });
         if (options.demo)
             demo_ = std::make_unique<game::demos::PlatformDemo>(runner);
         else if (options.controlsDemo)

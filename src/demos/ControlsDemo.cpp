@@ -1,6 +1,6 @@
-// Included by name from its own folder, so that the controls tests can compile this file too.
 #include "demos/ControlsDemo.h"
 
+#include "demos/Painting.h"
 #include "platform/controls/Alert.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/DefaultListItemRenderer.h"
@@ -48,26 +48,8 @@ constexpr unsigned kGold = 0xFFB300;
 
 // -- painted textures -------------------------------------------------------------------------
 
-// Straight RGBA pixels filled by `shade(x, y) -> (rgb, alpha 0..1)`.
-template <class Shade> std::shared_ptr<Texture> paint(int w, int h, Shade shade) {
-    std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const auto [rgb, a] = shade(x + 0.5, y + 0.5);
-            std::uint8_t* p = &px[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
-            p[0] = std::uint8_t(rgb >> 16);
-            p[1] = std::uint8_t(rgb >> 8);
-            p[2] = std::uint8_t(rgb);
-            p[3] = std::uint8_t(std::lround(std::clamp(a, 0.0, 1.0) * 255));
-        }
-    return Texture::fromPixels(std::move(px), w, h);
-}
-
-// Distance from a point to a rounded rectangle's edge (negative inside).
-double roundedBoxDistance(double x, double y, double w, double h, double r) {
-    const double qx = std::abs(x - w / 2) - (w / 2 - r), qy = std::abs(y - h / 2) - (h / 2 - r);
-    return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
-}
+using painting::paint;
+using painting::roundedBoxDistance;
 
 unsigned shadeColor(unsigned rgb, double f) {
     auto c = [&](int shift) {
@@ -515,10 +497,11 @@ void ControlsDemo::buildShelf() {
 }
 
 void ControlsDemo::showAlert() {
-    if (auto stage = stage_.lock()) PopUpManager::main().setRoot(stage);
+    auto stage = stage_.lock();
+    if (!stage) return;
     auto icon = display::Image::create(disc(64, kGold, 0xE65100));
     alert_ = Alert::show(
-        "Do you want to buy this item? It costs 120 coins.", "SHOP",
+        *stage, "Do you want to buy this item? It costs 120 coins.", "SHOP",
         {{"OK", [this] { lastAction_ = "alert OK"; }}, {"CANCEL", [this] { lastAction_ = "alert CANCEL"; }}},
         icon);
 }

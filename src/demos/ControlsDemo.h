@@ -9,10 +9,10 @@
 // a paged shelf (scroll container on tiled rows) with its page indicator and arrow buttons, a
 // panel, and a modal alert over it all.
 //
-// The controls validate through `platform::controls::ValidationQueue::main()`: the frame runner
-// must call `validateNow()` once a frame (a frame hook), or nothing is laid out.
+// The controls validate through their stage's `platform::controls::ValidationQueue`: the frame
+// runner must call its `validateNow()` once a frame (a frame hook), or nothing is laid out.
 //
-//     runner.addFrameHook(owner, "controls", [] { ValidationQueue::main().validateNow(); });
+//     runner.addFrameHook(owner, "controls", [&] { ValidationQueue::of(*runner.stage()).validateNow(); });
 //     auto demo = std::make_unique<game::demos::ControlsDemo>(runner.stage(), runner.jugglerPtr());
 
 #include "platform/animation/Juggler.h"

@@ -1,5 +1,6 @@
 #include "demos/PlatformDemo.h"
 
+#include "demos/Painting.h"
 #include "platform/animation/Property.h"
 #include "platform/display/BlurFilter.h"
 #include "platform/display/ColorMatrixFilter.h"
@@ -48,26 +49,8 @@ double smoothstep(double e0, double e1, double x) {
     return t * t * (3 - 2 * t);
 }
 
-// Straight RGBA pixels filled by `shade(x, y) -> (rgb, alpha 0..1)`.
-template <class Shade> std::shared_ptr<Texture> paint(int w, int h, Shade shade) {
-    std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const auto [rgb, a] = shade(x + 0.5, y + 0.5);
-            std::uint8_t* p = &px[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
-            p[0] = std::uint8_t(rgb >> 16);
-            p[1] = std::uint8_t(rgb >> 8);
-            p[2] = std::uint8_t(rgb);
-            p[3] = std::uint8_t(std::lround(std::clamp(a, 0.0, 1.0) * 255));
-        }
-    return Texture::fromPixels(std::move(px), w, h);
-}
-
-// Distance from a point to a rounded rectangle's edge (negative inside).
-double roundedBoxDistance(double x, double y, double w, double h, double r) {
-    const double qx = std::abs(x - w / 2) - (w / 2 - r), qy = std::abs(y - h / 2) - (h / 2 - r);
-    return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
-}
+using painting::paint;
+using painting::roundedBoxDistance;
 
 std::shared_ptr<TextField> label(double w, double h, const std::string& text, double size,
                                  unsigned color = 0xFFFFFF, const char* face = host::FontEngine::COMIC_FACE) {

@@ -19,7 +19,8 @@ namespace game::demos {
 
 class PlatformDemo : public platform::events::Trackable {
 public:
-    // Builds the scene on the runner's stage and overlay and starts its animations.
+    /// Builds the scene on the runner's stage and overlay and starts its animations. `runner` is
+    /// a borrowed reference and must outlive the demo.
     explicit PlatformDemo(platform::backends::AppRunner& runner);
     ~PlatformDemo() override;
     PlatformDemo(const PlatformDemo&) = delete;

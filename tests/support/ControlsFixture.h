@@ -1,7 +1,8 @@
 #pragma once
 // What the controls' tests share: a stage with a touch processor, real fonts as the default font
 // engine (measuring needs no GL), an event recorder, and helpers to validate, run frames, drag and
-// make plain buttons and boxes. Every test leaves the validation queue and the pop-up layer empty.
+// make plain buttons and boxes. Every test leaves the validation queue and the pop-up layer empty
+// (both belong to the fixture's stage).
 
 #include "platform/backends/native/SdlFontEngine.h"
 #include "platform/controls/Button.h"
@@ -55,13 +56,12 @@ protected:
         validate();
     }
     void TearDown() override {
-        platform::controls::PopUpManager::main().removeAllPopUps(platform::display::Removal::Dispose);
-        platform::controls::PopUpManager::main().setRoot(nullptr);
+        platform::controls::PopUpManager::of(*stage).removeAllPopUps(platform::display::Removal::Dispose);
         platform::controls::PopUpManager::setDefaultOverlayFactory({});
         validate();
         platform::display::TextField::setDefaultFontEngine(nullptr);
     }
-    static void validate() { platform::controls::ValidationQueue::main().validateNow(); }
+    void validate() { platform::controls::ValidationQueue::of(*stage).validateNow(); }
 
     /// Frames of 1/60 s for `seconds`, validating before each "render".
     void run(double seconds) {

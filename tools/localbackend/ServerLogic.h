@@ -37,6 +37,7 @@ public:
 
     // `seed` is the seed document (see seed.json); malformed seed data throws std::runtime_error.
     // `contentOrigin` ("https://127.0.0.1:port") prefixes relative picture addresses in replies.
+    // `store` is a borrowed reference: it must outlive the logic.
     ServerLogic(Store& store, Object seed, std::function<std::int64_t()> clock, std::string contentOrigin,
                 std::uint32_t randomSeed);
 

@@ -70,6 +70,7 @@ public:
 
     class Transaction {
     public:
+        /// Begins on `db`, a borrowed reference that must outlive the transaction.
         explicit Transaction(Database& db);
         ~Transaction(); // rolls back unless committed
         void commit();

@@ -81,7 +81,7 @@ void HeadlessApp::step(int frames) {
         carryMs_ -= double(whole);
         host_->manualClock().advance(whole);
         gl_->bindFramebuffer();
-        runner_->frame(1.0 / fps, renderEveryFrame_);
+        runner_->frame(1.0 / fps, renderEveryFrame_ ? AppRunner::Drawing::Render : AppRunner::Drawing::Skip);
     }
 }
 

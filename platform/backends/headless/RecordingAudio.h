@@ -24,6 +24,8 @@ public:
         double volume = 1;
     };
 
+    /// Fetches through `loader` and stamps with `clock`: borrowed references, both must outlive
+    /// this object.
     RecordingAudio(host::UrlLoader& loader, const host::Clock& clock);
     ~RecordingAudio() override;
 

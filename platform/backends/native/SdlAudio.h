@@ -24,6 +24,7 @@ class SdlAudio final : public host::Audio {
 public:
     static constexpr int kChannels = 32;
 
+    /// Fetches sounds through `loader`, a borrowed reference that must outlive this object.
     explicit SdlAudio(host::UrlLoader& loader);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;

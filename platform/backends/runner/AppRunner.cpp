@@ -98,7 +98,7 @@ void AppRunner::applyInput() {
     if (auto size = host_.takeResize()) applyViewSize(size->first, size->second);
 }
 
-void AppRunner::frame(double seconds, bool render) {
+void AppRunner::frame(double seconds, Drawing drawing) {
     if (!(seconds >= 0)) seconds = 0; // also NaN
     ++frames_;
     elapsed_ += seconds;
@@ -121,7 +121,7 @@ void AppRunner::frame(double seconds, bool render) {
     stage_->advanceFrame(seconds);
     overlay_->advanceFrame(seconds);
 
-    if (render) renderer_->renderFrame(*stage_, overlay_.get(), host_.viewWidth(), host_.viewHeight());
+    if (drawing == Drawing::Render) renderer_->renderFrame(*stage_, overlay_.get(), host_.viewWidth(), host_.viewHeight());
 }
 
 host::Bitmap AppRunner::readFrame() const {

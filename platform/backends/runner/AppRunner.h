@@ -38,6 +38,7 @@ struct AppRunnerOptions {
 
 class AppRunner : public events::Trackable {
 public:
+    /// Runs frames on `host`, a borrowed reference: the host must outlive the runner.
     AppRunner(host::Host& host, AppRunnerOptions options = {});
     ~AppRunner() override;
     AppRunner(const AppRunner&) = delete;
@@ -58,8 +59,14 @@ public:
     void addFrameHook(const events::Owner& owner, const std::string& tag, std::function<void()> hook);
     void removeFrameHook(const events::Owner& owner, const std::string& tag);
 
-    // One frame of `seconds` (see above). With `render` false, step 6 is skipped.
-    void frame(double seconds, bool render = true);
+    /// Whether `frame` draws.
+    enum class Drawing {
+        Render,
+        /// Step 6 is skipped (a hidden page's slow ticks, a headless run that only steps time).
+        Skip,
+    };
+    /// One frame of `seconds` (see above).
+    void frame(double seconds, Drawing drawing = Drawing::Render);
 
     [[nodiscard]] std::uint64_t frameCount() const { return frames_; }
     // Seconds given to frame() so far.

@@ -35,6 +35,7 @@ class WebAudio final : public host::Audio {
 public:
     static constexpr int kChannels = 32; ///< effects playing (or waiting for their data) at once
 
+    /// Fetches sounds through `loader`, a borrowed reference that must outlive this object.
     explicit WebAudio(host::UrlLoader& loader);
     ~WebAudio() override;
     WebAudio(const WebAudio&) = delete;

@@ -457,7 +457,7 @@ int WebHost::onAnimationFrame(double time, void* userData) {
     auto it = loops().find(loop);
     if (it == loops().end()) return EM_FALSE;
     WebHost& host = *it->second;
-    if (host.pacer_.due(time, host.frameRate())) host.frame(time, true);
+    if (host.pacer_.due(time, host.frameRate())) host.frame(time, AppRunner::Drawing::Render);
     return loops().count(loop) ? EM_TRUE : EM_FALSE;
 }
 
@@ -466,15 +466,15 @@ void WebHost::onBackgroundTick(void* userData) {
     if (it == loops().end()) return;
     WebHost& host = *it->second;
     const double now = emscripten_get_now();
-    if (now - host.lastFrame_ >= kBackgroundGapMs) host.frame(now, false);
+    if (now - host.lastFrame_ >= kBackgroundGapMs) host.frame(now, AppRunner::Drawing::Skip);
 }
 
-void WebHost::frame(double now, bool render) {
+void WebHost::frame(double now, AppRunner::Drawing drawing) {
     if (!runner_) return;
     const double seconds = std::clamp((now - lastFrame_) / 1000.0, 0.0, 0.25);
     lastFrame_ = now;
     try {
-        runner_->frame(seconds, render);
+        runner_->frame(seconds, drawing);
         if (afterFrame_) afterFrame_();
     } catch (const std::exception& e) {
         // The browser would only print "uncaught exception" and go on calling us: say what it was.

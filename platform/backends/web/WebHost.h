@@ -100,7 +100,7 @@ private:
     bool open(std::string* error);
     void refreshViewSize();
     void refreshDevice();
-    void frame(double now, bool render);
+    void frame(double now, AppRunner::Drawing drawing);
     void checkPrepared();
     static int onAnimationFrame(double time, void* userData);
     static void onBackgroundTick(void* userData);

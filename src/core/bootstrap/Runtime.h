@@ -42,6 +42,7 @@ struct DisplayListOptions {
 /// through `current()`. Nothing here owns the host: it outlives the runtime.
 class Runtime {
 public:
+    /// `host` is a borrowed reference: it must outlive the runtime.
     Runtime(platform::host::Host& host, std::shared_ptr<platform::display::Stage> stage,
             std::shared_ptr<platform::display::Stage> overlay,
             std::shared_ptr<platform::animation::Juggler> juggler);

@@ -43,18 +43,20 @@ struct RuntimeScopeOptions {
     std::shared_ptr<const settings::Settings> settings;
 };
 
-/// The one owner of everything a run of the game shares process-wide:
+/// The one owner of everything a run of the game shares process-wide, and who sets each part:
 ///
-/// | state | set by |
-/// |---|---|
-/// | the current `Runtime` (`Runtime::current()`) | this scope |
-/// | the settings (`settings::Settings::current()`) | this scope (or whoever calls `setCurrent` during the
-/// run) | | the preferences' run-time values (`preferences::Preferences`: addresses, ids, version, segments,
-/// energy promotion) | this scope (`applySettings`), start-up and the modules | | the container handed to
-/// controllers (`controller::Controller::sc`) | start-up, through `publishContainer` | | the views' shared
-/// services (`view::DefaultView::_assetManager` ...) | start-up, through `publishViewServices` | | the
-/// controllers kept until they dispose themselves (`Controller::keepUntilDisposed`) | the controllers | | the
-/// analytics events held for the client (`services::Analytics`) | the analytics service |
+/// - the current `Runtime` (`Runtime::current()`): this scope;
+/// - the settings (`settings::Settings::current()`): this scope, or whoever calls `setCurrent`
+///   during the run;
+/// - the preferences' run-time values (`preferences::Preferences`: addresses, ids, version,
+///   segments, energy promotion): this scope (`applySettings`), start-up and the modules;
+/// - the container handed to controllers (`controller::Controller::sc`): start-up, through
+///   `publishContainer`;
+/// - the views' shared services (`view::DefaultView::_assetManager` ...): start-up, through
+///   `publishViewServices`;
+/// - the controllers kept until they dispose themselves (`Controller::keepUntilDisposed`): the
+///   controllers;
+/// - the analytics events held for the client (`services::Analytics`): the analytics service.
 ///
 /// The program holds one for the whole run (before the entry class is made, after it is gone)
 /// and so does every test fixture that starts any part of the game. A scope starts its run with

@@ -17,7 +17,6 @@ using test_support::box;
 class AlertTest : public test_support::ControlsFixture {};
 
 TEST_F(AlertTest, AlertButtonsRunTheirActionAndCloseTheAlert) {
-    PopUpManager::main().setRoot(stage);
     PopUpManager::setDefaultOverlayFactory([] {
         auto q = display::Quad::create(1500, 844, 0x000000);
         q->setAlpha(0.75);
@@ -30,20 +29,20 @@ TEST_F(AlertTest, AlertButtonsRunTheirActionAndCloseTheAlert) {
     stage->addChild(beneath);
     recorded.record(*beneath, Button::TRIGGERED, "beneath");
 
-    std::weak_ptr<Alert> weak = Alert::show("Do you want to buy this item?", "SHOP",
+    std::weak_ptr<Alert> weak = Alert::show(*stage, "Do you want to buy this item?", "SHOP",
                                             {{"OK", [this] { recorded.events.push_back("ok"); }},
                                              {"CANCEL", [this] { recorded.events.push_back("cancel"); }}});
     auto alert = weak.lock();
     ASSERT_TRUE(alert);
     auto page = stage->addChild(display::Sprite::create()); // opened after the alert: beneath it
-    EXPECT_EQ(stage->getChildIndex(PopUpManager::main().layer().get()), stage->numChildren() - 1);
+    EXPECT_EQ(stage->getChildIndex(PopUpManager::of(*stage).layer().get()), stage->numChildren() - 1);
     EXPECT_LT(stage->getChildIndex(page.get()), stage->numChildren() - 1);
     alert->addEventListener(Alert::CLOSE, owner, "close", [this](events::Event& e) {
         if (const auto* item = e.dataAs<ButtonGroupItem>()) recorded.events.push_back("close " + item->label);
     });
     validate();
-    EXPECT_TRUE(PopUpManager::main().isPopUp(alert.get()));
-    EXPECT_EQ(PopUpManager::main().layer()->numChildren(), 2); // overlay and alert
+    EXPECT_TRUE(PopUpManager::of(*stage).isPopUp(alert.get()));
+    EXPECT_EQ(PopUpManager::of(*stage).layer()->numChildren(), 2); // overlay and alert
     EXPECT_NEAR(alert->x() + alert->width() / 2, 750, 1);
     auto group = alert->buttonGroup();
     ASSERT_TRUE(group);
@@ -58,15 +57,14 @@ TEST_F(AlertTest, AlertButtonsRunTheirActionAndCloseTheAlert) {
     touches.injectTap(centre.x, centre.y);
     EXPECT_EQ(recorded.events, (std::vector<std::string>{"cancel", "close CANCEL"}));
     EXPECT_TRUE(weak.expired()); // removed and disposed
-    EXPECT_EQ(PopUpManager::main().popUpCount(), 0);
-    EXPECT_EQ(PopUpManager::main().layer()->numChildren(), 0); // its overlay went with it
+    EXPECT_EQ(PopUpManager::of(*stage).popUpCount(), 0);
+    EXPECT_EQ(PopUpManager::of(*stage).layer()->numChildren(), 0); // its overlay went with it
     touches.injectTap(5, 5);
     EXPECT_EQ(recorded.events.back(), "beneath");
 }
 
 TEST_F(AlertTest, AnAlertWithoutButtonsWaitsForCode) {
-    PopUpManager::main().setRoot(stage);
-    std::weak_ptr<Alert> weak = Alert::show("...Waiting for the store...", "SHOP");
+    std::weak_ptr<Alert> weak = Alert::show(*stage, "...Waiting for the store...", "SHOP");
     auto alert = weak.lock();
     validate();
     EXPECT_EQ(alert->buttonGroup(), nullptr);
@@ -74,11 +72,10 @@ TEST_F(AlertTest, AnAlertWithoutButtonsWaitsForCode) {
     alert->close();
     alert.reset();
     EXPECT_TRUE(weak.expired());
-    EXPECT_EQ(PopUpManager::main().popUpCount(), 0);
+    EXPECT_EQ(PopUpManager::of(*stage).popUpCount(), 0);
 }
 
 TEST_F(AlertTest, AlertMessageWrapsWithinTheMaximumWidthAndTheFactoryIsUsed) {
-    PopUpManager::main().setRoot(stage);
     Alert::setDefaultAlertFactory([] {
         auto a = std::make_shared<Alert>();
         a->setMaxWidth(450);
@@ -86,7 +83,7 @@ TEST_F(AlertTest, AlertMessageWrapsWithinTheMaximumWidthAndTheFactoryIsUsed) {
         a->styleNameList().add("negative");
         return a;
     });
-    auto alert = Alert::show(std::string(40, 'x') + " " + std::string(200, 'y') + " words that go on and on",
+    auto alert = Alert::show(*stage, std::string(40, 'x') + " " + std::string(200, 'y') + " words that go on and on",
                              "FAILED", {{"OK", {}}});
     validate();
     EXPECT_LE(alert->width(), 450);

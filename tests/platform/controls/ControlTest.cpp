@@ -50,8 +50,8 @@ class ControlTest : public ::testing::Test {
 protected:
     std::shared_ptr<display::Stage> stage = display::Stage::create(1500, 844);
     std::vector<std::string> log;
-    void SetUp() override { ValidationQueue::main().validateNow(); }
-    void TearDown() override { ValidationQueue::main().validateNow(); }
+    void SetUp() override { ValidationQueue::of(*stage).validateNow(); }
+    void TearDown() override { ValidationQueue::of(*stage).validateNow(); }
 };
 
 } // namespace
@@ -106,12 +106,12 @@ TEST_F(ControlTest, TheQueueValidatesOnStageControlsOnceParentsFirst) {
     child->invalidate();
     parent->invalidate();
     offStage->invalidate();
-    ValidationQueue::main().validateNow();
+    ValidationQueue::of(*stage).validateNow();
     EXPECT_EQ(log, (std::vector<std::string>{"parent", "child"}));
     EXPECT_EQ(offStage->draws, 0);
-    EXPECT_TRUE(ValidationQueue::main().empty());
+    EXPECT_TRUE(ValidationQueue::of(*stage).empty());
     log.clear();
-    ValidationQueue::main().validateNow();
+    ValidationQueue::of(*stage).validateNow();
     EXPECT_TRUE(log.empty());
 }
 
@@ -120,12 +120,12 @@ TEST_F(ControlTest, InvalidationsDuringAPassAreValidatedInTheSamePass) {
     auto b = std::make_shared<Sized>("b", &log);
     stage->addChild(a);
     stage->addChild(b);
-    ValidationQueue::main().validateNow();
+    ValidationQueue::of(*stage).validateNow();
     log.clear();
     a->invalidateInDraw = Control::INVALIDATION_DATA; // itself, raised while drawing
     a->invalidateOther = b;                           // another control
     a->invalidate();
-    ValidationQueue::main().validateNow();
+    ValidationQueue::of(*stage).validateNow();
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "a"}));
     EXPECT_FALSE(a->isInvalid());
 }
@@ -137,10 +137,10 @@ TEST_F(ControlTest, DisposedOrRemovedControlsAreSkipped) {
     stage->addChild(b);
     a->dispose();
     b->removeFromParent();
-    ValidationQueue::main().validateNow();
+    ValidationQueue::of(*stage).validateNow();
     EXPECT_TRUE(log.empty());
     stage->addChild(b); // still invalid: queued again when it comes back
-    ValidationQueue::main().validateNow();
+    ValidationQueue::of(*stage).validateNow();
     EXPECT_EQ(log, (std::vector<std::string>{"b"}));
 }
 
@@ -172,23 +172,23 @@ TEST_F(ControlTest, LayoutGroupLaysOutAndFollowsItsChildren) {
     group->addChild(a);
     group->addChild(b);
     stage->addChild(group);
-    ValidationQueue::main().validateNow();
+    ValidationQueue::of(*stage).validateNow();
     EXPECT_DOUBLE_EQ(b->x(), 35);
     EXPECT_DOUBLE_EQ(group->width(), 55);
     EXPECT_DOUBLE_EQ(group->height(), 40);
 
     a->naturalW = 50; // the child grows: the group follows at the next pass
     a->invalidate();
-    ValidationQueue::main().validateNow();
+    ValidationQueue::of(*stage).validateNow();
     EXPECT_DOUBLE_EQ(b->x(), 55);
 
     layout->setGap(0);
     auto c = display::Quad::create(10, 10);
     group->addChild(c);
-    ValidationQueue::main().validateNow();
+    ValidationQueue::of(*stage).validateNow();
     EXPECT_DOUBLE_EQ(c->x(), 70);
     group->removeChild(b.get());
-    ValidationQueue::main().validateNow();
+    ValidationQueue::of(*stage).validateNow();
     EXPECT_DOUBLE_EQ(c->x(), 50);
     EXPECT_DOUBLE_EQ(group->height(), 10);
 }

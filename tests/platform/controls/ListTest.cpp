@@ -61,7 +61,7 @@ protected:
     events::Trackable owner;
 
     void SetUp() override {
-        ValidationQueue::main().validateNow();
+        ValidationQueue::of(*stage).validateNow();
         list->setItemRendererFactory([this] {
             ++made;
             auto r = std::make_shared<CountingRenderer>();
@@ -72,8 +72,8 @@ protected:
         list->addEventListener(List::CHANGE, owner, "count", [this] { ++changes; });
         stage->addChild(list);
     }
-    void TearDown() override { ValidationQueue::main().validateNow(); }
-    void validate() { ValidationQueue::main().validateNow(); }
+    void TearDown() override { ValidationQueue::of(*stage).validateNow(); }
+    void validate() { ValidationQueue::of(*stage).validateNow(); }
 
     // Every renderer in view shows the record of its index, at the layout's place.
     void expectRenderersMatchTheirRows() {

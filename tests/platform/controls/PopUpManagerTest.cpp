@@ -17,7 +17,8 @@ class PopUpManagerTest : public test_support::ControlsFixture {};
 TEST_F(PopUpManagerTest, PopUpsWithoutARootAreRefusedWithAnError) {
     host::log::Capture log;
     auto q = box(10, 10);
-    PopUpManager::main().addPopUp(q);
-    EXPECT_FALSE(PopUpManager::main().isPopUp(q.get()));
+    PopUpManager manager; // not a stage's: no root until one is set
+    manager.addPopUp(q);
+    EXPECT_FALSE(manager.isPopUp(q.get()));
     EXPECT_EQ(log.count(host::log::Level::Error), 1u);
 }

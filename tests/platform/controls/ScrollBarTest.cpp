@@ -44,7 +44,7 @@ TEST_F(ScrollBarTest, AFixedScrollBarNarrowsTheViewAndItsThumbScrollsTheList) {
     // Scrolling settles in one pass: the bar's room is not measured again and again.
     list->setVerticalScrollPosition(500);
     validate();
-    EXPECT_LE(ValidationQueue::main().lastPassRounds(), 2);
+    EXPECT_LE(ValidationQueue::of(*stage).lastPassRounds(), 2);
     list->setVerticalScrollPosition(0);
     validate();
     EXPECT_DOUBLE_EQ(bar->x(), 400 - bar->width());

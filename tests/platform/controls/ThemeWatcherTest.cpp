@@ -61,8 +61,8 @@ protected:
     std::shared_ptr<display::Stage> stage = display::Stage::create(1500, 844);
     std::optional<ThemeWatcher> theme{std::in_place, *stage};
 
-    void SetUp() override { ValidationQueue::main().validateNow(); }
-    void TearDown() override { ValidationQueue::main().validateNow(); }
+    void SetUp() override { ValidationQueue::of(*stage).validateNow(); }
+    void TearDown() override { ValidationQueue::of(*stage).validateNow(); }
 
     // `name` null: the plain initializer.
     void registerProbe(const std::string& mark, const char* name = nullptr) {
@@ -189,7 +189,7 @@ TEST_F(ThemeWatcherTest, RunsBeforeTheControlsOwnHandlersAndItsFirstDraw) {
     probe->addEventListener(display::EventType::ADDED_TO_STAGE, *probe, "user",
                             [&] { log.push_back("user handler"); });
     stage->addChild(probe);
-    ValidationQueue::main().validateNow();
+    ValidationQueue::of(*stage).validateNow();
     EXPECT_EQ(
         log, (std::vector<std::string>{"theme", "initialize", "own added-to-stage", "user handler", "draw"}));
     EXPECT_EQ(probe->drawnWith, "themed");

@@ -39,7 +39,7 @@ TEST(ControlsDemo, RendersEveryControlAndAnswersTaps) {
     auto app = backends::headless::HeadlessApp::create({}, &error);
     if (!app) GTEST_SKIP() << "no offscreen GL context: " << error;
     events::Trackable owner;
-    app->runner().addFrameHook(owner, "controls", [] { ValidationQueue::main().validateNow(); });
+    app->runner().addFrameHook(owner, "controls", [&app] { ValidationQueue::of(*app->stage()).validateNow(); });
 
     auto demo = std::make_unique<game::demos::ControlsDemo>(app->stage(), app->runner().jugglerPtr());
     app->step(150); // 2.5 s: the energy bar has grown to its value
@@ -89,7 +89,7 @@ TEST(ControlsDemo, RendersEveryControlAndAnswersTaps) {
     demo.reset();
     app->step();
     EXPECT_EQ(app->find("controlsDemo"), nullptr);
-    EXPECT_EQ(PopUpManager::main().popUpCount(), 0);
+    EXPECT_EQ(PopUpManager::of(*app->stage()).popUpCount(), 0);
 }
 
 TEST(ControlsDemo, FitsEvenlyAfterEveryResizeAndItsRadiosExcludeEachOther) {
@@ -100,7 +100,7 @@ TEST(ControlsDemo, FitsEvenlyAfterEveryResizeAndItsRadiosExcludeEachOther) {
     auto app = backends::headless::HeadlessApp::create(options, &error);
     if (!app) GTEST_SKIP() << "no offscreen GL context: " << error;
     events::Trackable owner;
-    app->runner().addFrameHook(owner, "controls", [] { ValidationQueue::main().validateNow(); });
+    app->runner().addFrameHook(owner, "controls", [&app] { ValidationQueue::of(*app->stage()).validateNow(); });
     auto demo = std::make_unique<game::demos::ControlsDemo>(app->stage(), app->runner().jugglerPtr());
     app->step();
 

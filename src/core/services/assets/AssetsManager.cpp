@@ -33,8 +33,8 @@ void AssetsManager::registerAsset(const std::string& type, const std::string& ke
     registers_.registerAsset(type, keyNamespace, resource);
 }
 
-bool AssetsManager::unregister(const std::string& keyNamespace, bool allDependencies) {
-    return allDependencies ? mapper_->unregister(keyNamespace) : mapper_->unmap(keyNamespace);
+bool AssetsManager::unregister(const std::string& keyNamespace, Unregister which) {
+    return which == Unregister::AllDependencies ? mapper_->unregister(keyNamespace) : mapper_->unmap(keyNamespace);
 }
 
 std::any AssetsManager::getResource(const std::string& keyNamespace) const {

@@ -48,11 +48,20 @@ public:
     /// (The operation the asset manager's contract calls `register`, a reserved word in C++.)
     virtual void registerAsset(const std::string& type, const std::string& keyNamespace, std::any resource);
 
-    /// With `allDependencies` false, removes the entry of exactly this id. With true, removes
-    /// every entry whose id contains the text anywhere, taken literally (a namespace removes
-    /// everything under it: "level.00.01" removes the whole level; "ui.theme.extensiongameplay_extension"
-    /// also removes the game sounds stored under it). True when at least one entry went.
-    bool unregister(const std::string& keyNamespace, bool allDependencies = false);
+    /// Which entries `unregister` removes.
+    enum class Unregister {
+        /// The entry of exactly this id.
+        ExactId,
+        /// Every entry whose id contains the text anywhere, taken literally (a namespace removes
+        /// everything under it: "level.00.01" removes the whole level;
+        /// "ui.theme.extensiongameplay_extension" also removes the game sounds stored under it).
+        AllDependencies,
+    };
+
+    /// Removes the entries `which` names. True when at least one entry went.
+    ///
+    ///     assets.unregister("level.00.01", AssetsManager::Unregister::AllDependencies);
+    bool unregister(const std::string& keyNamespace, Unregister which = Unregister::ExactId);
 
     /// The resource under the id; empty when there is none.
     [[nodiscard]] std::any getResource(const std::string& keyNamespace) const;

@@ -185,20 +185,18 @@ void LoaderManager::unLoad(const std::string& url) {
 
 void LoaderManager::loadResources(std::shared_ptr<ResourceList> resources, PackageManager::Callback callback,
                                   LoadOptions options) {
-    std::any callbackData = std::move(options.callbackData);
-    const bool cache = options.cache;
     if (!resources || !callback) return;
     auto package = std::make_shared<PackageManager>(*this, std::move(resources), std::move(callback),
-                                                    std::move(callbackData), cache);
+                                                    std::move(options));
     PackageManager::start(package);
 }
 
 // -- list loads ---------------------------------------------------------------------------------
 
 PackageManager::PackageManager(LoaderManager& loader, std::shared_ptr<ResourceList> resourceToLoad,
-                               Callback callback, std::any callbackData, bool cache)
+                               Callback callback, LoadOptions options)
     : loader(loader), resourceToLoad(std::move(resourceToLoad)), callback(std::move(callback)),
-      callbackData(std::move(callbackData)), cache(cache) {}
+      callbackData(std::move(options.callbackData)), cache(options.cache) {}
 
 void PackageManager::start(const std::shared_ptr<PackageManager>& self) {
     self->starting_ = true;

@@ -50,8 +50,10 @@ class PackageManager {
 public:
     using Callback = std::function<void(const std::shared_ptr<ResourceList>& list, const std::any& data)>;
 
+    /// Of `options`, the callback data and `cache` count (for every entry of the list). `loader`
+    /// is a borrowed reference and must outlive the list load.
     PackageManager(LoaderManager& loader, std::shared_ptr<ResourceList> resourceToLoad, Callback callback,
-                   std::any callbackData, bool cache);
+                   LoadOptions options);
     /// Starts the loads (the callback may run before this returns).
     static void start(const std::shared_ptr<PackageManager>& self);
 

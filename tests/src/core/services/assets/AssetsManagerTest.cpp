@@ -220,7 +220,7 @@ TEST_F(AssetsManagerTest, OneClassUnderTwoNamespacesHasItsOwnTexturesAndDocument
 
     // Removing one level frees only its own textures.
     auto atlas1 = assets.getAtlas("level.00.01.atlas.animationPajaro1");
-    EXPECT_TRUE(assets.unregister("level.00.01", true));
+    EXPECT_TRUE(assets.unregister("level.00.01", AssetsManager::Unregister::AllDependencies));
     EXPECT_TRUE(bg1->isDisposed());
     EXPECT_TRUE(atlas1->texture()->isDisposed());
     EXPECT_FALSE(bg4->isDisposed());
@@ -250,18 +250,18 @@ TEST_F(AssetsManagerTest, RemovalByNamespaceTakesTheTextLiterally) {
         assets.registerAsset(AssetTypes::TEXTURE, id, t());
     auto remaining = [&] { return assets.mapper().ids(); };
 
-    EXPECT_FALSE(assets.unregister("nothing.like.this", true));
-    EXPECT_FALSE(assets.unregister("level.00.01", false)); // exact id only: the level's files stay
-    EXPECT_FALSE(assets.unregister("   ", true));
-    EXPECT_FALSE(assets.unregister("((", true)); // not a pattern: nothing throws, nothing matches
+    EXPECT_FALSE(assets.unregister("nothing.like.this", AssetsManager::Unregister::AllDependencies));
+    EXPECT_FALSE(assets.unregister("level.00.01", AssetsManager::Unregister::ExactId)); // exact id only: the level's files stay
+    EXPECT_FALSE(assets.unregister("   ", AssetsManager::Unregister::AllDependencies));
+    EXPECT_FALSE(assets.unregister("((", AssetsManager::Unregister::AllDependencies)); // not a pattern: nothing throws, nothing matches
 
-    EXPECT_TRUE(assets.unregister("ui.theme.extensiongameplay_extension", true));
-    EXPECT_FALSE(assets.unregister("ui.theme.extensiongameplay_extension.sound", true));
-    EXPECT_TRUE(assets.unregister("level.(00)+", true));
-    EXPECT_TRUE(assets.unregister("[a-z]*", true));
+    EXPECT_TRUE(assets.unregister("ui.theme.extensiongameplay_extension", AssetsManager::Unregister::AllDependencies));
+    EXPECT_FALSE(assets.unregister("ui.theme.extensiongameplay_extension.sound", AssetsManager::Unregister::AllDependencies));
+    EXPECT_TRUE(assets.unregister("level.(00)+", AssetsManager::Unregister::AllDependencies));
+    EXPECT_TRUE(assets.unregister("[a-z]*", AssetsManager::Unregister::AllDependencies));
     EXPECT_EQ(remaining(), (std::vector<std::string>{"level.00.01.texture.background", "ui.theme",
                                                      "uiXtheme.extensiongameplay_extension"}));
-    EXPECT_TRUE(assets.unregister("level.00.01", true));
+    EXPECT_TRUE(assets.unregister("level.00.01", AssetsManager::Unregister::AllDependencies));
     EXPECT_EQ(remaining(), (std::vector<std::string>{"ui.theme", "uiXtheme.extensiongameplay_extension"}));
 }
 
