@@ -82,7 +82,8 @@ void BM_ListScrollFrame(benchmark::State& state) {
         return;
     }
     events::Trackable owner;
-    app->runner().addFrameHook(owner, "controls", [&app] { ValidationQueue::of(*app->stage()).validateNow(); });
+    app->runner().addFrameHook(owner, "controls",
+                               [&app] { ValidationQueue::of(*app->stage()).validateNow(); });
     auto s = makeList(*app->stage());
     app->step(2);
     const double max = s.list->maxVerticalScrollPosition();

@@ -30,8 +30,7 @@ const Alert::AlertFactory& Alert::defaultAlertFactory() {
 }
 
 std::shared_ptr<Alert> Alert::show(display::Stage& stage, const std::string& message,
-                                   const std::string& title,
-                                   std::vector<ButtonGroupItem> buttons,
+                                   const std::string& title, std::vector<ButtonGroupItem> buttons,
                                    std::shared_ptr<display::DisplayObject> icon,
                                    const AlertOptions& options) {
     std::shared_ptr<Alert> alert = options.factory ? options.factory() : nullptr;
@@ -43,8 +42,8 @@ std::shared_ptr<Alert> Alert::show(display::Stage& stage, const std::string& mes
     std::vector<std::any> records(buttons.begin(), buttons.end());
     alert->setButtonsDataProvider(std::make_shared<ListCollection>(std::move(records)));
     PopUpManager::of(stage).addPopUp(alert, {.isModal = options.isModal,
-                                          .isCentered = options.isCentered,
-                                          .overlayFactory = options.overlayFactory});
+                                             .isCentered = options.isCentered,
+                                             .overlayFactory = options.overlayFactory});
     return alert;
 }
 

@@ -10,7 +10,7 @@
 namespace platform::display {
 class Sprite;
 class Stage;
-}
+} // namespace platform::display
 
 namespace platform::controls {
 

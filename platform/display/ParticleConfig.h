@@ -47,7 +47,7 @@ struct ParticleConfig {
     /// Particles per second; none means maxParticles / lifespan.
     std::optional<double> emissionRate;
 
-    static constexpr int MAX_PARTICLES = 16383; // four vertices each must stay below 65536
+    static constexpr int MAX_PARTICLES = 16383; ///< four vertices each must stay below 65536
     /// The fastest emission a configuration may ask for (particles per second), given or made
     /// from maxParticles / lifespan; faster is slowed to it.
     static constexpr double MAX_EMISSION_RATE = 1e6;

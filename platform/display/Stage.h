@@ -74,8 +74,7 @@ public:
     /// What a higher layer keeps once per stage (the controls' validation queue, pop-up manager
     /// and touch claims): made by `T`'s default constructor on first use, owned by the stage and
     /// destroyed with it, the last made first, before the stage's children go.
-    template <class T>
-    [[nodiscard]] T& attachment() {
+    template <class T> [[nodiscard]] T& attachment() {
         if (T* found = findAttachment<T>()) return *found;
         auto value = std::make_shared<T>();
         T& made = *value;
@@ -83,8 +82,7 @@ public:
         return made;
     }
     /// The stage's `T`, or null when none was made yet.
-    template <class T>
-    [[nodiscard]] T* findAttachment() const {
+    template <class T> [[nodiscard]] T* findAttachment() const {
         for (const auto& a : attachments_)
             if (a.type == std::type_index(typeid(T))) return static_cast<T*>(a.value.get());
         return nullptr;

@@ -27,17 +27,17 @@ public:
 
     [[nodiscard]] const std::filesystem::path& root() const { return root_; }
 
-    // The file's place on disk, or nothing when the path is refused.
+    /// The file's place on disk, or nothing when the path is refused.
     [[nodiscard]] std::optional<std::filesystem::path> resolve(std::string_view relative) const;
 
     [[nodiscard]] bool exists(std::string_view relative) const;
     [[nodiscard]] std::optional<std::vector<std::uint8_t>> read(std::string_view relative) const;
-    // Replaces the file atomically, creating its folders.
+    /// Replaces the file atomically, creating its folders.
     bool write(std::string_view relative, std::span<const std::uint8_t> bytes);
     bool write(std::string_view relative, std::string_view text);
     bool remove(std::string_view relative);
 
-    // "app-storage:a/b" -> "a/b"; nothing for any other text.
+    /// "app-storage:a/b" -> "a/b"; nothing for any other text.
     [[nodiscard]] static std::optional<std::string_view> pathOfUrl(std::string_view url);
 
 private:

@@ -31,13 +31,13 @@
 
 namespace platform::host {
 
-// Sound data: a decoded effect, or a streamed piece of music.
+/// Sound data: a decoded effect, or a streamed piece of music.
 class Sound {
 public:
     virtual ~Sound() = default;
-    // The name it was made with (asset id or address), for logs and test records.
+    /// The name it was made with (asset id or address), for logs and test records.
     [[nodiscard]] virtual const std::string& name() const = 0;
-    // Length of one repetition in ms; 0 while unknown (a stream not yet loaded).
+    /// Length of one repetition in ms; 0 while unknown (a stream not yet loaded).
     [[nodiscard]] virtual double lengthMs() const = 0;
     [[nodiscard]] virtual bool isStream() const = 0;
 };
@@ -48,38 +48,38 @@ public:
 
     [[nodiscard]] virtual double volume() const = 0;
     virtual void setVolume(double volume) = 0;
-    // Stops at once; no SOUND_COMPLETE follows. Safe to call twice or after completion.
+    /// Stops at once; no SOUND_COMPLETE follows. Safe to call twice or after completion.
     virtual void stop() = 0;
-    // True from play() until stop() or completion (a stream waiting for its data counts).
+    /// True from play() until stop() or completion (a stream waiting for its data counts).
     [[nodiscard]] virtual bool isPlaying() const = 0;
 };
 
-// The audio is `Trackable`: its channels and its stream loads watch it through its liveness
-// token, so a channel that outlives the audio is silent.
+/// The audio is `Trackable`: its channels and its stream loads watch it through its liveness
+/// token, so a channel that outlives the audio is silent.
 class Audio : public events::Trackable {
 public:
     static constexpr int kForever = -1;
 
     ~Audio() override = default;
 
-    // Decodes a complete sound file (WAV, OGG Vorbis, MP3) held in memory. Null (and a logged
-    // error) when it cannot be decoded.
+    /// Decodes a complete sound file (WAV, OGG Vorbis, MP3) held in memory. Null (and a logged
+    /// error) when it cannot be decoded.
     [[nodiscard]] virtual std::shared_ptr<Sound> soundFromBytes(std::span<const std::uint8_t> bytes,
                                                                 std::string_view name) = 0;
-    // A sound streamed from an address the UrlLoader accepts (http(s), file, app-storage, path).
+    /// A sound streamed from an address the UrlLoader accepts (http(s), file, app-storage, path).
     [[nodiscard]] virtual std::shared_ptr<Sound> stream(const std::string& url) = 0;
 
-    // Starts `sound`. Null when `sound` is null or no channel is free (logged).
+    /// Starts `sound`. Null when `sound` is null or no channel is free (logged).
     virtual std::shared_ptr<SoundChannel> play(const std::shared_ptr<Sound>& sound, double startMs = 0,
                                                int loops = 1, double volume = 1) = 0;
 
     [[nodiscard]] virtual double globalVolume() const = 0;
     virtual void setGlobalVolume(double volume) = 0;
 
-    // Stops every channel (no SOUND_COMPLETE).
+    /// Stops every channel (no SOUND_COMPLETE).
     virtual void stopAll() = 0;
 
-    // Delivers what happened since the last pump (completions, streams that became ready).
+    /// Delivers what happened since the last pump (completions, streams that became ready).
     virtual void pump() = 0;
 };
 

@@ -13,15 +13,15 @@ class Clock {
 public:
     virtual ~Clock() = default;
 
-    // Milliseconds since 1970-01-01T00:00:00Z (may jump when the user changes the system time).
+    /// Milliseconds since 1970-01-01T00:00:00Z (may jump when the user changes the system time).
     [[nodiscard]] virtual std::int64_t wallMs() const = 0;
-    // Milliseconds since the program (or the clock) started; never goes back.
+    /// Milliseconds since the program (or the clock) started; never goes back.
     [[nodiscard]] virtual std::int64_t monotonicMs() const = 0;
-    // Minutes to add to UTC to get local time now (Madrid in summer: +120). Follows daylight saving.
+    /// Minutes to add to UTC to get local time now (Madrid in summer: +120). Follows daylight saving.
     [[nodiscard]] virtual int zoneOffsetMinutes() const = 0;
 };
 
-// The machine's clocks (std::chrono, the C library's local time).
+/// The machine's clocks (std::chrono, the C library's local time).
 class SystemClock final : public Clock {
 public:
     SystemClock();
@@ -33,8 +33,8 @@ private:
     std::int64_t startNs_;
 };
 
-// A clock that moves only when told: advance() moves the wall and monotonic time together.
-// Starts at the given wall time (default 2024-01-01T12:00:00Z), monotonic 0, zone offset 0.
+/// A clock that moves only when told: advance() moves the wall and monotonic time together.
+/// Starts at the given wall time (default 2024-01-01T12:00:00Z), monotonic 0, zone offset 0.
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(std::int64_t startWallMs = 1704110400000) : wallMs_(startWallMs) {}
@@ -43,13 +43,13 @@ public:
     [[nodiscard]] std::int64_t monotonicMs() const override { return monotonicMs_; }
     [[nodiscard]] int zoneOffsetMinutes() const override { return zoneOffset_; }
 
-    // Moves both clocks forward; a negative step is ignored (time never goes back here).
+    /// Moves both clocks forward; a negative step is ignored (time never goes back here).
     void advance(std::int64_t ms) {
         if (ms <= 0) return;
         wallMs_ += ms;
         monotonicMs_ += ms;
     }
-    // Sets the wall clock alone (as a user changing the system time would).
+    /// Sets the wall clock alone (as a user changing the system time would).
     void setWallMs(std::int64_t ms) { wallMs_ = ms; }
     void setZoneOffsetMinutes(int minutes) { zoneOffset_ = minutes; }
 

@@ -9,11 +9,11 @@
 
 namespace platform::host {
 
-// The kept identifier, or a new one (stored and flushed at once). Never empty: if the storage
-// cannot be written the new identifier is still returned (and made again next run).
+/// The kept identifier, or a new one (stored and flushed at once). Never empty: if the storage
+/// cannot be written the new identifier is still returned (and made again next run).
 [[nodiscard]] std::string deviceId(KeyValueStore& storage, Random& random);
 
-// A random version-4 UUID, lower-case, "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx".
+/// A random version-4 UUID, lower-case, "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx".
 [[nodiscard]] std::string makeUuid(Random& random);
 
 } // namespace platform::host

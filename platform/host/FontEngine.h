@@ -118,8 +118,8 @@ protected:
     /// The bytes registered for `path` by `registerFaceBytes`; null for a face read from a file.
     [[nodiscard]] const std::vector<std::uint8_t>* faceBytes(const std::string& path) const;
 
-    // Backend hooks. `path` is a registered face's file, `size` already clamped. Each returns false
-    // when the file cannot be opened or is not a font; the caller logs and falls back.
+    /// Backend hooks. `path` is a registered face's file, `size` already clamped. Each returns false
+    /// when the file cannot be opened or is not a font; the caller logs and falls back.
     virtual bool doMetrics(const std::string& path, int size, bool bold, FontMetrics& out) = 0;
     virtual bool doMeasure(const std::string& path, int size, bool bold, std::string_view utf8,
                            int& width) = 0;

@@ -13,12 +13,12 @@ class Hmac {
 public:
     virtual ~Hmac() = default;
 
-    // HMAC-SHA256 of `message` under `key`, both taken as raw bytes (UTF-8 texts as they are).
-    // Returns the 32 raw digest bytes.
+    /// HMAC-SHA256 of `message` under `key`, both taken as raw bytes (UTF-8 texts as they are).
+    /// Returns the 32 raw digest bytes.
     [[nodiscard]] virtual std::string sha256(std::string_view key, std::string_view message) const = 0;
 };
 
-// Standard Base64 (RFC 4648 alphabet, '=' padding, no line breaks).
+/// Standard Base64 (RFC 4648 alphabet, '=' padding, no line breaks).
 [[nodiscard]] inline std::string base64Encode(std::string_view bytes) {
     static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
@@ -45,8 +45,8 @@ public:
     return out;
 }
 
-// Base64 of HMAC-SHA256(key, message): the form the backend handshake and the analytics
-// signature use.
+/// Base64 of HMAC-SHA256(key, message): the form the backend handshake and the analytics
+/// signature use.
 [[nodiscard]] inline std::string hmacSha256Base64(const Hmac& hmac, std::string_view key,
                                                   std::string_view message) {
     return base64Encode(hmac.sha256(key, message));

@@ -53,59 +53,59 @@ public:
     [[nodiscard]] PageBridge& bridge() { return *bridge_; }
     [[nodiscard]] Lifecycle& lifecycle() { return lifecycle_; }
     [[nodiscard]] const Hmac& hmac() const { return *hmac_; }
-    // The fonts by face name (the game's two faces registered); null only in a backend without text.
+    /// The fonts by face name (the game's two faces registered); null only in a backend without text.
     [[nodiscard]] const std::shared_ptr<FontEngine>& fonts() const { return fonts_; }
-    // A new secure WebSocket. The host polls it in pump() as long as the caller holds it.
+    /// A new secure WebSocket. The host polls it in pump() as long as the caller holds it.
     [[nodiscard]] std::shared_ptr<WebSocket> createWebSocket();
 
-    // Screen, density, system text, language, full-screen state (updated by the backend).
+    /// Screen, density, system text, language, full-screen state (updated by the backend).
     [[nodiscard]] const DeviceInfo& device() const { return device_; }
-    // The identifier of this installation, made once and kept (see DeviceId.h).
+    /// The identifier of this installation, made once and kept (see DeviceId.h).
     [[nodiscard]] const std::string& deviceId();
 
-    // The folder the program's own data lives in (storage objects, app storage, caches).
+    /// The folder the program's own data lives in (storage objects, app storage, caches).
     [[nodiscard]] const std::filesystem::path& dataFolder() const { return dataFolder_; }
-    // The application folder: relative file addresses are taken against it.
+    /// The application folder: relative file addresses are taken against it.
     [[nodiscard]] const std::filesystem::path& appFolder() const { return appFolder_; }
 
-    // The drawing surface in native pixels (the window's drawable, or the headless frame).
+    /// The drawing surface in native pixels (the window's drawable, or the headless frame).
     [[nodiscard]] int viewWidth() const { return viewWidth_; }
     [[nodiscard]] int viewHeight() const { return viewHeight_; }
 
-    // Frames per second the loop aims at: 60, or 25 while a timeline movie shows. Values are
-    // clamped to 1..240; the change applies from the next frame.
+    /// Frames per second the loop aims at: 60, or 25 while a timeline movie shows. Values are
+    /// clamped to 1..240; the change applies from the next frame.
     [[nodiscard]] int frameRate() const { return frameRate_; }
     void setFrameRate(int fps);
 
-    // Gathers input and delivers every pending completion (see above).
+    /// Gathers input and delivers every pending completion (see above).
     void pump();
 
-    // Input gathered by the last pump(s), oldest first; taking empties the list.
+    /// Input gathered by the last pump(s), oldest first; taking empties the list.
     [[nodiscard]] std::vector<PointerEvent> takePointerEvents() { return std::exchange(pointerEvents_, {}); }
-    // The new view size if it changed since the last call.
+    /// The new view size if it changed since the last call.
     [[nodiscard]] std::optional<std::pair<int, int>> takeResize() {
         return std::exchange(resized_, std::nullopt);
     }
 
-    // The user asked to close the program (window closed, Ctrl+Q). The loop ends the frame, then stops.
+    /// The user asked to close the program (window closed, Ctrl+Q). The loop ends the frame, then stops.
     [[nodiscard]] bool quitRequested() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }
 
-    // Writes every storage object with unsaved changes (called on close and on deactivate).
+    /// Writes every storage object with unsaved changes (called on close and on deactivate).
     void flushStorage();
 
-    // How often reachability is looked at again when nobody asks (ms of the host clock).
+    /// How often reachability is looked at again when nobody asks (ms of the host clock).
     static constexpr std::int64_t kReachabilityPollMs = 2000;
 
 protected:
     Host() = default;
 
-    // The backend's own part of pump(): read its event queue into pointerEvents_, resized_,
-    // lifecycle_ and quitRequested_.
+    /// The backend's own part of pump(): read its event queue into pointerEvents_, resized_,
+    /// lifecycle_ and quitRequested_.
     virtual void pumpInput() = 0;
-    // Backends call this when the surface size changes.
+    /// Backends call this when the surface size changes.
     void setViewSize(int width, int height);
-    // Backends override to make their WebSocket.
+    /// Backends override to make their WebSocket.
     [[nodiscard]] virtual std::shared_ptr<WebSocket> makeWebSocket() = 0;
 
     std::unique_ptr<Clock> clock_;

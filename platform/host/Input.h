@@ -11,12 +11,12 @@ namespace platform::host {
 
 struct PointerEvent {
     enum class Kind {
-        Down,   // a pointer started touching (mouse button pressed)
-        Move,   // a touching pointer moved
-        Up,     // a touching pointer was lifted (mouse button released)
-        Hover,  // the mouse moved with no button held
-        Cancel, // the pointer is gone without a release (window lost focus, touch cancelled)
-        Leave,  // the mouse left the surface
+        Down,   ///< a pointer started touching (mouse button pressed)
+        Move,   ///< a touching pointer moved
+        Up,     ///< a touching pointer was lifted (mouse button released)
+        Hover,  ///< the mouse moved with no button held
+        Cancel, ///< the pointer is gone without a release (window lost focus, touch cancelled)
+        Leave,  ///< the mouse left the surface
     };
     Kind kind = Kind::Move;
     int id = 0;

@@ -34,7 +34,7 @@ public:
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] const std::filesystem::path& file() const { return file_; }
 
-    // The whole record (always a JSON object). Writing through data() marks it changed.
+    /// The whole record (always a JSON object). Writing through data() marks it changed.
     [[nodiscard]] const Object& data() const { return data_; }
     [[nodiscard]] Object& data() {
         dirty_ = true;
@@ -42,15 +42,15 @@ public:
     }
 
     [[nodiscard]] bool contains(const std::string& key) const { return data_.contains(key); }
-    // The value of `key`, or null when absent.
+    /// The value of `key`, or null when absent.
     [[nodiscard]] Object get(const std::string& key) const;
     void set(const std::string& key, Object value);
     void remove(const std::string& key);
-    // Empties the record (the file is replaced at the next flush).
+    /// Empties the record (the file is replaced at the next flush).
     void clear();
 
-    // Writes the record now. Returns false when the write failed (the data stays in memory and
-    // is tried again at the next flush).
+    /// Writes the record now. Returns false when the write failed (the data stays in memory and
+    /// is tried again at the next flush).
     bool flush();
     [[nodiscard]] bool hasUnsavedChanges() const { return dirty_; }
 
@@ -63,17 +63,17 @@ private:
 
 class KeyValueStore {
 public:
-    // `folder` is the user data folder (created when the first object is flushed).
+    /// `folder` is the user data folder (created when the first object is flushed).
     explicit KeyValueStore(std::filesystem::path folder);
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
 
-    // The storage object of that name, loaded on first use; null for an invalid name.
+    /// The storage object of that name, loaded on first use; null for an invalid name.
     [[nodiscard]] std::shared_ptr<StorageObject> object(const std::string& name);
 
-    // Flushes every object with unsaved changes. Returns false when any write failed.
+    /// Flushes every object with unsaved changes. Returns false when any write failed.
     bool flushAll();
 
     [[nodiscard]] static bool isValidName(const std::string& name);

@@ -14,7 +14,7 @@ public:
 
     [[nodiscard]] bool isActive() const { return active_; }
 
-    // Backends call this; a repeated state dispatches nothing.
+    /// Backends call this; a repeated state dispatches nothing.
     void setActive(bool active) {
         if (active == active_) return;
         active_ = active;

@@ -43,13 +43,13 @@ inline const char* levelName(Level level) {
     return "?";
 }
 
-// Receives every message at or above the current level.
+/// Receives every message at or above the current level.
 using Sink = std::function<void(Level level, std::string_view tag, std::string_view message)>;
 
 namespace detail {
 struct State {
     std::atomic<Level> level{Level::Info};
-    std::mutex mutex; // guards sink
+    std::mutex mutex; ///< guards sink
     Sink sink;
 };
 inline State& state() {
@@ -80,8 +80,8 @@ inline bool enabled(Level l) {
     return l != Level::Off && l >= level();
 }
 
-// Replaces the sink; an empty function restores the default (stderr). Returns the previous sink
-// (empty when it was the default), so a test can put it back.
+/// Replaces the sink; an empty function restores the default (stderr). Returns the previous sink
+/// (empty when it was the default), so a test can put it back.
 inline Sink setSink(Sink sink) {
     auto& s = detail::state();
     std::lock_guard lock(s.mutex);
@@ -113,7 +113,7 @@ inline void error(std::string_view tag, std::string_view message) {
     write(Level::Error, tag, message);
 }
 
-// Captures log lines for the life of the object (tests). Restores the previous sink afterwards.
+/// Captures log lines for the life of the object (tests). Restores the previous sink afterwards.
 class Capture {
 public:
     struct Line {
@@ -130,7 +130,7 @@ public:
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
 
-    // Read only while no other thread logs (e.g. after pumping the host on the frame thread).
+    /// Read only while no other thread logs (e.g. after pumping the host on the frame thread).
     const std::vector<Line>& lines() const { return lines_; }
     std::size_t count(Level l) const {
         std::size_t n = 0;

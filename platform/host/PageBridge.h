@@ -21,10 +21,10 @@ public:
     virtual ~PageBridge() = default;
 
     [[nodiscard]] virtual bool isAvailable() const = 0;
-    // Calls the page's function `name`. Its result, or nothing when the bridge is unavailable,
-    // the function is missing or it returned nothing.
+    /// Calls the page's function `name`. Its result, or nothing when the bridge is unavailable,
+    /// the function is missing or it returned nothing.
     virtual std::optional<Object> call(const std::string& name, const std::vector<Object>& args = {}) = 0;
-    // Lets the page call `name` back (on the frame thread). A second registration replaces the first.
+    /// Lets the page call `name` back (on the frame thread). A second registration replaces the first.
     virtual void addCallback(const std::string& name, Callback callback) = 0;
 };
 

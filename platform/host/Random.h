@@ -11,14 +11,14 @@ class Random {
 public:
     virtual ~Random() = default;
 
-    // Uniform in [0, 1).
+    /// Uniform in [0, 1).
     [[nodiscard]] virtual double next() = 0;
 
-    // Uniform integer in [low, high] (both included); low when high < low.
+    /// Uniform integer in [low, high] (both included); low when high < low.
     [[nodiscard]] virtual std::int64_t nextInt(std::int64_t low, std::int64_t high) = 0;
 };
 
-// A Mersenne Twister. Seeded from the system's entropy unless a seed is given.
+/// A Mersenne Twister. Seeded from the system's entropy unless a seed is given.
 class SeededRandom final : public Random {
 public:
     SeededRandom() : engine_(std::random_device{}()) {}

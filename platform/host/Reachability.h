@@ -15,17 +15,17 @@ public:
     static constexpr const char* CHANGE = "networkChange";
 
     [[nodiscard]] virtual bool isConnected() = 0;
-    // Looks now and dispatches CHANGE when the answer differs from the last one seen.
+    /// Looks now and dispatches CHANGE when the answer differs from the last one seen.
     virtual void poll() = 0;
 };
 
-// The answer is set by hand (tests, or a build that has no way to look).
+/// The answer is set by hand (tests, or a build that has no way to look).
 class FixedReachability final : public Reachability {
 public:
     explicit FixedReachability(bool connected = true) : connected_(connected), lastSeen_(connected) {}
 
     [[nodiscard]] bool isConnected() override { return connected_; }
-    // Changes the answer; CHANGE follows at the next poll().
+    /// Changes the answer; CHANGE follows at the next poll().
     void setConnected(bool connected) { connected_ = connected; }
     void poll() override {
         if (connected_ == lastSeen_) return;

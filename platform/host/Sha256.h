@@ -30,11 +30,11 @@ public:
 
     void update(const void* data, std::size_t size);
     void update(std::string_view bytes) { update(bytes.data(), bytes.size()); }
-    // Pads, processes the last block(s) and returns the digest. Call once; reset() to start over.
+    /// Pads, processes the last block(s) and returns the digest. Call once; reset() to start over.
     [[nodiscard]] Digest finish();
     void reset();
 
-    // The digest of `bytes` in one call.
+    /// The digest of `bytes` in one call.
     [[nodiscard]] static Digest of(std::string_view bytes);
 
 private:
@@ -46,7 +46,7 @@ private:
     std::uint64_t length_ = 0; // bytes processed so far
 };
 
-// HMAC-SHA256 on Sha256 (keys longer than a block are hashed first, as RFC 2104 says).
+/// HMAC-SHA256 on Sha256 (keys longer than a block are hashed first, as RFC 2104 says).
 class PortableHmac final : public Hmac {
 public:
     [[nodiscard]] std::string sha256(std::string_view key, std::string_view message) const override;

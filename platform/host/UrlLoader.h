@@ -35,11 +35,11 @@ namespace platform::host {
 
 struct UrlRequest {
     std::string url;
-    // "GET" or "POST" (body sent as is; give a Content-Type header).
+    /// "GET" or "POST" (body sent as is; give a Content-Type header).
     std::string method = "GET";
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    // 0: the loader's default time limit for the whole transfer.
+    /// 0: the loader's default time limit for the whole transfer.
     std::chrono::milliseconds timeout{0};
 
     UrlRequest() = default;
@@ -48,10 +48,10 @@ struct UrlRequest {
 };
 
 enum class LoadError {
-    None,     // loaded: a file, or an HTTP status 200..299
-    Http,     // the server answered with another status (see `status`)
-    Io,       // missing file, bad address, refused connection, time-out, reply too large
-    Security, // certificate not trusted, host name mismatch, TLS failure, refused path
+    None,     ///< loaded: a file, or an HTTP status 200..299
+    Http,     ///< the server answered with another status (see `status`)
+    Io,       ///< missing file, bad address, refused connection, time-out, reply too large
+    Security, ///< certificate not trusted, host name mismatch, TLS failure, refused path
 };
 
 [[nodiscard]] inline const char* loadErrorName(LoadError e) {
@@ -69,25 +69,25 @@ enum class LoadError {
 }
 
 struct UrlResponse {
-    std::string url; // as requested
-    int status = 0;  // HTTP status; 200 for a file that was read; 0 when there was no reply
+    std::string url; ///< as requested
+    int status = 0;  ///< HTTP status; 200 for a file that was read; 0 when there was no reply
     LoadError error = LoadError::None;
-    std::string errorText; // why, for logs (never holds request headers or bodies)
+    std::string errorText; ///< why, for logs (never holds request headers or bodies)
     std::string contentType;
     std::vector<std::uint8_t> body;
 
     [[nodiscard]] bool ok() const { return error == LoadError::None; }
-    // The body as a text (UTF-8 is not checked).
+    /// The body as a text (UTF-8 is not checked).
     [[nodiscard]] std::string text() const { return std::string(body.begin(), body.end()); }
 };
 
-// Names one load; copies name the same load. cancel() drops its completion (and stops the
-// transfer when it can). Destroying the handle does NOT cancel.
+/// Names one load; copies name the same load. cancel() drops its completion (and stops the
+/// transfer when it can). Destroying the handle does NOT cancel.
 class LoadHandle {
 public:
     struct State {
         std::atomic<bool> cancelled{false};
-        std::atomic<bool> finished{false}; // the completion ran, or was dropped
+        std::atomic<bool> finished{false}; ///< the completion ran, or was dropped
     };
 
     LoadHandle() = default;
@@ -96,7 +96,7 @@ public:
     void cancel() {
         if (state_) state_->cancelled = true;
     }
-    // True until the completion has run or been dropped.
+    /// True until the completion has run or been dropped.
     [[nodiscard]] bool pending() const { return state_ && !state_->finished && !state_->cancelled; }
     [[nodiscard]] bool valid() const { return state_ != nullptr; }
 
@@ -114,11 +114,11 @@ public:
     /// has expired. A load that belongs to nobody says so with `events::Owner::none()`.
     virtual LoadHandle load(UrlRequest request, const events::Owner& owner, Completion done) = 0;
 
-    // Runs the completions that are ready, on the calling thread. Never blocks. A completion
-    // may start new loads (they complete in a later pump).
+    /// Runs the completions that are ready, on the calling thread. Never blocks. A completion
+    /// may start new loads (they complete in a later pump).
     virtual void pump() = 0;
 
-    // Loads started and not yet delivered or dropped.
+    /// Loads started and not yet delivered or dropped.
     [[nodiscard]] virtual std::size_t pendingCount() const = 0;
 };
 

@@ -35,11 +35,11 @@ enum class SymbolType { Picture, Text, Shape, Clip };
 /// What an instance shows: a library entry or an instance's inline content.
 struct Symbol {
     SymbolType type = SymbolType::Picture;
-    // Picture: a constant of the class (kind texture, bitmap or atlas); for an atlas, `region`
-    // names the SubTexture.
+    /// Picture: a constant of the class (kind texture, bitmap or atlas); for an atlas, `region`
+    /// names the SubTexture.
     std::string texture;
     std::string region;
-    // Text: initial text and its look.
+    /// Text: initial text and its look.
     std::string text;
     std::string font;
     double fontSize = 24;
@@ -47,9 +47,9 @@ struct Symbol {
     double width = 0, height = 0; ///< text box or shape size
     std::string align = "left";   ///< "left", "center" or "right"
     bool bold = false;
-    // Shape: a filled rectangle of width x height, `color` at `fillAlpha`.
+    /// Shape: a filled rectangle of width x height, `color` at `fillAlpha`.
     double fillAlpha = 1;
-    // Clip: its own timeline.
+    /// Clip: its own timeline.
     std::shared_ptr<const Timeline> timeline;
 };
 

@@ -143,7 +143,7 @@ public:
 
     void dispose() override;
 
-    struct Resources; // shared by a movie and its nested clips
+    struct Resources; ///< shared by a movie and its nested clips
     TimelineMovie(std::shared_ptr<Resources> resources, const Timeline* timeline);
 
 private:

@@ -31,14 +31,14 @@
 namespace platform::sdk {
 
 struct AnalyticsSettings {
-    std::string endpoint; // https:// address of the collector
+    std::string endpoint; ///< https:// address of the collector
     std::int64_t flushIntervalMs = 7000;
     std::size_t maxBatch = 100;
     std::size_t maxQueued = 2000;
 };
 
-// Reads {"endpoint", "flushIntervalMs"?, "maxBatch"?, "maxQueued"?}; std::invalid_argument when
-// unusable.
+/// Reads {"endpoint", "flushIntervalMs"?, "maxBatch"?, "maxQueued"?}; std::invalid_argument when
+/// unusable.
 [[nodiscard]] AnalyticsSettings analyticsSettingsFromObject(const Object& settings);
 
 class AnalyticsClient : public events::Trackable {
@@ -50,25 +50,25 @@ public:
     AnalyticsClient(const AnalyticsClient&) = delete;
     AnalyticsClient& operator=(const AnalyticsClient&) = delete;
 
-    // Starts (or restarts, e.g. once the player is known) the client. `secretKey` is 40 hex
-    // digits and `gameKey` 32 (std::invalid_argument otherwise). Without a user id the device id
-    // stands in; without a session id a random one is made. Events stored before a restart keep
-    // the identity they were made with.
+    /// Starts (or restarts, e.g. once the player is known) the client. `secretKey` is 40 hex
+    /// digits and `gameKey` 32 (std::invalid_argument otherwise). Without a user id the device id
+    /// stands in; without a session id a random one is made. Events stored before a restart keep
+    /// the identity they were made with.
     void init(const std::string& secretKey, const std::string& gameKey, const std::string& build,
               std::optional<std::string> sessionId, std::optional<std::string> userId,
               const std::string& deviceId);
 
     [[nodiscard]] bool isReady() const { return ready_; }
 
-    // Stored for the next batch; ignored (with a warning) before init(). A design event's
-    // `currency` (what its value counts, e.g. "coins") is sent as the event's "currency" field.
+    /// Stored for the next batch; ignored (with a warning) before init(). A design event's
+    /// `currency` (what its value counts, e.g. "coins") is sent as the event's "currency" field.
     void addDesignEvent(const std::string& eventId, double value,
                         const std::optional<std::string>& currency = std::nullopt);
     void addErrorEvent(const std::string& message, const std::string& severity);
 
-    // Sends a batch when the flush interval has passed. Call once per frame.
+    /// Sends a batch when the flush interval has passed. Call once per frame.
     void update();
-    // Sends a batch now (when one is not already in flight).
+    /// Sends a batch now (when one is not already in flight).
     void flush();
 
     [[nodiscard]] std::size_t queuedCount() const { return queue_.size(); }

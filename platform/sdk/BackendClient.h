@@ -48,23 +48,23 @@
 namespace platform::sdk {
 
 struct BackendSettings {
-    // "wss://host[:port][/prefix]"; the client connects to <endpoint>/ws/<apiKey>.
+    /// "wss://host[:port][/prefix]"; the client connects to <endpoint>/ws/<apiKey>.
     std::string endpoint;
-    std::string apiKey;                      // 12 characters [0-9a-z]
-    std::string secret;                      // 32 characters [A-Za-z0-9]; proves the application, never sent
-    std::string trustStoreFile;              // PEM file of trusted CAs; empty: the system's store
-    std::int64_t openTimeoutMs = 5000;       // WebSocket opening
-    std::int64_t handshakeTimeoutMs = 10000; // from open to available
+    std::string apiKey;                ///< 12 characters [0-9a-z]
+    std::string secret;                ///< 32 characters [A-Za-z0-9]; proves the application, never sent
+    std::string trustStoreFile;        ///< PEM file of trusted CAs; empty: the system's store
+    std::int64_t openTimeoutMs = 5000; ///< WebSocket opening
+    std::int64_t handshakeTimeoutMs = 10000; ///< from open to available
     std::int64_t pingIntervalMs = 30000;
-    std::int64_t reconnectMinMs = 1000;  // first delay after a failure; doubles each time...
-    std::int64_t reconnectMaxMs = 15000; // ...up to this
-    std::int64_t replyTimeoutMs = 60000; // 0: requests wait for their reply for ever
-    std::size_t maxQueued = 256;         // requests waiting for a connection
+    std::int64_t reconnectMinMs = 1000;  ///< first delay after a failure; doubles each time...
+    std::int64_t reconnectMaxMs = 15000; ///< ...up to this
+    std::int64_t replyTimeoutMs = 60000; ///< 0: requests wait for their reply for ever
+    std::size_t maxQueued = 256;         ///< requests waiting for a connection
 };
 
-// Reads the settings object {"endpoint", "apiKey", "secret", "trustStore", and optionally the
-// timing fields by the names above}. Throws std::invalid_argument naming the bad field (never
-// its value).
+/// Reads the settings object {"endpoint", "apiKey", "secret", "trustStore", and optionally the
+/// timing fields by the names above}. Throws std::invalid_argument naming the bad field (never
+/// its value).
 [[nodiscard]] BackendSettings backendSettingsFromObject(const Object& settings);
 
 class BackendClient : public events::Trackable {
@@ -82,30 +82,30 @@ public:
     BackendClient(const BackendClient&) = delete;
     BackendClient& operator=(const BackendClient&) = delete;
 
-    // Checks the settings (std::invalid_argument when unusable) and starts connecting. The
-    // handler is called with true at every connection and with false at every loss or failed
-    // attempt. A second init() is refused with std::logic_error.
+    /// Checks the settings (std::invalid_argument when unusable) and starts connecting. The
+    /// handler is called with true at every connection and with false at every loss or failed
+    /// attempt. A second init() is refused with std::logic_error.
     void init(BackendSettings settings, AvailabilityHandler onAvailability);
 
     void setMessageHandler(MessageHandler handler) { onMessage_ = std::move(handler); }
 
-    // Sends `request` (a JSON object with "@class") and returns the requestId given to it. The
-    // callback, when given, receives the reply, or an error reply when the connection drops,
-    // the reply does not come in time, or the request cannot be sent (not an object, queue
-    // full). Callbacks never run inside send().
+    /// Sends `request` (a JSON object with "@class") and returns the requestId given to it. The
+    /// callback, when given, receives the reply, or an error reply when the connection drops,
+    /// the reply does not come in time, or the request cannot be sent (not an object, queue
+    /// full). Callbacks never run inside send().
     std::string send(Object request, ReplyCallback onReply = {});
 
-    // Runs the timers (pings, handshake and reply time limits, reconnection) and delivers
-    // deferred callbacks. Call once per frame, after the host pumped the socket.
+    /// Runs the timers (pings, handshake and reply time limits, reconnection) and delivers
+    /// deferred callbacks. Call once per frame, after the host pumped the socket.
     void update();
 
     [[nodiscard]] bool isAvailable() const { return state_ == State::Available; }
     [[nodiscard]] State state() const { return state_; }
     [[nodiscard]] std::size_t pendingCount() const { return pending_.size(); }
     [[nodiscard]] std::size_t queuedCount() const { return queue_.size(); }
-    // Consecutive failed attempts since the last availability.
+    /// Consecutive failed attempts since the last availability.
     [[nodiscard]] int failureCount() const { return failures_; }
-    // When the next attempt starts (monotonic ms), while WaitingToReconnect.
+    /// When the next attempt starts (monotonic ms), while WaitingToReconnect.
     [[nodiscard]] std::int64_t reconnectAtMs() const { return reconnectAt_; }
     [[nodiscard]] const std::string& sessionId() const { return sessionId_; }
     [[nodiscard]] bool hasAuthToken() const { return !authToken_.empty(); }

@@ -14,8 +14,7 @@ namespace game::demos::painting {
 
 /// A texture of straight RGBA pixels filled by `shade(x, y) -> (rgb, alpha 0..1)`, called at each
 /// pixel's centre.
-template <class Shade>
-std::shared_ptr<platform::display::Texture> paint(int w, int h, Shade shade) {
+template <class Shade> std::shared_ptr<platform::display::Texture> paint(int w, int h, Shade shade) {
     std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {

@@ -26,7 +26,7 @@ public:
     PlatformDemo(const PlatformDemo&) = delete;
     PlatformDemo& operator=(const PlatformDemo&) = delete;
 
-    // Taps on the button so far.
+    /// Taps on the button so far.
     [[nodiscard]] int taps() const { return taps_; }
 
 private:

@@ -11,7 +11,7 @@
 
 namespace test_support {
 
-// A tween target with a few properties, as a display object has.
+/// A tween target with a few properties, as a display object has.
 struct Box : platform::events::Trackable {
     double x = 0;
     double y = 0;
@@ -24,10 +24,10 @@ inline const platform::animation::Property<Box> X{&Box::x};
 inline const platform::animation::Property<Box> Y{&Box::y};
 inline const platform::animation::Property<Box> ALPHA{&Box::getAlpha, &Box::setAlpha};
 
-// Something a callback belongs to.
+/// Something a callback belongs to.
 struct Owner : platform::events::Trackable {};
 
-// An animatable that counts its advances and can run code in them.
+/// An animatable that counts its advances and can run code in them.
 struct Counter : platform::animation::Animatable {
     int calls = 0;
     double total = 0;
@@ -39,7 +39,7 @@ struct Counter : platform::animation::Animatable {
     }
 };
 
-// An animatable dispatcher that asks to leave after a number of advances, like a finished clip.
+/// An animatable dispatcher that asks to leave after a number of advances, like a finished clip.
 class Clip : public platform::animation::Animatable, public platform::events::EventDispatcher {
 public:
     explicit Clip(int advancesBeforeLeaving) : left_(advancesBeforeLeaving) {}

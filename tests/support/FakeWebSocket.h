@@ -34,7 +34,7 @@ public:
     [[nodiscard]] State state() const override { return state_; }
     void poll() override {}
 
-    // The server's side.
+    /// The server's side.
     void serverAccepts() {
         state_ = State::Open;
         if (auto cb = callbacks_.onOpen) cb();

@@ -30,8 +30,8 @@ inline Object readJson(const fs::path& path) {
     return Object::parse(in);
 }
 
-// Certificates and settings as the development set-up makes them, in a folder of their own.
-// `san` overrides the server certificate's names (to test host-name checks).
+/// Certificates and settings as the development set-up makes them, in a folder of their own.
+/// `san` overrides the server certificate's names (to test host-name checks).
 class DevCerts {
 public:
     explicit DevCerts(const std::string& san = "") {
@@ -47,8 +47,8 @@ public:
     [[nodiscard]] fs::path contentDir() const { return dir() / "content"; }
     [[nodiscard]] Object gameSettings() const { return readJson(dir() / "game-settings.json"); }
 
-    // The local backend's settings from the generated file, made fit for a test: free ports,
-    // a private in-memory database, control on, a fixed random seed.
+    /// The local backend's settings from the generated file, made fit for a test: free ports,
+    /// a private in-memory database, control on, a fixed random seed.
     [[nodiscard]] localbackend::LocalBackendSettings serverSettings() const {
         auto settings = localbackend::loadSettings((dir() / "localbackend.json").string());
         settings.backendPort = settings.contentPort = settings.analyticsPort = settings.controlPort = 0;
@@ -62,13 +62,13 @@ private:
     TempFolder dir_;
 };
 
-// Made once per test program: the openssl runs take a moment.
+/// Made once per test program: the openssl runs take a moment.
 inline const DevCerts& sharedCerts() {
     static DevCerts certs;
     return certs;
 }
 
-// Polls `step` until `done` holds or `limit` passes; true when done.
+/// Polls `step` until `done` holds or `limit` passes; true when done.
 inline bool pollUntil(const std::function<void()>& step, const std::function<bool()>& done,
                       std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -80,7 +80,7 @@ inline bool pollUntil(const std::function<void()>& step, const std::function<boo
     }
 }
 
-// A local backend serving in-process on free loopback ports.
+/// A local backend serving in-process on free loopback ports.
 class RunningBackend {
 public:
     explicit RunningBackend(localbackend::LocalBackendSettings settings)
@@ -96,7 +96,7 @@ public:
     }
     Object control(Object command) { return server_->control(command); }
 
-    // The requests the server received since `since` (log indices).
+    /// The requests the server received since `since` (log indices).
     Object requests(std::uint64_t since = 0) {
         return control(Object{{"command", "requestLog"}, {"since", since}})["entries"];
     }

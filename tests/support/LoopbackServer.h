@@ -30,7 +30,7 @@ struct TestCertificate {
     std::string keyPem;
 };
 
-// A throwaway self-signed certificate (EC P-256, valid for an hour) naming `ip` as its address.
+/// A throwaway self-signed certificate (EC P-256, valid for an hour) naming `ip` as its address.
 inline TestCertificate makeSelfSignedCertificate(const std::string& ip = "127.0.0.1") {
     EVP_PKEY* key = EVP_EC_gen("P-256");
     X509* cert = X509_new();
@@ -78,18 +78,18 @@ public:
     struct Request {
         std::string method;
         std::string path;
-        std::string headers; // raw header block
+        std::string headers; ///< raw header block
         std::string body;
     };
     struct Reply {
         int status = 200;
         std::string body;
         std::string contentType = "text/plain";
-        std::vector<std::string> headers; // extra "Name: value" lines
+        std::vector<std::string> headers; ///< extra "Name: value" lines
     };
     using Handler = std::function<Reply(const Request&)>;
 
-    // Plain HTTP when `certificate` is null.
+    /// Plain HTTP when `certificate` is null.
     explicit LoopbackServer(Handler handler, const TestCertificate* certificate = nullptr)
         : handler_(std::move(handler)) {
         if (certificate) {
@@ -133,7 +133,7 @@ public:
     [[nodiscard]] std::string url(const std::string& path) const {
         return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
     }
-    // Requests answered (TLS handshakes that failed are not requests).
+    /// Requests answered (TLS handshakes that failed are not requests).
     [[nodiscard]] int requestCount() const { return requests_; }
 
 private:

@@ -33,7 +33,7 @@ struct Box {
 
 enum class Align { Left, Center, Right };
 
-// A small palette of saturated game colours.
+/// A small palette of saturated game colours.
 inline const Color RED = Color::hex(0xD8423A);
 inline const Color ORANGE = Color::hex(0xF08A24);
 inline const Color YELLOW = Color::hex(0xF5C518);

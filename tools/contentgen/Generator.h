@@ -74,13 +74,13 @@ private:
 /// Writes everything. Throws std::runtime_error on a fault (the program reports it and fails).
 void generateAll(Output& out);
 
-// The parts, each writing its own files (called by generateAll, and by tests).
-void writeDocuments(Output& out);    // configuration, translations, minimum version, settings
-void writeEmbedded(Output& out);     // EmbeddedAssets and the start-up pictures
-void writeThemeAtlases(Output& out); // the extra UI and gameplay extension atlases
-void writeSounds(Output& out);       // the game sounds movie and the music
-void writeLevels(Output& out);       // level movies, level folders, chapter pictures, cinematics
-void writeCards(Output& out);        // card pictures and the card-pack movies of the shop
+/// The parts, each writing its own files (called by generateAll, and by tests).
+void writeDocuments(Output& out);    ///< configuration, translations, minimum version, settings
+void writeEmbedded(Output& out);     ///< EmbeddedAssets and the start-up pictures
+void writeThemeAtlases(Output& out); ///< the extra UI and gameplay extension atlases
+void writeSounds(Output& out);       ///< the game sounds movie and the music
+void writeLevels(Output& out);       ///< level movies, level folders, chapter pictures, cinematics
+void writeCards(Output& out);        ///< card pictures and the card-pack movies of the shop
 
 /// The booster cards' short codes.
 [[nodiscard]] const std::vector<std::string>& boosterCodes();

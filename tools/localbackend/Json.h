@@ -36,20 +36,20 @@ ParseResult parseUntrusted(std::string_view text, const ParseLimits& limits = {}
 std::optional<std::int64_t> integerField(const Object& o, const char* key, std::int64_t low,
                                          std::int64_t high);
 
-// ISO 8601 UTC with milliseconds and a final Z: "2024-05-01T10:20:30.123Z".
+/// ISO 8601 UTC with milliseconds and a final Z: "2024-05-01T10:20:30.123Z".
 std::string isoTime(std::int64_t epochMs);
-// The UTC calendar day of an instant: "2024-05-01".
+/// The UTC calendar day of an instant: "2024-05-01".
 std::string utcDay(std::int64_t epochMs);
-// Milliseconds from `epochMs` to the next UTC midnight.
+/// Milliseconds from `epochMs` to the next UTC midnight.
 std::int64_t msToNextUtcDay(std::int64_t epochMs);
 
-// Random bytes from the system's cryptographic generator, as lower-case hex (2 chars a byte).
+/// Random bytes from the system's cryptographic generator, as lower-case hex (2 chars a byte).
 std::string randomHex(std::size_t bytes);
 
-// Field readers that accept only the expected JSON type.
+/// Field readers that accept only the expected JSON type.
 std::optional<std::string> stringField(const Object& o, const char* key);
 std::optional<double> numberField(const Object& o, const char* key);
-// A text made only of [A-Za-z0-9_.-], 1..maxLength long (codes, ids, tutorial names).
+/// A text made only of [A-Za-z0-9_.-], 1..maxLength long (codes, ids, tutorial names).
 bool isToken(const std::string& text, std::size_t maxLength = 64);
 std::optional<std::string> tokenField(const Object& o, const char* key, std::size_t maxLength = 64);
 

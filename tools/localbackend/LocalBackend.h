@@ -22,20 +22,20 @@ namespace localbackend {
 
 struct LocalBackendSettings {
     std::string bindAddress = "127.0.0.1"; // must be a loopback address
-    std::uint16_t backendPort = 0;         // 0: any free port (see ports())
+    std::uint16_t backendPort = 0;         ///< 0: any free port (see ports())
     std::uint16_t contentPort = 0;
     std::uint16_t analyticsPort = 0;
     std::uint16_t controlPort = 0;
-    std::string certificateFile; // PEM chain of the server certificate
-    std::string privateKeyFile;  // PEM key
-    std::string contentDir;      // served over HTTPS; empty: no content server
-    std::string apiKey;          // 12 characters; the WebSocket path is /ws/<apiKey>
-    std::string secret;          // 32 characters; the connect handshake's HMAC key
-    std::string analyticsSecret; // signs analytics batches; empty: signatures not checked
+    std::string certificateFile; ///< PEM chain of the server certificate
+    std::string privateKeyFile;  ///< PEM key
+    std::string contentDir;      ///< served over HTTPS; empty: no content server
+    std::string apiKey;          ///< 12 characters; the WebSocket path is /ws/<apiKey>
+    std::string secret;          ///< 32 characters; the connect handshake's HMAC key
+    std::string analyticsSecret; ///< signs analytics batches; empty: signatures not checked
     std::string database = ":memory:";
-    Object seed;                  // the seed document (seed.json)
-    bool control = false;         // the test control interface
-    std::uint32_t randomSeed = 0; // 0: seeded from the system
+    Object seed;                  ///< the seed document (seed.json)
+    bool control = false;         ///< the test control interface
+    std::uint32_t randomSeed = 0; ///< 0: seeded from the system
     /// Connections (WebSocket and HTTPS) served at once; more are closed as they arrive.
     std::size_t maxConnections = 1024;
     /// A WebSocket that has not proved the application's secret by then is closed.
@@ -44,9 +44,9 @@ struct LocalBackendSettings {
     std::size_t analyticsEventsPerKeyPerMinute = 2000;
 };
 
-// Reads a settings file. Relative paths in it are taken from the file's folder; "seedFile" names
-// the seed document. Throws std::runtime_error with a clear message on any problem (never
-// printing the key or the secret).
+/// Reads a settings file. Relative paths in it are taken from the file's folder; "seedFile" names
+/// the seed document. Throws std::runtime_error with a clear message on any problem (never
+/// printing the key or the secret).
 LocalBackendSettings loadSettings(const std::string& path);
 
 class LocalBackend {
@@ -58,25 +58,25 @@ public:
         std::uint16_t control = 0;
     };
 
-    // Checks the settings and opens the database; throws std::runtime_error when they are unusable.
+    /// Checks the settings and opens the database; throws std::runtime_error when they are unusable.
     explicit LocalBackend(LocalBackendSettings settings);
-    ~LocalBackend(); // stops
+    ~LocalBackend(); ///< stops
 
     LocalBackend(const LocalBackend&) = delete;
     LocalBackend& operator=(const LocalBackend&) = delete;
 
-    // Binds every listener (so ports() is known when it returns) and serves on a thread of its own.
+    /// Binds every listener (so ports() is known when it returns) and serves on a thread of its own.
     void start();
-    // Binds and serves on the calling thread until stop() or SIGINT/SIGTERM.
+    /// Binds and serves on the calling thread until stop() or SIGINT/SIGTERM.
     void run();
-    // Stops serving and joins the thread. Safe to call twice.
+    /// Stops serving and joins the thread. Safe to call twice.
     void stop();
 
     [[nodiscard]] Ports ports() const;
 
-    // One command of the control interface, from any thread: {"command": name, ...arguments}.
-    // Returns the command's result; {"error": text} for an unknown or malformed command.
-    // Throws std::logic_error when the settings did not turn control on.
+    /// One command of the control interface, from any thread: {"command": name, ...arguments}.
+    /// Returns the command's result; {"error": text} for an unknown or malformed command.
+    /// Throws std::logic_error when the settings did not turn control on.
     Object control(const Object& command);
 
     class Impl;

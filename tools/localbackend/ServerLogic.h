@@ -24,32 +24,32 @@ class ServerLogic {
 public:
     struct Session {
         std::string sessionId;
-        std::optional<std::string> playerId; // bound by a login or a token
+        std::optional<std::string> playerId; ///< bound by a login or a token
     };
     struct Push {
         std::string playerId;
-        Object message; // "@class" ends in "Message"; never a requestId
+        Object message; ///< "@class" ends in "Message"; never a requestId
     };
     struct Result {
         Object reply;
         std::vector<Push> pushes;
     };
 
-    // `seed` is the seed document (see seed.json); malformed seed data throws std::runtime_error.
-    // `contentOrigin` ("https://127.0.0.1:port") prefixes relative picture addresses in replies.
-    // `store` is a borrowed reference: it must outlive the logic.
+    /// `seed` is the seed document (see seed.json); malformed seed data throws std::runtime_error.
+    /// `contentOrigin` ("https://127.0.0.1:port") prefixes relative picture addresses in replies.
+    /// `store` is a borrowed reference: it must outlive the logic.
     ServerLogic(Store& store, Object seed, std::function<std::int64_t()> clock, std::string contentOrigin,
                 std::uint32_t randomSeed);
 
-    // Answers one request. Never throws: malformed or refused requests get an "error" reply.
+    /// Answers one request. Never throws: malformed or refused requests get an "error" reply.
     Result handle(Session& session, const Object& request);
 
-    // The player a login token belongs to.
+    /// The player a login token belongs to.
     [[nodiscard]] std::optional<std::string> playerForToken(const std::string& token);
 
-    // Test control.
+    /// Test control.
     void setPromotions(Object promotions);
-    // Sets currencies ("currency1".."currency5"), owned goods ("virtualGoods") or "segments".
+    /// Sets currencies ("currency1".."currency5"), owned goods ("virtualGoods") or "segments".
     bool setAccount(const std::string& playerId, const Object& fields);
     [[nodiscard]] Object accountDetails(const std::string& playerId);
 

@@ -27,7 +27,7 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    // Binds by position, from 1. Returns *this so that calls chain.
+    /// Binds by position, from 1. Returns *this so that calls chain.
     Statement& bind(int index, std::int64_t value);
     Statement& bind(int index, int value) { return bind(index, std::int64_t(value)); }
     Statement& bind(int index, double value);
@@ -39,9 +39,9 @@ public:
         return value ? bind(index, *value) : bindNull(index);
     }
 
-    // Runs one step: true while a row is available.
+    /// Runs one step: true while a row is available.
     bool step();
-    // Runs to completion (for statements without rows).
+    /// Runs to completion (for statements without rows).
     void run();
     void reset();
 
@@ -56,15 +56,15 @@ private:
 
 class Database {
 public:
-    // Opens (creating) the file; ":memory:" for a private in-memory database.
+    /// Opens (creating) the file; ":memory:" for a private in-memory database.
     explicit Database(const std::string& path);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Runs SQL without parameters (schema set-up).
+    /// Runs SQL without parameters (schema set-up).
     void execute(const std::string& sql);
-    // The cached statement for `sql`, reset and with its bindings cleared.
+    /// The cached statement for `sql`, reset and with its bindings cleared.
     Statement& prepare(const std::string& sql);
     [[nodiscard]] int changes() const;
 
@@ -72,7 +72,7 @@ public:
     public:
         /// Begins on `db`, a borrowed reference that must outlive the transaction.
         explicit Transaction(Database& db);
-        ~Transaction(); // rolls back unless committed
+        ~Transaction(); ///< rolls back unless committed
         void commit();
 
     private:

@@ -22,18 +22,18 @@ struct Player {
     std::optional<std::string> deviceId;
     std::optional<std::string> socialId;
     std::string displayName;
-    std::array<std::int64_t, 5> currency{}; // currency1 (energy) .. currency5 (credits)
-    std::int64_t energyUpdatedAt = 0;       // ms; energy regeneration is counted from here
+    std::array<std::int64_t, 5> currency{}; ///< currency1 (energy) .. currency5 (credits)
+    std::int64_t energyUpdatedAt = 0;       ///< ms; energy regeneration is counted from here
     Object location = Object::object();
     Object segments = Object::object();
-    Object energySent = Object::object();       // social id -> ISO time
-    Object challengeResults = Object::object(); // opponent id -> {win, loose}
+    Object energySent = Object::object();       ///< social id -> ISO time
+    Object challengeResults = Object::object(); ///< opponent id -> {win, loose}
     std::optional<std::string> lastChallengeTime;
     std::int64_t lastChallengeMs = 0;
     std::string email, gender, locale;
-    std::optional<std::string> dailyLastDay; // UTC day of the last daily bonus
+    std::optional<std::string> dailyLastDay; ///< UTC day of the last daily bonus
     int dailyInARow = -1;
-    int levelRewarded = 0; // highest experience level whose reward was paid
+    int levelRewarded = 0; ///< highest experience level whose reward was paid
     std::optional<std::string> videoDay;
     int videoCount = 0;
 };
@@ -42,7 +42,7 @@ struct Challenge {
     std::string id;
     std::string challengerId;
     std::string challengedId;
-    std::string state; // ISSUED, RUNNING, COMPLETE, DECLINED
+    std::string state; ///< ISSUED, RUNNING, COMPLETE, DECLINED
     std::string levelId;
     std::int64_t createdMs = 0;
     std::int64_t endMs = 0;
@@ -56,7 +56,7 @@ struct EnergyMessage {
     std::string id;
     std::string toPlayer;
     std::string fromPlayer;
-    std::string kind; // "ask" or "gift"
+    std::string kind; ///< "ask" or "gift"
     std::string text;
     std::int64_t createdMs = 0;
 };
@@ -73,26 +73,26 @@ public:
 
     Database& database() { return db_; }
 
-    // Accounts.
+    /// Accounts.
     [[nodiscard]] std::optional<Player> player(const std::string& id);
     [[nodiscard]] std::optional<std::string> playerIdByDevice(const std::string& deviceId);
     [[nodiscard]] std::optional<std::string> playerIdBySocial(const std::string& socialId);
-    // Creates the account unless one with that id exists; returns false when it existed.
+    /// Creates the account unless one with that id exists; returns false when it existed.
     bool insertPlayer(const Player& p);
     void savePlayer(const Player& p);
     [[nodiscard]] std::vector<std::string> playerIds();
 
-    // Login tokens (one per login); a token counts only when issued after `issuedAfterMs`.
+    /// Login tokens (one per login); a token counts only when issued after `issuedAfterMs`.
     void addToken(const std::string& token, const std::string& playerId, std::int64_t nowMs);
     [[nodiscard]] std::optional<std::string> playerIdByToken(const std::string& token,
                                                              std::int64_t issuedAfterMs);
 
-    // Owned goods.
+    /// Owned goods.
     [[nodiscard]] std::map<std::string, std::int64_t> goods(const std::string& playerId);
     [[nodiscard]] std::int64_t goodCount(const std::string& playerId, const std::string& code);
     void addGood(const std::string& playerId, const std::string& code, std::int64_t delta);
 
-    // Progress: kind is levelsScore, sharedLevels, tutorials or specialObjectsFound.
+    /// Progress: kind is levelsScore, sharedLevels, tutorials or specialObjectsFound.
     [[nodiscard]] std::map<std::string, double> gameState(const std::string& playerId,
                                                           const std::string& kind);
     void setGameState(const std::string& playerId, const std::string& kind, const std::string& key,
@@ -101,32 +101,32 @@ public:
     [[nodiscard]] std::optional<double> gameStateValue(const std::string& playerId, const std::string& kind,
                                                        const std::string& key);
 
-    // A level's reward goods granted once each.
+    /// A level's reward goods granted once each.
     bool markLevelReward(const std::string& playerId, const std::string& levelId, const std::string& code);
 
-    // Leaderboards, one per level id.
+    /// Leaderboards, one per level id.
     void setLeaderboardScore(const std::string& levelId, const std::string& playerId, double score,
                              const std::string& picture, std::int64_t nowMs);
     [[nodiscard]] std::vector<LeaderboardRow> leaderboard(const std::string& levelId);
 
-    // Challenges.
+    /// Challenges.
     void insertChallenge(const Challenge& c);
     void saveChallenge(const Challenge& c);
     [[nodiscard]] std::optional<Challenge> challenge(const std::string& id);
     [[nodiscard]] std::vector<Challenge> challengesOf(const std::string& playerId);
 
-    // Energy messages.
+    /// Energy messages.
     void insertMessage(const EnergyMessage& m);
     [[nodiscard]] std::optional<EnergyMessage> message(const std::string& id);
     [[nodiscard]] std::vector<EnergyMessage> messagesTo(const std::string& playerId);
     void deleteMessage(const std::string& id);
 
-    // Scoops and promotion codes, each once per player.
+    /// Scoops and promotion codes, each once per player.
     [[nodiscard]] bool scoopCompleted(const std::string& playerId, const std::string& scoopId);
     void completeScoop(const std::string& playerId, const std::string& scoopId, std::int64_t nowMs);
     bool usePromoCode(const std::string& playerId, const std::string& code);
 
-    // What the analytics sink received.
+    /// What the analytics sink received.
     void addAnalyticsBatch(const std::string& body, std::int64_t nowMs);
     [[nodiscard]] std::vector<std::string> analyticsBatches();
 

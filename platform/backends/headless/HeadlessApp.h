@@ -26,13 +26,13 @@ namespace platform::backends::headless {
 struct HeadlessAppOptions {
     HeadlessHostOptions host;
     backends::AppRunnerOptions runner;
-    // Render every frame (faithful); false renders only in screenshot(), for long fast runs.
+    /// Render every frame (faithful); false renders only in screenshot(), for long fast runs.
     bool renderEveryFrame = true;
 };
 
 class HeadlessApp {
 public:
-    // Null (reason in *error, logged) when no offscreen GL context can be made.
+    /// Null (reason in *error, logged) when no offscreen GL context can be made.
     [[nodiscard]] static std::unique_ptr<HeadlessApp> create(HeadlessAppOptions options = {},
                                                              std::string* error = nullptr);
     ~HeadlessApp();
@@ -48,28 +48,28 @@ public:
 
     // -- time -------------------------------------------------------------------------------
     void step(int frames = 1);
-    // Runs frames until at least `ms` of clock time has passed.
+    /// Runs frames until at least `ms` of clock time has passed.
     void advance(double ms);
 
     // -- objects and touches ----------------------------------------------------------------
     // The object at a name path: "menu/play" walks child names from the stage (then from the
     // overlay); a single name with no '/' is searched anywhere, depth first, stage first.
     [[nodiscard]] display::DisplayObject* find(std::string_view path) const;
-    // Where the centre of `object` is on the view, in native pixels.
+    /// Where the centre of `object` is on the view, in native pixels.
     [[nodiscard]] display::Point nativeCentreOf(const display::DisplayObject& object) const;
-    // Presses and releases the mouse at a native point, then runs one frame (the touch events
-    // are dispatched in it).
+    /// Presses and releases the mouse at a native point, then runs one frame (the touch events
+    /// are dispatched in it).
     void tapAt(double nativeX, double nativeY);
-    // The same at the centre of the named object. False (with a logged reason, and no touch)
-    // when the object is missing, not on a stage, or something else would be hit there.
+    /// The same at the centre of the named object. False (with a logged reason, and no touch)
+    /// when the object is missing, not on a stage, or something else would be hit there.
     bool tap(std::string_view path);
-    // Queues one pointer event (native pixels) for the next frame.
+    /// Queues one pointer event (native pixels) for the next frame.
     void inject(host::PointerEvent event) { host_->injectPointer(event); }
 
     // -- the view ---------------------------------------------------------------------------
     // Changes the view and frame buffer size (RESIZE at the next frame).
     void resize(int width, int height);
-    // Renders the current state (without advancing time) and reads it back.
+    /// Renders the current state (without advancing time) and reads it back.
     [[nodiscard]] host::Bitmap screenshot();
     bool saveScreenshot(const std::filesystem::path& file);
 

@@ -28,17 +28,17 @@ class CurlUrlLoader;
 namespace platform::backends::headless {
 
 struct HeadlessHostOptions {
-    int width = 1500; // the view (frame buffer) in pixels
+    int width = 1500; ///< the view (frame buffer) in pixels
     int height = 844;
-    std::filesystem::path dataFolder; // empty: a temporary folder, removed with the host
-    std::filesystem::path appFolder;  // empty: the current folder
+    std::filesystem::path dataFolder; ///< empty: a temporary folder, removed with the host
+    std::filesystem::path appFolder;  ///< empty: the current folder
     std::string caFile;
     std::uint64_t seed = 1;
-    std::int64_t startWallMs = 1704110400000; // 2024-01-01T12:00:00Z
+    std::int64_t startWallMs = 1704110400000; ///< 2024-01-01T12:00:00Z
     bool connected = true;
     bool bridgeAvailable = false;
     std::string fontFolder;
-    // The device the game is told about; a screen size of 0 takes the view size.
+    /// The device the game is told about; a screen size of 0 takes the view size.
     host::DeviceInfo device{0, 0, 96, "Headless", "en", false};
 };
 
@@ -53,16 +53,16 @@ public:
     [[nodiscard]] RecordingPageBridge& recordingBridge() { return *recordingBridge_; }
     [[nodiscard]] native::CurlUrlLoader& curlLoader() { return *curlLoader_; }
 
-    // Queues pointer input (native pixels), taken at the next pump.
+    /// Queues pointer input (native pixels), taken at the next pump.
     void injectPointer(host::PointerEvent event) { injected_.push_back(event); }
-    // Changes the view size (a RESIZE follows at the next frame).
+    /// Changes the view size (a RESIZE follows at the next frame).
     void resize(int width, int height) { setViewSize(width, height); }
     void setDevice(const host::DeviceInfo& device) { device_ = device; }
-    // Plays the application being activated or deactivated.
+    /// Plays the application being activated or deactivated.
     void setActive(bool active) { lifecycle_.setActive(active); }
 
-    // Blocks until the loads in flight have finished their transfers (their completions then run
-    // at the next pump). False when `limit` passed first.
+    /// Blocks until the loads in flight have finished their transfers (their completions then run
+    /// at the next pump). False when `limit` passed first.
     bool waitForLoads(std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 protected:

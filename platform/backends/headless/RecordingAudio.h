@@ -18,7 +18,7 @@ namespace platform::backends::headless {
 class RecordingAudio final : public host::Audio {
 public:
     struct Play {
-        std::string sound; // the sound's name
+        std::string sound; ///< the sound's name
         double startMs = 0;
         int loops = 1;
         double volume = 1;
@@ -41,9 +41,9 @@ public:
 
     // -- for tests --------------------------------------------------------------------------
     [[nodiscard]] const std::vector<Play>& plays() const { return plays_; }
-    // Names of the sounds whose channels are playing now.
+    /// Names of the sounds whose channels are playing now.
     [[nodiscard]] std::vector<std::string> playing() const;
-    // Ends the channels of `soundName` as if they had played out (SOUND_COMPLETE at the next pump).
+    /// Ends the channels of `soundName` as if they had played out (SOUND_COMPLETE at the next pump).
     void finish(const std::string& soundName);
     void finishAll();
     void clearRecord() { plays_.clear(); }

@@ -22,7 +22,7 @@ public:
     [[nodiscard]] bool isAvailable() const override { return available_; }
     void setAvailable(bool available) { available_ = available; }
 
-    // Recorded even while unavailable (a caller should not call then; tests can see it did).
+    /// Recorded even while unavailable (a caller should not call then; tests can see it did).
     std::optional<Object> call(const std::string& name, const std::vector<Object>& args = {}) override {
         calls_.push_back({name, args});
         if (!available_) return std::nullopt;
@@ -38,7 +38,7 @@ public:
     void setResult(const std::string& name, Object result) { results_[name] = std::move(result); }
     [[nodiscard]] const std::vector<Call>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
-    // Runs the callback the game registered under `name`; false when there is none.
+    /// Runs the callback the game registered under `name`; false when there is none.
     bool callBack(const std::string& name, const std::vector<Object>& args = {}) {
         auto it = callbacks_.find(name);
         if (it == callbacks_.end() || !it->second) return false;

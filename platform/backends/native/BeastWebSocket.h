@@ -22,9 +22,9 @@ namespace platform::backends::native {
 
 class BeastWebSocket final : public host::WebSocket {
 public:
-    // Uses an io_context of its own.
+    /// Uses an io_context of its own.
     BeastWebSocket();
-    // Shares `io` with other sockets; poll() of any of them runs the I/O of all of them.
+    /// Shares `io` with other sockets; poll() of any of them runs the I/O of all of them.
     explicit BeastWebSocket(std::shared_ptr<boost::asio::io_context> io);
     ~BeastWebSocket() override;
 
@@ -38,8 +38,8 @@ public:
     [[nodiscard]] State state() const override { return state_; }
     void poll() override;
 
-    // What the I/O handlers hand to poll(); public only so that the implementation file can
-    // name it.
+    /// What the I/O handlers hand to poll(); public only so that the implementation file can
+    /// name it.
     struct Event {
         enum class Kind { Open, Message, Error, Close } kind;
         std::uint64_t generation = 0;

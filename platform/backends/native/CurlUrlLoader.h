@@ -23,17 +23,17 @@
 namespace platform::backends::native {
 
 struct CurlUrlLoaderOptions {
-    // Relative file paths are taken against this folder (the application folder).
+    /// Relative file paths are taken against this folder (the application folder).
     std::filesystem::path baseFolder = ".";
-    // The root of "app-storage:" addresses; empty: such addresses are refused.
+    /// The root of "app-storage:" addresses; empty: such addresses are refused.
     std::filesystem::path appStorageRoot;
-    // Extra trusted certificate authorities (PEM). Empty: the system's store only.
+    /// Extra trusted certificate authorities (PEM). Empty: the system's store only.
     std::string caFile;
     std::chrono::milliseconds connectTimeout{10000};
-    // Default limit for a whole transfer (a request may set its own).
+    /// Default limit for a whole transfer (a request may set its own).
     std::chrono::milliseconds timeout{60000};
     long maxRedirects = 5;
-    // Replies and files larger than this fail with an Io error.
+    /// Replies and files larger than this fail with an Io error.
     std::size_t maxBytes = std::size_t(256) << 20;
     std::string userAgent = "quillmark/0.1";
 };
@@ -49,9 +49,9 @@ public:
     void pump() override;
     [[nodiscard]] std::size_t pendingCount() const override;
 
-    // Blocks until every load started so far has finished its transfer (its completion then
-    // runs at the next pump()), or until `limit` passed. True when nothing is in flight. For
-    // tests and headless runs that must wait for the network; the game never calls it.
+    /// Blocks until every load started so far has finished its transfer (its completion then
+    /// runs at the next pump()), or until `limit` passed. True when nothing is in flight. For
+    /// tests and headless runs that must wait for the network; the game never calls it.
     bool waitUntilReady(std::chrono::milliseconds limit);
 
     [[nodiscard]] const CurlUrlLoaderOptions& options() const { return options_; }
@@ -72,9 +72,9 @@ private:
     std::uint64_t nextId_ = 1;
 };
 
-// How an address is read: over the network, or as a local file (with its place on disk). An
-// address that cannot be read gives `error` (Io for an unsupported scheme, Security for an
-// app-storage path that leaves its root). Exposed for tests.
+/// How an address is read: over the network, or as a local file (with its place on disk). An
+/// address that cannot be read gives `error` (Io for an unsupported scheme, Security for an
+/// app-storage path that leaves its root). Exposed for tests.
 struct ResolvedAddress {
     enum class Kind { Network, File, Invalid } kind = Kind::Invalid;
     std::filesystem::path file;

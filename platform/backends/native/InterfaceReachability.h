@@ -18,7 +18,7 @@ public:
     [[nodiscard]] bool isConnected() override;
     void poll() override;
 
-    // The look itself, without the event (exposed for tests).
+    /// The look itself, without the event (exposed for tests).
     [[nodiscard]] static bool anyInterfaceUp(bool countLoopback);
 
 private:

@@ -29,21 +29,21 @@ namespace platform::backends::native {
 
 struct NativeHostOptions {
     std::string title = "Quillmark";
-    int width = 1280; // window size in screen points
+    int width = 1280; ///< window size in screen points
     int height = 720;
     bool fullScreen = false;
-    std::filesystem::path dataFolder; // empty: SDL's preference folder
-    std::filesystem::path appFolder;  // empty: the executable's folder
-    std::string caFile;               // extra trusted CAs (PEM) for HTTPS and WebSockets
-    // Count the loopback interface as a network (a set-up whose servers all run on this machine).
+    std::filesystem::path dataFolder; ///< empty: SDL's preference folder
+    std::filesystem::path appFolder;  ///< empty: the executable's folder
+    std::string caFile;               ///< extra trusted CAs (PEM) for HTTPS and WebSockets
+    /// Count the loopback interface as a network (a set-up whose servers all run on this machine).
     bool loopbackIsNetwork = false;
-    // A folder with the game's two font files; empty: the Debian font packages' files.
+    /// A folder with the game's two font files; empty: the Debian font packages' files.
     std::string fontFolder;
 };
 
 class NativeHost final : public host::Host {
 public:
-    // Opens the window and makes its GL context current. Null (reason in *error) on failure.
+    /// Opens the window and makes its GL context current. Null (reason in *error) on failure.
     [[nodiscard]] static std::unique_ptr<NativeHost> create(const NativeHostOptions& options,
                                                             std::string* error = nullptr);
     ~NativeHost() override;
@@ -51,16 +51,16 @@ public:
     [[nodiscard]] SDL_Window* window() const { return window_; }
     [[nodiscard]] const NativeHostOptions& options() const { return options_; }
 
-    // Shows the frame just rendered.
+    /// Shows the frame just rendered.
     void present();
-    // Switches between full screen (desktop resolution) and a window; F11 does it too.
+    /// Switches between full screen (desktop resolution) and a window; F11 does it too.
     void setFullScreen(bool fullScreen);
 
-    // Runs frames until the user closes the window: measures each frame's real seconds (at most
-    // 0.25, so a stall does not fast-forward the game), calls runner.frame(), then `afterFrame`
-    // (when given; the frame is still in the back buffer, so it may read it; returning false
-    // ends the loop), presents, and waits for the next frame time of frameRate(). Storage is
-    // flushed at the end.
+    /// Runs frames until the user closes the window: measures each frame's real seconds (at most
+    /// 0.25, so a stall does not fast-forward the game), calls runner.frame(), then `afterFrame`
+    /// (when given; the frame is still in the back buffer, so it may read it; returning false
+    /// ends the loop), presents, and waits for the next frame time of frameRate(). Storage is
+    /// flushed at the end.
     void run(backends::AppRunner& runner, const std::function<bool()>& afterFrame = {});
 
 protected:

@@ -14,7 +14,7 @@ public:
     [[nodiscard]] std::string sha256(std::string_view key, std::string_view message) const override;
 };
 
-// Compares two byte strings in a time that depends only on their lengths.
+/// Compares two byte strings in a time that depends only on their lengths.
 [[nodiscard]] bool constantTimeEquals(std::string_view a, std::string_view b);
 
 } // namespace platform::backends::native

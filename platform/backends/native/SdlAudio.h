@@ -40,9 +40,9 @@ public:
     void stopAll() override;
     void pump() override;
 
-    // False when not even the dummy driver could be opened: sounds then fail to decode.
+    /// False when not even the dummy driver could be opened: sounds then fail to decode.
     [[nodiscard]] bool isOpen() const { return open_; }
-    // The SDL audio driver in use ("pulseaudio", "alsa", "dummy", ...).
+    /// The SDL audio driver in use ("pulseaudio", "alsa", "dummy", ...).
     [[nodiscard]] const std::string& driver() const { return driver_; }
 
     class Channel;

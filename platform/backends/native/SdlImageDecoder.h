@@ -7,7 +7,7 @@ namespace platform::backends::native {
 
 class SdlImageDecoder final : public host::ImageDecoder {
 public:
-    // Larger pictures are refused (a texture that size would not fit any GPU we target).
+    /// Larger pictures are refused (a texture that size would not fit any GPU we target).
     static constexpr int kMaxSide = 8192;
 
     SdlImageDecoder();

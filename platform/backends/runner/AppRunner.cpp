@@ -121,7 +121,8 @@ void AppRunner::frame(double seconds, Drawing drawing) {
     stage_->advanceFrame(seconds);
     overlay_->advanceFrame(seconds);
 
-    if (drawing == Drawing::Render) renderer_->renderFrame(*stage_, overlay_.get(), host_.viewWidth(), host_.viewHeight());
+    if (drawing == Drawing::Render)
+        renderer_->renderFrame(*stage_, overlay_.get(), host_.viewWidth(), host_.viewHeight());
 }
 
 host::Bitmap AppRunner::readFrame() const {

@@ -30,7 +30,7 @@
 namespace platform::backends {
 
 struct AppRunnerOptions {
-    // The logical size of the main stage (the design space). Its viewport starts as the whole view.
+    /// The logical size of the main stage (the design space). Its viewport starts as the whole view.
     double stageWidth = 1500;
     double stageHeight = 844;
     unsigned stageColor = 0x000000;
@@ -46,16 +46,16 @@ public:
 
     [[nodiscard]] host::Host& host() { return host_; }
     [[nodiscard]] const std::shared_ptr<display::Stage>& stage() const { return stage_; }
-    // Native pixels, drawn above the stage; its logical size always equals the view's.
+    /// Native pixels, drawn above the stage; its logical size always equals the view's.
     [[nodiscard]] const std::shared_ptr<display::Stage>& overlay() const { return overlay_; }
     [[nodiscard]] animation::Juggler& juggler() { return *juggler_; }
     [[nodiscard]] const std::shared_ptr<animation::Juggler>& jugglerPtr() const { return juggler_; }
     [[nodiscard]] display::TouchProcessor& touches() { return touches_; }
     [[nodiscard]] display::Renderer& renderer() { return *renderer_; }
 
-    // Runs `hook` once a frame, after the juggler and before ENTER_FRAME and rendering, while
-    // `owner` lives. Hooks run in the order added; (owner, tag) names a hook: adding it again
-    // replaces the function, keeping its place. A hook added during the hooks runs from the next frame.
+    /// Runs `hook` once a frame, after the juggler and before ENTER_FRAME and rendering, while
+    /// `owner` lives. Hooks run in the order added; (owner, tag) names a hook: adding it again
+    /// replaces the function, keeping its place. A hook added during the hooks runs from the next frame.
     void addFrameHook(const events::Owner& owner, const std::string& tag, std::function<void()> hook);
     void removeFrameHook(const events::Owner& owner, const std::string& tag);
 
@@ -69,10 +69,10 @@ public:
     void frame(double seconds, Drawing drawing = Drawing::Render);
 
     [[nodiscard]] std::uint64_t frameCount() const { return frames_; }
-    // Seconds given to frame() so far.
+    /// Seconds given to frame() so far.
     [[nodiscard]] double elapsedSeconds() const { return elapsed_; }
 
-    // The last rendered frame, rows top to bottom, as straight RGBA (for screenshots).
+    /// The last rendered frame, rows top to bottom, as straight RGBA (for screenshots).
     [[nodiscard]] host::Bitmap readFrame() const;
 
 private:

@@ -54,8 +54,8 @@ public:
     [[nodiscard]] State state() const override { return state_; }
     void poll() override;
 
-    // The browser sockets of this page that are not yet released (tests: a dropped connection
-    // leaves nothing behind).
+    /// The browser sockets of this page that are not yet released (tests: a dropped connection
+    /// leaves nothing behind).
     [[nodiscard]] static int openBrowserSockets();
 
 protected:

@@ -38,13 +38,13 @@
 namespace platform::backends::web {
 
 struct FetchUrlLoaderOptions {
-    // The root of "app-storage:" addresses; empty: such addresses are refused.
+    /// The root of "app-storage:" addresses; empty: such addresses are refused.
     std::filesystem::path appStorageRoot;
-    // Default limit for a whole transfer (a request may set its own).
+    /// Default limit for a whole transfer (a request may set its own).
     std::chrono::milliseconds timeout{60000};
-    // Limit for each address of fetchWithProgress (the program's own large download).
+    /// Limit for each address of fetchWithProgress (the program's own large download).
     std::chrono::milliseconds downloadTimeout{600000};
-    // Replies and files larger than this fail with an Io error.
+    /// Replies and files larger than this fail with an Io error.
     std::size_t maxBytes = std::size_t(256) << 20;
 };
 
@@ -59,20 +59,20 @@ public:
     void pump() override;
     [[nodiscard]] std::size_t pendingCount() const override;
 
-    // Fetches every address at once; progress(bytesLoaded, bytesTotal) summed over all of them
-    // (total grows as sizes become known) as data arrives, then done(responses in the order of
-    // `urls`). Callbacks inside pump(). The handle cancels the whole group.
-    // Both callbacks are dropped once `owner` has expired.
+    /// Fetches every address at once; progress(bytesLoaded, bytesTotal) summed over all of them
+    /// (total grows as sizes become known) as data arrives, then done(responses in the order of
+    /// `urls`). Callbacks inside pump(). The handle cancels the whole group.
+    /// Both callbacks are dropped once `owner` has expired.
     host::LoadHandle fetchWithProgress(std::vector<std::string> urls, const events::Owner& owner,
                                        std::function<void(std::uint64_t, std::uint64_t)> progress,
                                        std::function<void(std::vector<host::UrlResponse>)> done);
 
     [[nodiscard]] const FetchUrlLoaderOptions& options() const { return options_; }
 
-    // How an address is served (exposed for tests).
+    /// How an address is served (exposed for tests).
     struct Address {
         enum class Kind { Fetch, File, Refused } kind = Kind::Refused;
-        std::filesystem::path file; // Kind::File
+        std::filesystem::path file; ///< Kind::File
         host::LoadError error = host::LoadError::None;
         std::string errorText;
     };

@@ -16,7 +16,7 @@ class FramePacer {
 public:
     static constexpr double kToleranceMs = 3;
 
-    // True when the animation frame at `timeMs` should run a frame at `framesPerSecond`.
+    /// True when the animation frame at `timeMs` should run a frame at `framesPerSecond`.
     bool due(double timeMs, int framesPerSecond) {
         const double period = 1000.0 / (framesPerSecond > 0 ? framesPerSecond : 60);
         if (started_ && timeMs < next_ - kToleranceMs) return false;
@@ -24,7 +24,7 @@ public:
         started_ = true;
         return true;
     }
-    // The next animation frame runs a frame, and the schedule starts from it.
+    /// The next animation frame runs a frame, and the schedule starts from it.
     void restart() { started_ = false; }
 
 private:

@@ -31,23 +31,23 @@ public:
 
     [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
 
-    // Mounts the folder and fills it from IndexedDB; done(true) once the stored files are there,
-    // done(false) when IndexedDB cannot be used (memory only). Called from the event loop later.
+    /// Mounts the folder and fills it from IndexedDB; done(true) once the stored files are there,
+    /// done(false) when IndexedDB cannot be used (memory only). Called from the event loop later.
     void load(std::function<void(bool persistent)> done);
-    // Writes the folder to IndexedDB; done(ok) (from the event loop) once written, false when
-    // storage is memory-only or the write failed.
+    /// Writes the folder to IndexedDB; done(ok) (from the event loop) once written, false when
+    /// storage is memory-only or the write failed.
     void sync(std::function<void(bool ok)> done = {});
-    // Starts a sync when the folder changed since the last one written. True when it started one.
+    /// Starts a sync when the folder changed since the last one written. True when it started one.
     bool syncIfChanged();
 
-    // False once IndexedDB failed (or before load() finished).
+    /// False once IndexedDB failed (or before load() finished).
     [[nodiscard]] bool persistent() const;
     [[nodiscard]] bool loaded() const { return loaded_; }
 
-    // Unmounts the folder, dropping its files from memory (IndexedDB keeps what was written).
-    // For tests that mount again to see what a later page would read.
+    /// Unmounts the folder, dropping its files from memory (IndexedDB keeps what was written).
+    /// For tests that mount again to see what a later page would read.
     void unmount();
-    // Deletes the folder's IndexedDB database (test clean-up); done(ok) from the event loop.
+    /// Deletes the folder's IndexedDB database (test clean-up); done(ok) from the event loop.
     static void deleteDatabase(const std::filesystem::path& folder, std::function<void(bool ok)> done = {});
 
 private:

@@ -16,20 +16,20 @@
 
 namespace platform::backends::web {
 
-// Copies a text returned by the glue (null: empty) and frees it.
+/// Copies a text returned by the glue (null: empty) and frees it.
 [[nodiscard]] std::string takeJsString(char* text);
 
-// One-shot callbacks that JavaScript completes by number (`_qm_web_complete(id, value)`). Each
-// belongs to an owner token; dropOwner() forgets an owner's callbacks, so they are never called.
+/// One-shot callbacks that JavaScript completes by number (`_qm_web_complete(id, value)`). Each
+/// belongs to an owner token; dropOwner() forgets an owner's callbacks, so they are never called.
 class JsCallbacks {
 public:
     using Callback = std::function<void(int value)>;
 
-    // A fresh owner token (never 0).
+    /// A fresh owner token (never 0).
     [[nodiscard]] static int newOwner();
-    // Registers `callback` for `owner`; the number to hand to the glue.
+    /// Registers `callback` for `owner`; the number to hand to the glue.
     [[nodiscard]] static int add(int owner, Callback callback);
-    // Runs and forgets callback `id` (nothing when it was dropped).
+    /// Runs and forgets callback `id` (nothing when it was dropped).
     static void complete(int id, int value);
     static void dropOwner(int owner);
 };

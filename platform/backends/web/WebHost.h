@@ -60,26 +60,26 @@ struct WebHostOptions {
 
 class WebHost final : public host::Host {
 public:
-    // Makes the WebGL context on the canvas and makes it current. Null (reason in *error) when
-    // the canvas is missing or WebGL is not available.
+    /// Makes the WebGL context on the canvas and makes it current. Null (reason in *error) when
+    /// the canvas is missing or WebGL is not available.
     [[nodiscard]] static std::unique_ptr<WebHost> create(const WebHostOptions& options,
                                                          std::string* error = nullptr);
     ~WebHost() override;
 
-    // Loads the stored data from IndexedDB (and whatever else must be ready before the first
-    // frame: the fonts), then calls `ready` once from the browser's event loop.
+    /// Loads the stored data from IndexedDB (and whatever else must be ready before the first
+    /// frame: the fonts), then calls `ready` once from the browser's event loop.
     void prepare(std::function<void()> ready);
-    // Runs frames on the browser's animation frames and returns at once: each frame measures the
-    // real seconds since the last (at most 0.25), keeps frameRate() (60, or 25: skip animation
-    // frames so that frames come at that rate), calls runner.frame(seconds), then afterFrame when
-    // given. Storage is flushed (and written to IndexedDB) when the page is hidden or left
-    // (visibilitychange / pagehide) and after flushes, throttled. A quit request ends the loop.
+    /// Runs frames on the browser's animation frames and returns at once: each frame measures the
+    /// real seconds since the last (at most 0.25), keeps frameRate() (60, or 25: skip animation
+    /// frames so that frames come at that rate), calls runner.frame(seconds), then afterFrame when
+    /// given. Storage is flushed (and written to IndexedDB) when the page is hidden or left
+    /// (visibilitychange / pagehide) and after flushes, throttled. A quit request ends the loop.
     void run(backends::AppRunner& runner, std::function<void()> afterFrame = {});
-    // Ends the frames started by run() (the destructor does it too).
+    /// Ends the frames started by run() (the destructor does it too).
     void stop();
     [[nodiscard]] bool running() const { return loop_ != 0; }
 
-    // The page's query parameters (?demo&size=... -> {"demo":"", "size":"..."}).
+    /// The page's query parameters (?demo&size=... -> {"demo":"", "size":"..."}).
     [[nodiscard]] static std::map<std::string, std::string> pageQuery();
 
     [[nodiscard]] const WebHostOptions& options() const { return options_; }
@@ -88,7 +88,7 @@ public:
     [[nodiscard]] IdbfsStorage& storageFiles() { return *idb_; }
     [[nodiscard]] bool prepared() const { return prepared_; }
 
-    // Writes the storage objects and the data folder to IndexedDB now (what a hidden page does).
+    /// Writes the storage objects and the data folder to IndexedDB now (what a hidden page does).
     void saveStorage();
 
 protected:

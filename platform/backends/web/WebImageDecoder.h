@@ -13,8 +13,8 @@ namespace platform::backends::web {
 
 class WebImageDecoder final : public host::ImageDecoder {
 public:
-    // Larger pictures are refused, as natively (a texture that size would not fit a WebGL 1
-    // context, and its pixels alone would take 256 MB).
+    /// Larger pictures are refused, as natively (a texture that size would not fit a WebGL 1
+    /// context, and its pixels alone would take 256 MB).
     static constexpr int kMaxSide = 8192;
 
     [[nodiscard]] std::optional<host::Bitmap> decode(std::span<const std::uint8_t> bytes,

@@ -36,10 +36,10 @@ public:
     std::optional<Object> call(const std::string& name, const std::vector<Object>& args = {}) override;
     void addCallback(const std::string& name, Callback callback) override;
 
-    // Delivers the page's queued callbacks (the host calls this inside its pump).
+    /// Delivers the page's queued callbacks (the host calls this inside its pump).
     void pump();
 
-    // [A-Za-z_$][A-Za-z0-9_$]* and not one of the globals that evaluate text.
+    /// [A-Za-z_$][A-Za-z0-9_$]* and not one of the globals that evaluate text.
     [[nodiscard]] static bool isCallableName(const std::string& name);
 
 private:

@@ -83,8 +83,9 @@ TEST_F(AlertTest, AlertMessageWrapsWithinTheMaximumWidthAndTheFactoryIsUsed) {
         a->styleNameList().add("negative");
         return a;
     });
-    auto alert = Alert::show(*stage, std::string(40, 'x') + " " + std::string(200, 'y') + " words that go on and on",
-                             "FAILED", {{"OK", {}}});
+    auto alert =
+        Alert::show(*stage, std::string(40, 'x') + " " + std::string(200, 'y') + " words that go on and on",
+                    "FAILED", {{"OK", {}}});
     validate();
     EXPECT_LE(alert->width(), 450);
     EXPECT_LE(alert->messageTextRenderer()->width(), 410);

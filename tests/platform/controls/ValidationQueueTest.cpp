@@ -1,7 +1,7 @@
 // Each stage validates its own controls: a control that moves between stages, or outlives its
 // stage, is validated where it is now, once.
-#include "platform/controls/Control.h"
 #include "platform/controls/ValidationQueue.h"
+#include "platform/controls/Control.h"
 #include "platform/display/Stage.h"
 
 #include <gtest/gtest.h>

@@ -39,7 +39,8 @@ TEST(ControlsDemo, RendersEveryControlAndAnswersTaps) {
     auto app = backends::headless::HeadlessApp::create({}, &error);
     if (!app) GTEST_SKIP() << "no offscreen GL context: " << error;
     events::Trackable owner;
-    app->runner().addFrameHook(owner, "controls", [&app] { ValidationQueue::of(*app->stage()).validateNow(); });
+    app->runner().addFrameHook(owner, "controls",
+                               [&app] { ValidationQueue::of(*app->stage()).validateNow(); });
 
     auto demo = std::make_unique<game::demos::ControlsDemo>(app->stage(), app->runner().jugglerPtr());
     app->step(150); // 2.5 s: the energy bar has grown to its value
@@ -100,7 +101,8 @@ TEST(ControlsDemo, FitsEvenlyAfterEveryResizeAndItsRadiosExcludeEachOther) {
     auto app = backends::headless::HeadlessApp::create(options, &error);
     if (!app) GTEST_SKIP() << "no offscreen GL context: " << error;
     events::Trackable owner;
-    app->runner().addFrameHook(owner, "controls", [&app] { ValidationQueue::of(*app->stage()).validateNow(); });
+    app->runner().addFrameHook(owner, "controls",
+                               [&app] { ValidationQueue::of(*app->stage()).validateNow(); });
     auto demo = std::make_unique<game::demos::ControlsDemo>(app->stage(), app->runner().jugglerPtr());
     app->step();
 

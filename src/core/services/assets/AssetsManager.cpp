@@ -34,7 +34,8 @@ void AssetsManager::registerAsset(const std::string& type, const std::string& ke
 }
 
 bool AssetsManager::unregister(const std::string& keyNamespace, Unregister which) {
-    return which == Unregister::AllDependencies ? mapper_->unregister(keyNamespace) : mapper_->unmap(keyNamespace);
+    return which == Unregister::AllDependencies ? mapper_->unregister(keyNamespace)
+                                                : mapper_->unmap(keyNamespace);
 }
 
 std::any AssetsManager::getResource(const std::string& keyNamespace) const {

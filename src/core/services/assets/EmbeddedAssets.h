@@ -13,12 +13,12 @@ struct EmbeddedAssets {
     static constexpr char CLASS_NAME[] = "EmbeddedAssets";
     static constexpr char NAMESPACE[] = "ui";
 
-    // Constants with ids ("ui.bitmap.home_bg", ...).
+    /// Constants with ids ("ui.bitmap.home_bg", ...).
     static constexpr char bitmap_home_bg[] = "bitmap_home_bg";
     static constexpr char bitmap_home_halloween_bg[] = "bitmap_home_halloween_bg";
     static constexpr char texture_tutorial_down_arrow[] = "texture_tutorial_down_arrow";
     static constexpr char texture_tutorial_right_arrow[] = "texture_tutorial_right_arrow";
-    // Constants without a kind, used directly.
+    /// Constants without a kind, used directly.
     static constexpr char SmokeConfig[] = "SmokeConfig";
     static constexpr char SmokeParticle[] = "SmokeParticle";
     static constexpr char HintConfig[] = "HintConfig";

@@ -11,14 +11,14 @@ namespace game::core::services {
 /// A card or booster the game shows or the player owns, made from a catalogue entry.
 struct Card {
     std::string name;
-    int quantity = 0; // owned count, set for the player's cards
+    int quantity = 0; ///< owned count, set for the player's cards
     std::string shortCode;
-    double energyAdd = 0;   // the entry's currency1Cost
-    double dollarsCost = 0; // the entry's currency2Cost
+    double energyAdd = 0;   ///< the entry's currency1Cost
+    double dollarsCost = 0; ///< the entry's currency2Cost
     std::vector<std::string> tags;
     std::string description;
     bool usableInGameplay = true;
-    bool filtered = true; // display flag of the boosters selection
+    bool filtered = true; ///< display flag of the boosters selection
 
     /// True when one of the tags is exactly `tag`.
     [[nodiscard]] bool hasTag(const std::string& tag) const;

@@ -251,12 +251,16 @@ TEST_F(AssetsManagerTest, RemovalByNamespaceTakesTheTextLiterally) {
     auto remaining = [&] { return assets.mapper().ids(); };
 
     EXPECT_FALSE(assets.unregister("nothing.like.this", AssetsManager::Unregister::AllDependencies));
-    EXPECT_FALSE(assets.unregister("level.00.01", AssetsManager::Unregister::ExactId)); // exact id only: the level's files stay
+    EXPECT_FALSE(assets.unregister(
+        "level.00.01", AssetsManager::Unregister::ExactId)); // exact id only: the level's files stay
     EXPECT_FALSE(assets.unregister("   ", AssetsManager::Unregister::AllDependencies));
-    EXPECT_FALSE(assets.unregister("((", AssetsManager::Unregister::AllDependencies)); // not a pattern: nothing throws, nothing matches
+    EXPECT_FALSE(assets.unregister(
+        "((", AssetsManager::Unregister::AllDependencies)); // not a pattern: nothing throws, nothing matches
 
-    EXPECT_TRUE(assets.unregister("ui.theme.extensiongameplay_extension", AssetsManager::Unregister::AllDependencies));
-    EXPECT_FALSE(assets.unregister("ui.theme.extensiongameplay_extension.sound", AssetsManager::Unregister::AllDependencies));
+    EXPECT_TRUE(assets.unregister("ui.theme.extensiongameplay_extension",
+                                  AssetsManager::Unregister::AllDependencies));
+    EXPECT_FALSE(assets.unregister("ui.theme.extensiongameplay_extension.sound",
+                                   AssetsManager::Unregister::AllDependencies));
     EXPECT_TRUE(assets.unregister("level.(00)+", AssetsManager::Unregister::AllDependencies));
     EXPECT_TRUE(assets.unregister("[a-z]*", AssetsManager::Unregister::AllDependencies));
     EXPECT_EQ(remaining(), (std::vector<std::string>{"level.00.01.texture.background", "ui.theme",
