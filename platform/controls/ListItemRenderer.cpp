@@ -16,10 +16,7 @@ void ListItemRenderer::setData(std::any data) {
 }
 
 void ListItemRenderer::setIsSelected(bool selected) {
-    if (selected_ == selected) return;
-    selected_ = selected;
-    invalidate(INVALIDATION_SELECTED);
-    dispatchEventWith(CHANGE);
+    if (setAndInvalidate(selected_, selected, INVALIDATION_SELECTED)) dispatchEventWith(CHANGE);
 }
 
 } // namespace platform::controls

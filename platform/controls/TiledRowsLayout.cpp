@@ -92,13 +92,13 @@ LayoutResult TiledRowsLayout::layout(std::span<LayoutItem> items, const LayoutBo
             it.width = tileW;
             it.x = tileX;
         } else {
-            it.x = tileX + (tileW - it.width) * fraction(tileHorizontalAlign_);
+            it.x = tileX + (tileW - it.width) * alignFraction(tileHorizontalAlign_);
         }
         if (tileVerticalAlign_ == VerticalAlign::Justify) {
             it.height = tileH;
             it.y = tileY;
         } else {
-            it.y = tileY + (tileH - it.height) * fraction(tileVerticalAlign_);
+            it.y = tileY + (tileH - it.height) * alignFraction(tileVerticalAlign_);
         }
         ++index;
     }

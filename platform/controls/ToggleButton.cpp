@@ -15,10 +15,7 @@ std::size_t slotOf(ButtonState s) {
 } // namespace
 
 void ToggleButton::setIsSelected(bool v) {
-    if (selected_ == v) return;
-    selected_ = v;
-    invalidate(INVALIDATION_SELECTED);
-    dispatchEventWith(CHANGE);
+    if (setAndInvalidate(selected_, v, INVALIDATION_SELECTED)) dispatchEventWith(CHANGE);
 }
 
 void ToggleButton::setDefaultSelectedSkin(std::shared_ptr<display::DisplayObject> skin) {
