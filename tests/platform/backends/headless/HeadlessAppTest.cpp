@@ -6,6 +6,7 @@
 #include "platform/host/Files.h"
 #include "platform/host/Log.h"
 
+#include "tests/support/SmallHeadlessApp.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,19 +19,6 @@ using platform::backends::headless::HeadlessApp;
 using platform::backends::headless::HeadlessAppOptions;
 
 namespace {
-
-std::unique_ptr<HeadlessApp> makeApp(int width = 320, int height = 180, double stageW = 320,
-                                     double stageH = 180) {
-    HeadlessAppOptions o;
-    o.host.width = width;
-    o.host.height = height;
-    o.runner.stageWidth = stageW;
-    o.runner.stageHeight = stageH;
-    std::string error;
-    auto app = HeadlessApp::create(o, &error);
-    EXPECT_TRUE(app) << error;
-    return app;
-}
 
 // Counts the touch phases an object hears as the target of its own touches.
 struct TouchLog : events::Trackable {
@@ -47,7 +35,7 @@ struct TouchLog : events::Trackable {
 } // namespace
 
 TEST(HeadlessApp, TimeAndFramesMoveOnlyWhenStepped) {
-    auto app = makeApp();
+    auto app = test_support::smallHeadlessApp();
     ASSERT_TRUE(app);
     auto& clock = app->host().manualClock();
     const auto wall0 = clock.wallMs();
@@ -73,7 +61,7 @@ TEST(HeadlessApp, TimeAndFramesMoveOnlyWhenStepped) {
 
 // The frame order: input and loads, juggler, frame hooks, enter-frame, render.
 TEST(HeadlessApp, FrameRunsItsStepsInOrder) {
-    auto app = makeApp();
+    auto app = test_support::smallHeadlessApp();
     ASSERT_TRUE(app);
     std::vector<std::string> order;
     struct Owner : events::Trackable {
@@ -106,7 +94,7 @@ TEST(HeadlessApp, FrameRunsItsStepsInOrder) {
 
 TEST(HeadlessApp, TapReachesTheNamedObjectThroughTheViewport) {
     // The view is twice the stage: stage coordinates are scaled by 2 on the way in.
-    auto app = makeApp(640, 360, 320, 180);
+    auto app = test_support::smallHeadlessApp(640, 360, 320, 180);
     ASSERT_TRUE(app);
     auto panel = app->stage()->addChild(Sprite::create());
     panel->setName("panel");
@@ -147,7 +135,7 @@ TEST(HeadlessApp, TapReachesTheNamedObjectThroughTheViewport) {
 }
 
 TEST(HeadlessApp, FingersAreSeparateTouches) {
-    auto app = makeApp();
+    auto app = test_support::smallHeadlessApp();
     ASSERT_TRUE(app);
     auto left = app->stage()->addChild(Quad::create(100, 100));
     auto right = app->stage()->addChild(Quad::create(100, 100));
@@ -171,7 +159,7 @@ TEST(HeadlessApp, FingersAreSeparateTouches) {
 }
 
 TEST(HeadlessApp, ScreenshotRoundTripsThroughPng) {
-    auto app = makeApp(64, 32, 64, 32);
+    auto app = test_support::smallHeadlessApp(64, 32, 64, 32);
     ASSERT_TRUE(app);
     app->stage()->setColor(0x102030);
     auto red = app->stage()->addChild(Quad::create(16, 16, 0xFF0000));
@@ -199,7 +187,7 @@ TEST(HeadlessApp, ScreenshotRoundTripsThroughPng) {
 }
 
 TEST(HeadlessApp, ResizeReachesTheStageAndTheOverlay) {
-    auto app = makeApp(200, 100, 200, 100);
+    auto app = test_support::smallHeadlessApp(200, 100, 200, 100);
     ASSERT_TRUE(app);
     struct Owner : events::Trackable {
     } owner;
@@ -214,111 +202,4 @@ TEST(HeadlessApp, ResizeReachesTheStageAndTheOverlay) {
     EXPECT_EQ(app->screenshot().width, 300);
 }
 
-TEST(HeadlessHost, FakesAreDrivenByTheTest) {
-    auto app = makeApp();
-    ASSERT_TRUE(app);
-    auto& host = app->host();
-    struct Owner : events::Trackable {
-    } owner;
-    std::vector<bool> changes;
-    std::vector<std::string> lifecycle;
-    host.reachability().addEventListener(host::Reachability::CHANGE, owner, "n",
-                                         [&](events::Event& e) { changes.push_back(*e.dataAs<bool>()); });
-    host.lifecycle().addEventListener(host::Lifecycle::DEACTIVATE, owner, "d",
-                                      [&] { lifecycle.push_back("off"); });
-    host.lifecycle().addEventListener(host::Lifecycle::ACTIVATE, owner, "a",
-                                      [&] { lifecycle.push_back("on"); });
-    EXPECT_TRUE(host.reachability().isConnected());
-    host.fixedReachability().setConnected(false);
-    EXPECT_FALSE(host.reachability().isConnected()); // asked afresh
-    app->step();                                     // the change event comes with the host's polling
-    host.setActive(false);
-    host.setActive(false);
-    host.setActive(true);
-    EXPECT_EQ(changes, std::vector<bool>{false});
-    EXPECT_EQ(lifecycle, (std::vector<std::string>{"off", "on"}));
-
-    EXPECT_FALSE(host.bridge().isAvailable());
-    EXPECT_FALSE(host.bridge().call("getAppVersion"));
-    host.recordingBridge().setAvailable(true);
-    host.recordingBridge().setResult("getAppVersion", "1.2.3");
-    EXPECT_EQ(host.bridge().call("getAppVersion"), Object("1.2.3"));
-    EXPECT_EQ(host.recordingBridge().calls().size(), 2u);
-
-    const std::string id = host.deviceId();
-    EXPECT_EQ(id.size(), 36u);
-    EXPECT_EQ(host.deviceId(), id);
-    EXPECT_EQ(host.device().screenWidth, 320);
-    EXPECT_EQ(host.device().language, "en");
-}
-
-TEST(RecordingAudio, RecordsPlaysAndEndsSoundsOnTheManualClock) {
-    auto app = makeApp();
-    ASSERT_TRUE(app);
-    auto& audio = app->host().recordingAudio();
-    // 100 ms of 8 kHz 8-bit mono: a WAV header is enough to know the length.
-    std::vector<std::uint8_t> wav = {'R', 'I', 'F',  'F',  0,   0,   0,    0,    'W',  'A', 'V',
-                                     'E', 'f', 'm',  't',  ' ', 16,  0,    0,    0,    1,   0,
-                                     1,   0,   0x40, 0x1F, 0,   0,   0x40, 0x1F, 0,    0,   1,
-                                     0,   8,   0,    'd',  'a', 't', 'a',  0x20, 0x03, 0,   0};
-    wav.resize(wav.size() + 800, 128);
-    auto tick = audio.soundFromBytes(wav, "sound_tick");
-    ASSERT_TRUE(tick);
-    EXPECT_NEAR(tick->lengthMs(), 100, 1e-9);
-    host::log::Capture logs;
-    EXPECT_FALSE(audio.soundFromBytes(std::vector<std::uint8_t>{1, 2, 3, 4}, "junk"));
-    EXPECT_EQ(logs.count(host::log::Level::Error), 1u);
-
-    struct Owner : events::Trackable {
-    } owner;
-    int completes = 0;
-    auto twice = audio.play(tick, 0, 2, 0.7);
-    twice->addEventListener(host::SoundChannel::SOUND_COMPLETE, owner, "c", [&] { ++completes; });
-    auto forever = audio.play(tick, 0, host::Audio::kForever);
-    EXPECT_EQ(audio.plays().size(), 2u);
-    EXPECT_EQ(audio.plays()[0].loops, 2);
-    EXPECT_DOUBLE_EQ(audio.plays()[0].volume, 0.7);
-    app->advance(150);
-    EXPECT_EQ(completes, 0);
-    app->advance(60);
-    EXPECT_EQ(completes, 1);
-    EXPECT_FALSE(twice->isPlaying());
-    EXPECT_EQ(audio.playing(), std::vector<std::string>{"sound_tick"}); // the endless one
-    forever->stop();
-    EXPECT_TRUE(audio.playing().empty());
-}
-
-TEST(HeadlessHost, ReachabilityIsPolledEveryTwoSecondsOfHostTime) {
-    auto app = makeApp();
-    ASSERT_TRUE(app);
-    struct Owner : events::Trackable {
-    } owner;
-    int changes = 0;
-    app->host().reachability().addEventListener(host::Reachability::CHANGE, owner, "n", [&] { ++changes; });
-    app->step(); // the first pump looks at once
-    app->host().fixedReachability().setConnected(false);
-    app->advance(1900);
-    EXPECT_EQ(changes, 0);
-    app->advance(150);
-    EXPECT_EQ(changes, 1);
-}
-
 // The host polls the sockets it made while someone holds them; a released socket is forgotten.
-TEST(HeadlessHost, PollsTheWebSocketsItMade) {
-    auto app = makeApp();
-    ASSERT_TRUE(app);
-    std::vector<std::string> seen;
-    auto socket = app->host().createWebSocket();
-    ASSERT_TRUE(socket);
-    host::WebSocket::Callbacks callbacks;
-    callbacks.onError = [&](const std::string&) { seen.push_back("error"); };
-    callbacks.onClose = [&](int, const std::string&) { seen.push_back("close"); };
-    socket->setCallbacks(platform::events::Owner::none(), callbacks);
-    host::log::Capture quiet;
-    socket->open("ws://127.0.0.1/not-secure", {});
-    EXPECT_TRUE(seen.empty()); // reported at the next poll, which the frame's pump does
-    app->step();
-    EXPECT_EQ(seen, (std::vector<std::string>{"error", "close"}));
-    socket.reset();
-    app->step();
-}

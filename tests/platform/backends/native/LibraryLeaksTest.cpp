@@ -2,6 +2,8 @@
 // libraries keep for the life of the process, never a leak of ours in their calls: a copy of this
 // program that opens a font, a picture or a music with SDL_ttf, SDL_image or SDL_mixer and never
 // closes it must fail its leak check, and one that closes them must pass.
+#include "tests/support/SampleSounds.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -22,16 +24,6 @@ namespace {
 
 constexpr const char* kProbeVariable = "QM_LEAK_PROBE";
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/lato/Lato-Regular.ttf";
-
-// An 8-bit mono WAV of 16 silent samples.
-std::vector<std::uint8_t> tinyWav() {
-    std::vector<std::uint8_t> out = {'R', 'I', 'F',  'F',  52,  0,   0,    0,    'W', 'A', 'V',
-                                     'E', 'f', 'm',  't',  ' ', 16,  0,    0,    0,   1,   0,
-                                     1,   0,   0x40, 0x1f, 0,   0,   0x40, 0x1f, 0,   0,   1,
-                                     0,   8,   0,    'd',  'a', 't', 'a',  16,   0,   0,   0};
-    out.resize(out.size() + 16, 128);
-    return out;
-}
 
 // A 4x4 picture as a BMP file in memory.
 std::vector<std::uint8_t> tinyBmp() {
@@ -63,7 +55,7 @@ void runProbe(const std::string& probe) {
     } else if (probe.rfind("music", 0) == 0) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (Mix_OpenAudio(8000, AUDIO_U8, 1, 512) != 0) std::exit(3);
-        const auto wav = tinyWav();
+        const auto wav = test_support::wav({.milliseconds = 2});
         Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
         if (!music) std::exit(3);
         if (close) Mix_FreeMusic(music);

@@ -11,6 +11,7 @@
 #include "platform/movie/MoviePackage.h"
 #include "platform/movie/MoviePackageWriter.h"
 #include "tests/support/HeadlessRuntime.h"
+#include "tests/support/SampleSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,6 @@ namespace {
 std::vector<std::uint8_t> png(int w, int h) {
     platform::host::Bitmap b{w, h, std::vector<std::uint8_t>(std::size_t(w * h * 4), 200)};
     return *platform::backends::native::encodePng(b);
-}
-
-std::vector<std::uint8_t> wav() {
-    std::vector<std::uint8_t> bytes = {'R', 'I', 'F',  'F',  0,   0,   0,    0,    'W',  'A', 'V',
-                                       'E', 'f', 'm',  't',  ' ', 16,  0,    0,    0,    1,   0,
-                                       1,   0,   0x40, 0x1F, 0,   0,   0x40, 0x1F, 0,    0,   1,
-                                       0,   8,   0,    'd',  'a', 't', 'a',  0x20, 0x03, 0,   0};
-    bytes.resize(bytes.size() + 800, 128);
-    return bytes;
 }
 
 constexpr char kAtlasXml[] = R"(<TextureAtlas imagePath="a.png">
@@ -51,7 +43,7 @@ std::shared_ptr<const platform::movie::MovieClass> levelClass() {
     EXPECT_TRUE(w.addConstant(C, "json_scalar", "data/scalar.json", std::string("42")));
     EXPECT_TRUE(w.addConstant(C, "json_broken", "data/broken.json", std::string("{not json")));
     EXPECT_TRUE(w.addConstant(C, "bitmap_gameObjects", "img/mask.png", png(4, 4)));
-    EXPECT_TRUE(w.addConstant(C, "sound_slots_item_sound", "snd/item.wav", wav()));
+    EXPECT_TRUE(w.addConstant(C, "sound_slots_item_sound", "snd/item.wav", test_support::wav()));
     const auto full = png(16, 8);
     EXPECT_TRUE(w.addConstant(C, "texture_truncated", "img/cut.png",
                               std::vector<std::uint8_t>(full.begin(), full.begin() + 40)));
@@ -77,7 +69,7 @@ TEST_F(AssetsManagerTest, RegistersAcceptOnlyTheirOwnKindAndAValidId) {
     auto object = std::make_shared<platform::Object>(platform::Object{{"a", 1}});
     auto array = std::make_shared<platform::Object>(platform::Object::array({1, 2}));
     auto scalar = std::make_shared<platform::Object>(platform::Object(3));
-    auto sound = runtime.host().audio().soundFromBytes(wav(), "s");
+    auto sound = runtime.host().audio().soundFromBytes(test_support::wav(), "s");
     struct Case {
         const char* kind;
         std::string id;

@@ -4,6 +4,7 @@
 #include "platform/host/Audio.h"
 #include "platform/host/KeyValueStore.h"
 #include "tests/support/HeadlessRuntime.h"
+#include "tests/support/SampleSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +19,6 @@ namespace {
 
 using platform::backends::headless::RecordingAudio;
 
-// A PCM WAV file (8 kHz, mono, 16 bit) of `ms` milliseconds of silence.
-std::vector<std::uint8_t> wav(int ms) {
-    const std::uint32_t samples = 8 * std::uint32_t(ms), dataBytes = samples * 2;
-    std::vector<std::uint8_t> out;
-    auto text = [&](const char* s) { out.insert(out.end(), s, s + 4); };
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(std::uint8_t(v >> (8 * i)));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        for (int i = 0; i < 2; ++i)
-            out.push_back(std::uint8_t(v >> (8 * i)));
-    };
-    text("RIFF"), u32(36 + dataBytes), text("WAVE");
-    text("fmt "), u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2), u16(16);
-    text("data"), u32(dataBytes);
-    out.resize(out.size() + dataBytes, 0);
-    return out;
-}
-
 class SoundTest : public ::testing::Test {
 protected:
     // Starts the services on a device whose stored sound setting is `stored` (none: nothing stored).
@@ -51,7 +32,7 @@ protected:
         sound = std::make_shared<Sound>(localData);
     }
     [[nodiscard]] std::shared_ptr<platform::host::Sound> effect(const std::string& name, int ms = 500) {
-        auto bytes = wav(ms);
+        auto bytes = test_support::wav({.milliseconds = ms});
         return audio().soundFromBytes(bytes, name);
     }
     [[nodiscard]] RecordingAudio& audio() { return runtime.host().recordingAudio(); }
