@@ -11,7 +11,8 @@ core::bootstrap::Bootstrap::StartupTheme startupTheme(const std::shared_ptr<Base
     if (!theme) return {};
     std::weak_ptr<BaseTheme> weak = theme;
     return {.theme = theme, .atlas = theme->getAtlas(), .requestExtraUiExtension = [weak] {
-                if (auto t = weak.lock()) t->useThemeExtension(BaseThemeConfig::EXTRA_UI_EXTENSION, [] {});
+                if (auto t = weak.lock())
+                    t->useThemeExtension(BaseThemeConfig::EXTRA_UI_EXTENSION, [](bool) {});
             }};
 }
 

@@ -142,7 +142,7 @@ public:
 class RecordingTheme : public game::theme::BaseTheme {
 public:
     using BaseTheme::BaseTheme;
-    bool useThemeExtension(const std::string& name, std::function<void()> callback) override {
+    bool useThemeExtension(const std::string& name, ExtensionCallback callback) override {
         gLog.push_back("theme.useThemeExtension " + name);
         return BaseTheme::useThemeExtension(name, std::move(callback));
     }
