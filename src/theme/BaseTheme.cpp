@@ -26,6 +26,8 @@
 #include "platform/host/Log.h"
 #include "platform/movie/MoviePackage.h"
 #include "theme/ButtonLabelShadow.h"
+#include "theme/ExtraUIExtension.h"
+#include "theme/GamePlayExtension.h"
 
 #include <utility>
 
@@ -116,7 +118,13 @@ const ColourClass& colourClassOf(const std::string& name) {
 } // namespace
 
 std::map<std::string, ThemeExtensionClass> BaseTheme::defaultThemeClasses() {
-    return {};
+    return {{BaseThemeConfig::GAMEPLAY_EXTENSION,
+             [](BaseTheme& theme, ExtensionCompletion done) {
+                 return std::make_shared<GamePlayExtension>(theme, std::move(done));
+             }},
+            {BaseThemeConfig::EXTRA_UI_EXTENSION, [](BaseTheme& theme, ExtensionCompletion done) {
+                 return std::make_shared<ExtraUIExtension>(theme, std::move(done));
+             }}};
 }
 
 BaseTheme::BaseTheme(const std::shared_ptr<platform::display::Stage>& root,
@@ -368,6 +376,7 @@ void BaseTheme::registerInitializers() {
 // -- extensions --------------------------------------------------------------------------------
 
 bool BaseTheme::useThemeExtension(const std::string& name, ExtensionCallback callback) {
+    requested_.insert(name);
     auto it = extensions_.find(name);
     if (it != extensions_.end()) {
         switch (it->second.state) {
@@ -427,6 +436,7 @@ bool BaseTheme::isExtensionReady(const std::string& name) const {
 
 void BaseTheme::releaseThemeExtension(const std::string& name) {
     auto it = extensions_.find(name);
+    requested_.erase(name);
     if (it == extensions_.end()) return;
     auto entry = std::move(it->second);
     extensions_.erase(it);

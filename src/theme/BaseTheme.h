@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,7 @@ public:
     [[nodiscard]] bool isExtensionReady(const std::string& name) const;
     /// Whether the extension was asked for (and not released since).
     [[nodiscard]] bool wasExtensionRequested(const std::string& name) const {
-        return extensions_.contains(name);
+        return requested_.contains(name);
     }
 
     /// A new 9-slice body of the panel colour class (purple for any name outside the table).
@@ -129,6 +130,7 @@ private:
     std::map<std::string, ThemeExtensionClass> themeClasses_;
     platform::controls::ThemeWatcher watcher_;
     std::map<std::string, ExtensionEntry> extensions_;
+    std::set<std::string> requested_;
     int generations_ = 0;
 };
 

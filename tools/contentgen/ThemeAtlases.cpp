@@ -255,6 +255,7 @@ const std::vector<std::string>& gameplayRegions() {
                                                    "icons/rayo_send",
                                                    "Buttons/sc3_btn_bronce",
                                                    "Buttons/sound_button",
+                                                   "Buttons/close_mobile",
                                                    "Buttons/fullscreen_button",
                                                    "Panels/object_revealer",
                                                    "Panels/papel_inf",
