@@ -199,7 +199,8 @@ const std::vector<std::string>& baseUiRegions() {
                                                    "icons/star_off",
                                                    "icons/star_on",
                                                    "icons/level_units",
-                                                   "icons/coins"};
+                                                   "icons/coins",
+                                                   "base_scroll_container_bg"};
     return names;
 }
 
