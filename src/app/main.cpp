@@ -7,7 +7,8 @@
 //       runs without a window: N frames (default 1) of a fixed 1/60 s on a manual clock,
 //       rendered offscreen; the last frame is saved as a PNG when asked. Without --data-dir its
 //       storage is a fresh temporary folder, removed at exit.
-//   --demo or --controls-demo (one of them) shows a demo scene instead of the game, in either mode.
+//   --demo, --controls-demo or --theme-gallery (one of them) shows a demo scene instead of the
+//   game, in either mode.
 //
 // Bad options exit with 2 before anything starts: a --ca-file that is missing or holds no PEM
 // certificate, a --data-dir that is not a folder and cannot be made. Without --ca-file the
@@ -34,6 +35,7 @@
 #include "platform/controls/ValidationQueue.h"
 #include "platform/host/Files.h"
 #include "platform/host/Log.h"
+#include "theme/ThemeGallery.h"
 
 #include <charconv>
 #include <cstdio>
@@ -51,6 +53,7 @@ struct Options {
     bool headless = false;
     bool demo = false;
     bool controlsDemo = false;
+    bool themeGallery = false;
     std::optional<std::pair<int, int>> size;
     int frames = 0; // 0: headless runs 1, the window runs until closed
     std::string screenshot;
@@ -62,9 +65,11 @@ struct Options {
 const char* kUsage =
     "usage: quillmark [--headless] [--size WxH] [--frames N] [--screenshot FILE.png]\n"
     "                 [--data-dir DIR] [--ca-file FILE.pem] [--demo] [--controls-demo]\n"
+    "                 [--theme-gallery]\n"
     "  --headless         run without a window, on a manual clock, rendering offscreen\n"
     "  --demo             show the platform's demo scene instead of the game\n"
     "  --controls-demo    show the UI controls' demo screen instead of the game\n"
+    "  --theme-gallery    show every control under every style of the game's theme\n"
     "  --size WxH         window size in points, or the headless frame size in pixels\n"
     "  --frames N         frames to run (headless: 1/60 s each, default 1; window: then close)\n"
     "  --screenshot FILE  save the last frame as a PNG file (needs --frames in a window)\n"
@@ -102,6 +107,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
             options.demo = true;
         } else if (arg == "--controls-demo") {
             options.controlsDemo = true;
+        } else if (arg == "--theme-gallery") {
+            options.themeGallery = true;
         } else if (arg == "--size") {
             auto v = value();
             options.size = v ? parseSize(*v) : std::nullopt;
@@ -131,6 +138,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
     if (!options.headless && !options.screenshot.empty() && options.frames == 0)
         return "--screenshot in a window needs --frames";
     if (options.demo && options.controlsDemo) return "--demo and --controls-demo exclude each other";
+    if (options.themeGallery && (options.demo || options.controlsDemo))
+        return "--theme-gallery excludes --demo and --controls-demo";
     return std::nullopt;
 }
 
@@ -172,7 +181,7 @@ private:
     std::unique_ptr<game::app::QuillmarkMobile> entry_;
 };
 
-// What runs on the runner: the game, or a demo scene (--demo, --controls-demo).
+// What runs on the runner: the game, or a demo scene (--demo, --controls-demo, --theme-gallery).
 class Scene : public events::Trackable {
 public:
     Scene(const Options& options, backends::AppRunner& runner) {
@@ -189,6 +198,9 @@ public:
             demo_ = std::make_unique<game::demos::PlatformDemo>(runner);
         else if (options.controlsDemo)
             controlsDemo_ = std::make_unique<game::demos::ControlsDemo>(runner.stage(), runner.jugglerPtr());
+        else if (options.themeGallery)
+            themeGallery_ = std::make_unique<game::theme::ThemeGallery>(runner.host(), runner.stage(), runner.overlay(),
+                                                                       runner.jugglerPtr());
         else
             game_ = std::make_unique<GameSession>(runner, options.settings);
     }
@@ -196,6 +208,7 @@ public:
 private:
     std::unique_ptr<game::demos::PlatformDemo> demo_;
     std::unique_ptr<game::demos::ControlsDemo> controlsDemo_;
+    std::unique_ptr<game::theme::ThemeGallery> themeGallery_;
     std::unique_ptr<GameSession> game_;
 };
 

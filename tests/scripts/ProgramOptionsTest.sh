@@ -45,6 +45,8 @@ run_case "a --data-dir that cannot be made is refused" 2 "the data folder $work/
     "$game" --headless --data-dir "$work/file/sub"
 run_case "--demo with --controls-demo is refused" 2 "--demo and --controls-demo exclude each other" \
     "$game" --headless --demo --controls-demo
+run_case "--theme-gallery with --controls-demo is refused" 2 "--theme-gallery excludes --demo and --controls-demo" \
+    "$game" --headless --theme-gallery --controls-demo
 run_case "the setting trustStore is read when there is no --ca-file" 2 "cannot read the CA file $work/no-such-ca.pem" \
     QUILLMARK_SETTINGS="$work/settings.json" "$game" --headless
 run_case "--help says where a headless run keeps its data" 0 "headless: a" "$game" --help

@@ -6,6 +6,8 @@
 #include "tools/contentgen/Generator.h"
 
 #include <cmath>
+#include <map>
+#include <optional>
 
 namespace contentgen {
 
@@ -18,7 +20,33 @@ bool startsWith(const std::string& s, const char* p) {
     return s.rfind(p, 0) == 0;
 }
 
+// Skins cut in three or nine: the picture is as large as its grid's fixed parts on both sides of
+// the stretching part, so the slices meet where the art expects them (the theme's grids).
+std::optional<std::pair<int, int>> slicedSize(const std::string& name) {
+    static const std::map<std::string, std::pair<int, int>> sizes = {
+        {"Buttons/Big/sc3_btn_green", {32, 68}},      {"Buttons/Big/sc3_btn_grey", {32, 68}},
+        {"Buttons/Big/sc3_btn_dark", {34, 68}},       {"Buttons/Big/sc3_btn_bronce", {34, 68}},
+        {"Buttons/sc3_btn_bronce", {28, 66}},         {"Buttons/sc3_boton_send_verde", {30, 60}},
+        {"Buttons/sc3_boton_send_azul", {30, 60}},    {"Controls/sc3_scrollBg_blue", {57, 120}},
+        {"Controls/sc3_scrollHandler_green", {21, 117}}, {"Controls/sc3_progressBg", {46, 30}},
+        {"Controls/sc3_progressBar_green", {26, 20}}, {"Controls/sc3_progressBar_pink", {26, 20}},
+        {"Controls/sc3_progressBar_yellow", {26, 20}}, {"Controls/sc3_tab_off", {42, 60}},
+        {"Controls/sc3_tab_on", {42, 60}},            {"Controls/sc3_boton_contador_inf", {31, 70}},
+        {"Panels/sc3_barra_sup", {133, 50}},          {"Panels/sc3_barra_inf", {24, 124}},
+        {"Panels/sc9_insidePhoto", {105, 105}},       {"Panels/sc9_insidePhoto_green", {105, 105}},
+        {"Panels/sc9_bg_orange_remain", {68, 84}},    {"Panels/sc9_insidebg_grey", {60, 60}},
+        {"Panels/sc9_itemBg_blue", {70, 86}},         {"Panels/sc9_itemBg_green", {70, 86}},
+        {"base_scroll_container_bg", {35, 34}},
+    };
+    if (auto it = sizes.find(name); it != sizes.end()) return it->second;
+    // Bodies (52, 50, 6, 6) and header strips (43, 4).
+    if (startsWith(name, "Panels/sc9_bg_")) return std::pair{110, 106};
+    if (startsWith(name, "Panels/sc3_header_")) return std::pair{90, 60};
+    return std::nullopt;
+}
+
 std::pair<int, int> regionSize(const std::string& name) {
+    if (auto sliced = slicedSize(name)) return *sliced;
     if (has(name, "sc3_barra_sup")) return {400, 96};
     if (has(name, "sc3_barra_inf")) return {400, 120};
     if (has(name, "cliparea")) return {566, 700};
@@ -43,7 +71,7 @@ std::pair<int, int> regionSize(const std::string& name) {
     if (has(name, "pager")) return {26, 26};
     if (has(name, "progressBar")) return {60, 30};
     if (has(name, "progressBg")) return {64, 36};
-    if (has(name, "scrollBg")) return {26, 90};
+    if (has(name, "scrollBg")) return {40, 90};
     if (has(name, "scrollHandler")) return {26, 64};
     if (has(name, "tab_")) return {170, 64};
     if (has(name, "header")) return {130, 72};
