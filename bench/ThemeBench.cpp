@@ -46,8 +46,8 @@ struct GameHost {
         game::embedded::registerBuiltInFiles();
         if (const auto& fonts = app->host().fonts()) game::embedded::EmbeddedFiles::registerFaces(*fonts);
         auto& runner = app->runner();
-        runtime = std::make_unique<game::core::bootstrap::Runtime>(app->host(), runner.stage(), runner.overlay(),
-                                                                   runner.jugglerPtr());
+        runtime = std::make_unique<game::core::bootstrap::Runtime>(app->host(), runner.stage(),
+                                                                   runner.overlay(), runner.jugglerPtr());
         scope = std::make_unique<game::core::bootstrap::RuntimeScope>(*runtime);
         runner.addFrameHook(owner, "controls", [] { ValidationQueue::main().validateNow(); });
     }
@@ -113,15 +113,22 @@ void BM_Build200ThemedControls(benchmark::State& state) {
                 c = b;
                 break;
             }
-            case 2: c = std::make_shared<game::theme::ButtonLabelShadow>("accept", 50); break;
+            case 2:
+                c = std::make_shared<game::theme::ButtonLabelShadow>("accept", 50);
+                break;
             case 3: {
                 auto l = std::make_shared<Label>("Label " + std::to_string(i));
                 if (*labelStyles[i % 4]) l->styleNameList().add(labelStyles[i % 4]);
                 c = l;
                 break;
             }
-            case 4: c = std::make_shared<Panel>(); c->setSize(120, 80); break;
-            default: c = std::make_shared<Check>(); break;
+            case 4:
+                c = std::make_shared<Panel>();
+                c->setSize(120, 80);
+                break;
+            default:
+                c = std::make_shared<Check>();
+                break;
             }
             c->setPosition((i % 20) * 72, (i / 20) * 80);
             screen->addChild(c);

@@ -199,8 +199,8 @@ public:
         else if (options.controlsDemo)
             controlsDemo_ = std::make_unique<game::demos::ControlsDemo>(runner.stage(), runner.jugglerPtr());
         else if (options.themeGallery)
-            themeGallery_ = std::make_unique<game::theme::ThemeGallery>(runner.host(), runner.stage(), runner.overlay(),
-                                                                       runner.jugglerPtr());
+            themeGallery_ = std::make_unique<game::theme::ThemeGallery>(
+                runner.host(), runner.stage(), runner.overlay(), runner.jugglerPtr());
         else
             game_ = std::make_unique<GameSession>(runner, options.settings);
     }

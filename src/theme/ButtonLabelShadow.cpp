@@ -48,6 +48,12 @@ void ButtonLabelShadow::initialize() {
 }
 
 void ButtonLabelShadow::layOut() {
+    // A label given through the toolkit (a button group's record) is the text.
+    if (!label().empty()) {
+        text_ = platform::display::toUpperCase(label());
+        label_->setText(text_);
+        shadow_->setText(text_);
+    }
     // Taken over so that the button does not place it.
     if (defaultIcon()) {
         icon_ = defaultIcon();

@@ -38,7 +38,8 @@ namespace {
 constexpr double kWidth = 1500, kHeight = 844;
 constexpr double kGap = 8;
 
-template <class C> std::shared_ptr<C> styled(std::shared_ptr<C> control, std::initializer_list<const char*> names) {
+template <class C>
+std::shared_ptr<C> styled(std::shared_ptr<C> control, std::initializer_list<const char*> names) {
     for (const char* n : names)
         control->styleNameList().add(n);
     return control;
@@ -65,6 +66,9 @@ public:
             if (w > 0) c->setWidth(w);
             if (h > 0) c->setHeight(h);
             c->validate();
+        } else if (auto* box = dynamic_cast<platform::display::DisplayObjectContainer*>(item.get())) {
+            for (int i = 0; i < box->numChildren(); ++i)
+                validateIfControl(box->getChildAt(i).get());
         }
         if (x_ > 0 && x_ + item->width() > width_) newLine();
         item->setPosition(x_, y_);
@@ -106,13 +110,22 @@ ThemeGallery::ThemeGallery(platform::host::Host& host, const std::shared_ptr<pla
       scope_(std::make_unique<core::bootstrap::RuntimeScope>(*runtime_)),
       loader_(std::make_shared<core::services::LoaderManager>()),
       assets_(std::make_shared<core::services::AssetsManager>()),
-      theme_(std::make_unique<BaseTheme>(stage, assets_, loader_)), root_(Sprite::create()) {
+      theme_(std::make_unique<BaseTheme>(stage, assets_, loader_)), root_(Sprite::create()),
+      content_(Sprite::create()) {
     root_->setName("themeGallery");
     root_->addChild(platform::display::Quad::create(kWidth, kHeight, 0x1B2340));
+    root_->addChild(content_);
     stage->addChild(root_);
     buildBase();
-    theme_->useThemeExtension(BaseThemeConfig::EXTRA_UI_EXTENSION, [this](bool ok) { buildExtraUi(ok); });
-    theme_->useThemeExtension(BaseThemeConfig::GAMEPLAY_EXTENSION, [this](bool ok) { buildGameplay(ok); });
+    fit();
+    theme_->useThemeExtension(BaseThemeConfig::EXTRA_UI_EXTENSION, [this](bool ok) {
+        buildExtraUi(ok);
+        fit();
+    });
+    theme_->useThemeExtension(BaseThemeConfig::GAMEPLAY_EXTENSION, [this](bool ok) {
+        buildGameplay(ok);
+        fit();
+    });
     stage->fitViewport(int(stage->viewport().width), int(stage->viewport().height));
     stage->addEventListener(platform::display::EventType::RESIZE, *this, "fit",
                             [stage = stage_](platform::display::ResizeEvent& e) {
@@ -122,31 +135,47 @@ ThemeGallery::ThemeGallery(platform::host::Host& host, const std::shared_ptr<pla
 
 ThemeGallery::~ThemeGallery() {
     endLifetime(); // the extensions' callbacks must not reach a half-destroyed gallery
-    if (auto stage = stage_.lock()) stage->removeEventListener(platform::display::EventType::RESIZE, *this, "fit");
+    if (auto stage = stage_.lock())
+        stage->removeEventListener(platform::display::EventType::RESIZE, *this, "fit");
     root_->removeFromParent(platform::display::Removal::Dispose);
     theme_.reset();
     scope_.reset();
 }
 
-std::shared_ptr<Sprite> ThemeGallery::section(const std::string& title, double x, double y, double width) {
+void ThemeGallery::fit() {
+    // Everything on the 1500 x 844 design screen: shrunk evenly when the columns grew taller,
+    // centred across.
+    double bottom = 0;
+    for (const auto& last : lastInColumn_)
+        if (last) bottom = std::max(bottom, last->y() + last->getBounds(last->parent()).height + 6);
+    const double scale = bottom > kHeight ? kHeight / bottom : 1;
+    content_->setScale(scale);
+    content_->setX((kWidth - kWidth * scale) / 2);
+}
+
+std::shared_ptr<Sprite> ThemeGallery::section(const std::string& title, int column) {
     ++sections_;
+    // Below the column's last section, now that it is built.
+    double y = 6;
+    if (auto& last = lastInColumn_[column]) y = last->y() + last->getBounds(last->parent()).height + 10;
     auto area = Sprite::create();
     area->setName(title);
-    area->setPosition(x, y);
-    root_->addChild(area);
-    auto caption = label(title, {"params-small-cream"});
+    area->setPosition(column == 0 ? 16 : 790, y);
+    lastInColumn_[column] = area;
+    content_->addChild(area);
+    auto caption = label(title, {"params-mini-cream"});
     area->addChild(caption);
     caption->validate();
-    (void)width;
     return area;
 }
 
 void ThemeGallery::buildBase() {
     // -- buttons ------------------------------------------------------------------------------
     {
-        auto area = section("BUTTONS  (plain, big-green, no_bg, plus, close, close-rounded, big-dark, small-dark, "
-                            "big-bronce, shop_navigation_left/right, disabled)",
-                            16, 8, 700);
+        auto area =
+            section("BUTTONS: plain, big-green, no_bg, plus, close, close-rounded, big-dark, small-dark, "
+                    "big-bronce, shop arrows, disabled",
+                    0);
         Flow flow(*area, 700, 26);
         flow.add(button("PLAY", {}), 0, 60);
         flow.add(button("GREEN", {"big-green"}), 0, 60);
@@ -168,7 +197,7 @@ void ThemeGallery::buildBase() {
     }
     // -- shadowed buttons, toggles, tabs --------------------------------------------------------
     {
-        auto area = section("SHADOWED BUTTONS, CHECKS, RADIOS, SHOP TABS", 16, 250, 700);
+        auto area = section("SHADOWED BUTTONS, CHECKS, RADIOS, SHOP TABS", 0);
         Flow flow(*area, 700, 26);
         flow.add(std::make_shared<ButtonLabelShadow>("ok", 50), 0, 60);
         flow.add(std::make_shared<ButtonLabelShadow>("cancel", 50, "params-base-white", "big-dark"), 0, 60);
@@ -194,7 +223,7 @@ void ThemeGallery::buildBase() {
     }
     // -- progress bars and pages --------------------------------------------------------------------
     {
-        auto area = section("PROGRESS BARS (plain, yellow, pink, green) AND PAGE INDICATOR", 16, 370, 700);
+        auto area = section("PROGRESS BARS (plain, yellow, pink, green) AND PAGE INDICATOR", 0);
         Flow flow(*area, 700, 26);
         double value = 30;
         for (const char* style : {"", "yellow", "pink", "green"}) {
@@ -212,21 +241,23 @@ void ThemeGallery::buildBase() {
     }
     // -- labels -----------------------------------------------------------------------------------
     {
-        auto area = section("LABELS  (params-size-colour-font)", 16, 440, 700);
+        auto area = section("LABELS  (params-size-colour-font)", 0);
         Flow flow(*area, 700, 26);
         for (const char* style :
-             {"params-mini-white", "params-small-cyan", "params-medium_small-yellow", "params-medium-turquoise",
-              "params-base-green", "params-base_big-bright_blue", "params-pre_big-bright_green", "params-big-cream",
-              "params-giant-dark_yellow", "params-small-grey-gral", "params-medium-black-gral",
-              "params-base-brown", "params-base-chicken_yellow", "params-base-orange", "params-medium-shadow"})
+             {"params-mini-white", "params-small-cyan", "params-medium_small-yellow",
+              "params-medium-turquoise", "params-base-green", "params-base_big-bright_blue",
+              "params-pre_big-bright_green", "params-big-cream", "params-giant-dark_yellow",
+              "params-small-grey-gral", "params-medium-black-gral", "params-base-brown",
+              "params-base-chicken_yellow", "params-base-orange", "params-medium-shadow"})
             flow.add(label(std::string(style).substr(7), {style}));
         flow.add(label("plain label", {}));
     }
     // -- panels -----------------------------------------------------------------------------------
     {
-        auto area = section("PANELS (plain, item_image, shop_items_panel, shop_items_most_sold_panel, insideItemsPanel, "
-                            "shopBg)",
-                            16, 640, 720);
+        auto area = section(
+            "PANELS (plain, item_image, shop_items_panel, shop_items_most_sold_panel, insideItemsPanel, "
+            "shopBg)",
+            0);
         Flow flow(*area, 720, 26);
         for (const char* style : {"", "item_image", "shop_items_panel", "shop_items_most_sold_panel",
                                   "insideItemsPanel", "shopBg"}) {
@@ -237,15 +268,15 @@ void ThemeGallery::buildBase() {
     }
     // -- panel colour classes and an alert ----------------------------------------------------------
     {
-        auto area = section("PANEL COLOUR CLASSES", 760, 8, 720);
-        Flow flow(*area, 720, 40);
+        auto area = section("PANEL COLOUR CLASSES", 1);
+        Flow flow(*area, 720, 22);
         for (const char* cls : {"default", "turquoise", "yellow", "flamingo", "blue cantoso", "golden"}) {
             auto box = Sprite::create();
             auto body = theme_->getBaseContainerBg(cls);
             auto strip = theme_->getBaseContainerHeader(cls);
             if (body) {
-                body->setWidth(110);
-                body->setHeight(90);
+                body->setWidth(104);
+                body->setHeight(80);
                 body->setY(12);
                 box->addChild(body);
             }
@@ -262,44 +293,42 @@ void ThemeGallery::buildBase() {
         }
     }
     {
-        auto area = section("ALERT (negative) AND LISTS (plain, inbox, challengeList)", 760, 160, 720);
+        auto area = section("ALERT (negative) AND LISTS (plain, inbox, challengeList)", 1);
         auto alert = styled(std::make_shared<Alert>(), {"negative"});
         alert->setTitle("NO ENERGY");
         alert->setMessage("You need more energy to play this level.");
         alert->setButtonsDataProvider(std::make_shared<ListCollection>(
             std::vector<std::any>{ButtonGroupItem{"LATER", {}}, ButtonGroupItem{"BUY", {}}}));
-        alert->setMaxWidth(380);
+        alert->setMaxWidth(320);
         alert->setPosition(0, 54);
         area->addChild(alert);
-        double x = 400;
+        double x = 330;
         for (auto names : {std::initializer_list<const char*>{}, {"inbox"}, {"challengeList"}}) {
             auto l = list(names);
             l->setPosition(x, 30);
-            l->setSize(100, 170);
+            l->setSize(120, 180);
             area->addChild(l);
-            x += 108;
+            x += 128;
         }
     }
     // -- a shelf of tiles ---------------------------------------------------------------------------
     {
-        auto area = section("SCROLL CONTAINER (tiles, insideItemsPanel)", 760, 420, 300);
+        auto area =
+            section("SCROLL CONTAINER (tiles, insideItemsPanel) AND LOADING DONUTS (ring, hint, pie)", 1);
         auto shelf = styled(std::make_shared<ScrollContainer>(), {"insideItemsPanel"});
-        shelf->setSize(300, 150);
+        shelf->setSize(300, 130);
         shelf->setPosition(0, 26);
         for (int i = 0; i < 6; ++i)
             shelf->addItem(button(std::to_string(i + 1), {}));
         area->addChild(shelf);
-    }
-    // -- donuts -----------------------------------------------------------------------------------
-    {
-        auto area = section("LOADING DONUTS", 1080, 420, 400);
         const struct {
             double outer, inner, shown;
             core::view::LoadingDonutStyle style;
-        } donuts[] = {{30, 15, 0.25, {}},
-                      {46, 38, 0.6, {.fillColor = 0xF1E370, .backgroundFillColor = 0x828594, .borderColor = 0x736D45}},
-                      {40, 0, 0.85, {.fillColor = 0x259C05, .backgroundFillColor = 0x134F03}}};
-        double x = 0;
+        } donuts[] = {
+            {30, 15, 0.25, {}},
+            {46, 38, 0.6, {.fillColor = 0xF1E370, .backgroundFillColor = 0x828594, .borderColor = 0x736D45}},
+            {40, 0, 0.85, {.fillColor = 0x259C05, .backgroundFillColor = 0x134F03}}};
+        double x = 330;
         for (const auto& d : donuts) {
             auto donut = std::make_shared<core::view::LoadingDonut>(d.outer, d.inner, 1.0, d.style);
             donut->advanceTime(d.shown);
@@ -311,7 +340,7 @@ void ThemeGallery::buildBase() {
 }
 
 void ThemeGallery::buildExtraUi(bool loaded) {
-    auto area = section("EXTRA UI: CARD BUTTONS (cards + pagination, filters, close) AND CARD TEXT (cd)", 760, 590, 720);
+    auto area = section("EXTRA UI: CARD BUTTONS (cards + pagination, filters, close) AND CARD TEXT (cd)", 1);
     if (!loaded) {
         area->addChild(label("the extra UI extension did not load", {"params-small-white"}))->setY(26);
         return;
@@ -319,8 +348,8 @@ void ThemeGallery::buildExtraUi(bool loaded) {
     Flow flow(*area, 720, 26);
     for (const char* style : {"pagination_prev", "pagination_next", "close"})
         flow.add(button("", {"cards", style}));
-    for (const char* style : {"filter_all", "filter_booster", "filter_special", "filter_exlusive", "filter_time",
-                              "filter_hint", "filter_multiplier"}) {
+    for (const char* style : {"filter_all", "filter_booster", "filter_special", "filter_exlusive",
+                              "filter_time", "filter_hint", "filter_multiplier"}) {
         auto t = styled(std::make_shared<ToggleButton>(), {"cards", style});
         t->setHasLabelTextRenderer(false);
         t->setIsSelected(std::string(style) == "filter_booster" || std::string(style) == "filter_time");
@@ -328,6 +357,7 @@ void ThemeGallery::buildExtraUi(bool loaded) {
     }
     flow.newLine();
     auto card = Sprite::create();
+    card->addChild(platform::display::Quad::create(380, 44, 0xF3E5C0));
     for (const char* role : {"shadow", "front"}) {
         auto text = std::make_shared<TextFieldTextRenderer>();
         text->styleNameList().add("main_style_1");
@@ -335,30 +365,27 @@ void ThemeGallery::buildExtraUi(bool loaded) {
         text->styleNameList().add("cd");
         text->setText("Find **two** objects");
         text->setWidth(360);
-        if (std::string(role) == "shadow") text->setPosition(1, 1);
+        text->setPosition(std::string(role) == "shadow" ? 11 : 10, std::string(role) == "shadow" ? 3 : 2);
         card->addChild(text);
     }
     flow.add(card);
 }
 
 void ThemeGallery::buildGameplay(bool loaded) {
-    auto area = section("GAMEPLAY: BARS, HEADER BUTTONS, COUNTER, RESULTS AND LEADERBOARD BUTTONS, LABELS", 16, 780, 1480);
+    auto area =
+        section("GAMEPLAY: bars, header buttons, counter, results and leaderboard buttons, labels", 1);
     if (!loaded) {
         area->addChild(label("the gameplay extension did not load", {"params-small-white"}))->setY(26);
         return;
     }
-    // Above everything else: the top bar across the screen's top is what a level shows.
-    root_->removeChild(area);
-    root_->addChild(area);
-    area->setPosition(760, 660);
     Flow flow(*area, 720, 26);
     auto top = styled(std::make_shared<Header>(), {"gameplay_header"});
     top->setTitle("");
     flow.add(top, 240, 50);
     auto bottom = styled(std::make_shared<Header>(), {"gameplay_header_bottom"});
     flow.add(bottom, 140, 60);
-    for (const char* style :
-         {"gameplay_header_close_button", "gameplay_header_sound_button", "gameplay_header_fullscreen_button"}) {
+    for (const char* style : {"gameplay_header_close_button", "gameplay_header_sound_button",
+                              "gameplay_header_fullscreen_button"}) {
         auto b = button("", {style});
         b->setHasLabelTextRenderer(false);
         flow.add(b, 50, 50);
@@ -366,13 +393,18 @@ void ThemeGallery::buildGameplay(bool loaded) {
     flow.add(button("12/20", {"gameplay_objects_counter"}), 0, 60);
     flow.newLine();
     flow.add(styled(std::make_shared<ButtonLabelShadow>("again", 50), {"gameplay_secondary"}), 0, 56);
-    flow.add(styled(std::make_shared<ButtonLabelShadow>("send", 30, "params-medium-white"), {"leaderboard_send_energy"}),
+    flow.add(styled(std::make_shared<ButtonLabelShadow>("send", 30, "params-medium-white"),
+                    {"leaderboard_send_energy"}),
              0, 50);
-    flow.add(styled(std::make_shared<ButtonLabelShadow>("invite", 30, "params-medium-white"), {"leaderboard_invite"}),
+    flow.add(styled(std::make_shared<ButtonLabelShadow>("invite", 30, "params-medium-white"),
+                    {"leaderboard_invite"}),
              0, 50);
     flow.add(label("SCORE", {"gameplay_header_label_orange"}));
     flow.add(label("1250", {"gameplay_header_label_white"}));
-    flow.add(label("Lamp", {"gameplay_object_label"}));
+    auto paper = Sprite::create();
+    paper->addChild(platform::display::Quad::create(90, 34, 0xF3E5C0));
+    paper->addChild(label("Lamp", {"gameplay_object_label"}))->setPosition(8, 4);
+    flow.add(paper);
 }
 
 } // namespace game::theme

@@ -48,9 +48,11 @@ public:
 
 private:
     void buildBase();
+    void fit();
     void buildExtraUi(bool loaded);
     void buildGameplay(bool loaded);
-    std::shared_ptr<platform::display::Sprite> section(const std::string& title, double x, double y, double width);
+    /// A new section under the last one of `column` (0: left, 1: right), titled.
+    std::shared_ptr<platform::display::Sprite> section(const std::string& title, int column);
 
     std::weak_ptr<platform::display::Stage> stage_;
     std::shared_ptr<platform::animation::Juggler> juggler_;
@@ -60,7 +62,9 @@ private:
     std::shared_ptr<core::services::AssetsManager> assets_;
     std::unique_ptr<BaseTheme> theme_;
     std::shared_ptr<platform::display::Sprite> root_;
+    std::shared_ptr<platform::display::Sprite> content_;
     int sections_ = 0;
+    std::shared_ptr<platform::display::Sprite> lastInColumn_[2];
 };
 
 } // namespace game::theme

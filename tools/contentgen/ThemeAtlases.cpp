@@ -24,18 +24,30 @@ bool startsWith(const std::string& s, const char* p) {
 // the stretching part, so the slices meet where the art expects them (the theme's grids).
 std::optional<std::pair<int, int>> slicedSize(const std::string& name) {
     static const std::map<std::string, std::pair<int, int>> sizes = {
-        {"Buttons/Big/sc3_btn_green", {32, 68}},      {"Buttons/Big/sc3_btn_grey", {32, 68}},
-        {"Buttons/Big/sc3_btn_dark", {34, 68}},       {"Buttons/Big/sc3_btn_bronce", {34, 68}},
-        {"Buttons/sc3_btn_bronce", {28, 66}},         {"Buttons/sc3_boton_send_verde", {30, 60}},
-        {"Buttons/sc3_boton_send_azul", {30, 60}},    {"Controls/sc3_scrollBg_blue", {57, 120}},
-        {"Controls/sc3_scrollHandler_green", {21, 117}}, {"Controls/sc3_progressBg", {46, 30}},
-        {"Controls/sc3_progressBar_green", {26, 20}}, {"Controls/sc3_progressBar_pink", {26, 20}},
-        {"Controls/sc3_progressBar_yellow", {26, 20}}, {"Controls/sc3_tab_off", {42, 60}},
-        {"Controls/sc3_tab_on", {42, 60}},            {"Controls/sc3_boton_contador_inf", {31, 70}},
-        {"Panels/sc3_barra_sup", {133, 50}},          {"Panels/sc3_barra_inf", {24, 124}},
-        {"Panels/sc9_insidePhoto", {105, 105}},       {"Panels/sc9_insidePhoto_green", {105, 105}},
-        {"Panels/sc9_bg_orange_remain", {68, 84}},    {"Panels/sc9_insidebg_grey", {60, 60}},
-        {"Panels/sc9_itemBg_blue", {70, 86}},         {"Panels/sc9_itemBg_green", {70, 86}},
+        {"Buttons/Big/sc3_btn_green", {32, 68}},
+        {"Buttons/Big/sc3_btn_grey", {32, 68}},
+        {"Buttons/Big/sc3_btn_dark", {34, 68}},
+        {"Buttons/Big/sc3_btn_bronce", {34, 68}},
+        {"Buttons/sc3_btn_bronce", {28, 66}},
+        {"Buttons/sc3_boton_send_verde", {30, 60}},
+        {"Buttons/sc3_boton_send_azul", {30, 60}},
+        {"Controls/sc3_scrollBg_blue", {57, 120}},
+        {"Controls/sc3_scrollHandler_green", {21, 117}},
+        {"Controls/sc3_progressBg", {46, 30}},
+        {"Controls/sc3_progressBar_green", {26, 20}},
+        {"Controls/sc3_progressBar_pink", {26, 20}},
+        {"Controls/sc3_progressBar_yellow", {26, 20}},
+        {"Controls/sc3_tab_off", {42, 60}},
+        {"Controls/sc3_tab_on", {42, 60}},
+        {"Controls/sc3_boton_contador_inf", {31, 70}},
+        {"Panels/sc3_barra_sup", {133, 50}},
+        {"Panels/sc3_barra_inf", {24, 124}},
+        {"Panels/sc9_insidePhoto", {105, 105}},
+        {"Panels/sc9_insidePhoto_green", {105, 105}},
+        {"Panels/sc9_bg_orange_remain", {68, 84}},
+        {"Panels/sc9_insidebg_grey", {60, 60}},
+        {"Panels/sc9_itemBg_blue", {70, 86}},
+        {"Panels/sc9_itemBg_green", {70, 86}},
         {"base_scroll_container_bg", {35, 34}},
     };
     if (auto it = sizes.find(name); it != sizes.end()) return it->second;
@@ -155,7 +167,6 @@ Canvas uiRegion(const std::string& name) {
                !has(name, "radio") && !has(name, "add") && !has(name, "flecha") && !has(name, "sound") &&
                !has(name, "fullscreen")) {
         button(cr, all.inset(2), colorFromName(name, GREEN));
-        if (has(name, "send")) icon(cr, "lightning", {w * 0.08, h * 0.15, h * 0.7, h * 0.7}, YELLOW);
     } else if (startsWith(name, "Cards/") || startsWith(name, "Boosters_Selection/")) {
         const Color base = on ? ORANGE : GREY;
         std::string what = has(name, "close")      ? "close"

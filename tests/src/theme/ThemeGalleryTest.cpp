@@ -24,10 +24,11 @@ TEST(ThemeGallery, ShowsTheBaseAndBothExtensionSections) {
     if (!app) GTEST_SKIP() << "no offscreen GL context: " << error;
     if (const auto& fonts = app->host().fonts()) game::embedded::EmbeddedFiles::registerFaces(*fonts);
     platform::events::Trackable owner;
-    app->runner().addFrameHook(owner, "controls", [] { platform::controls::ValidationQueue::main().validateNow(); });
+    app->runner().addFrameHook(owner, "controls",
+                               [] { platform::controls::ValidationQueue::main().validateNow(); });
 
-    auto gallery = std::make_unique<game::theme::ThemeGallery>(app->host(), app->stage(), app->runner().overlay(),
-                                                               app->runner().jugglerPtr());
+    auto gallery = std::make_unique<game::theme::ThemeGallery>(
+        app->host(), app->stage(), app->runner().overlay(), app->runner().jugglerPtr());
     const int base = gallery->sectionCount();
     app->step(30);
     EXPECT_TRUE(gallery->theme().isExtensionReady("extra_ui_extension"));

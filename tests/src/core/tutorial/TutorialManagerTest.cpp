@@ -52,12 +52,9 @@ TEST_F(TutorialManagerTest, StepsRunInOrderAndWaitForTheirActions) {
         std::string effects;
     };
     const Step steps[] = {
-        {"", true, "show text"},
-        {"", false, ""}, // a second start is harmless
-        {"shop_open", false, ""},
-        {"close_alert", true, "mark control"},
-        {"close_alert", false, ""},
-        {"shop_open", true, "open shop, end"},
+        {"", true, "show text"},           {"", false, ""}, // a second start is harmless
+        {"shop_open", false, ""},          {"close_alert", true, "mark control"},
+        {"close_alert", false, ""},        {"shop_open", true, "open shop, end"},
         {"anything", true, "end (ended)"},
     };
     for (const auto& s : steps) {
@@ -73,8 +70,10 @@ TEST_F(TutorialManagerTest, StepsRunInOrderAndWaitForTheirActions) {
 }
 
 TEST_F(TutorialManagerTest, ParametersGivenWithTheActionReplaceTheStepsOwn) {
-    manager->addTask(std::make_shared<Task>(Task::BOLCKING, "chapter_activated", note("chapter"), std::string("00")));
-    manager->addTask(std::make_shared<Task>(Task::BOLCKING, "chapter_activated", note("chapter"), std::string("own")));
+    manager->addTask(
+        std::make_shared<Task>(Task::BOLCKING, "chapter_activated", note("chapter"), std::string("00")));
+    manager->addTask(
+        std::make_shared<Task>(Task::BOLCKING, "chapter_activated", note("chapter"), std::string("own")));
     manager->addTask(std::make_shared<Task>(Task::BOLCKING, "level_activated", note("level")));
     manager->startTutorial();
     EXPECT_TRUE(manager->performAction("chapter_activated", std::string("02")));
@@ -85,9 +84,8 @@ TEST_F(TutorialManagerTest, ParametersGivenWithTheActionReplaceTheStepsOwn) {
 
 TEST_F(TutorialManagerTest, ActionsFromInsideAnAdvanceAreRefused) {
     bool fromStep = true, fromEnd = true;
-    manager->addTask(std::make_shared<Task>(Task::ACTIVE, "", [&](const std::any&) {
-        fromStep = manager->performAction("close_alert");
-    }));
+    manager->addTask(std::make_shared<Task>(
+        Task::ACTIVE, "", [&](const std::any&) { fromStep = manager->performAction("close_alert"); }));
     manager->addTask(std::make_shared<Task>(Task::BOLCKING, "close_alert"));
     manager->addEventListener(TutorialEvent::TUTORIAL_END, *manager, "react",
                               [&] { fromEnd = manager->performAction("close_alert"); });
@@ -107,7 +105,8 @@ TEST_F(TutorialManagerTest, QueuesThatStopOrEndAtOnce) {
     };
     const Case cases[] = {
         {"an empty queue ends at once, ended only after the listeners", nullptr, "end", true},
-        {"an active step without a function stops the queue for good", std::make_shared<Task>(Task::ACTIVE), "", false},
+        {"an active step without a function stops the queue for good", std::make_shared<Task>(Task::ACTIVE),
+         "", false},
         {"a waiting step without an action never moves",
          std::make_shared<Task>(Task::BOLCKING, "", [](const std::any&) {}), "", false},
     };
