@@ -49,7 +49,8 @@ struct GameHost {
         runtime = std::make_unique<game::core::bootstrap::Runtime>(app->host(), runner.stage(),
                                                                    runner.overlay(), runner.jugglerPtr());
         scope = std::make_unique<game::core::bootstrap::RuntimeScope>(*runtime);
-        runner.addFrameHook(owner, "controls", [] { ValidationQueue::main().validateNow(); });
+        runner.addFrameHook(owner, "controls",
+                            [stage = runner.stage()] { ValidationQueue::of(*stage).validateNow(); });
     }
 };
 
@@ -134,7 +135,7 @@ void BM_Build200ThemedControls(benchmark::State& state) {
             screen->addChild(c);
         }
         stage->addChild(screen);
-        ValidationQueue::main().validateNow();
+        ValidationQueue::of(*stage).validateNow();
         screen->removeFromParent(display::Removal::Dispose);
     }
 }

@@ -138,7 +138,8 @@ void GamePlayExtension::unregister() {
         registered_ = false;
     }
     // Only the atlas itself: the game sounds below the same namespace belong to the extra UI extension.
-    if (theme_->assetsManager) theme_->assetsManager->unregister(ATLAS_ID, false);
+    if (theme_->assetsManager)
+        theme_->assetsManager->unregister(ATLAS_ID, core::services::AssetsManager::Unregister::ExactId);
     if (atlas) atlas->dispose();
     atlas.reset();
 }

@@ -114,7 +114,6 @@ protected:
 
     void SetUp() override {
         ControlsFixture::SetUp();
-        PopUpManager::main().setRoot(stage);
         makeTheme(testAtlas());
     }
     void TearDown() override {
@@ -289,12 +288,12 @@ TEST_F(BaseThemeTest, PanelColourClassesAndAlertColours) {
     };
     for (const auto& c : alerts) {
         SCOPED_TRACE(testing::PrintToString(c.names));
-        auto alert = Alert::show("Hello", "TITLE", {{"OK", {}}}, nullptr, {.factory = [&] {
-                                     auto a = std::make_shared<Alert>();
-                                     for (const auto& n : c.names)
-                                         a->styleNameList().add(n);
-                                     return a;
-                                 }});
+        auto alert = Alert::show(*stage, "Hello", "TITLE", {{"OK", {}}}, nullptr, {.factory = [&] {
+            auto a = std::make_shared<Alert>();
+            for (const auto& n : c.names)
+                a->styleNameList().add(n);
+            return a;
+        }});
         validate();
         EXPECT_EQ(skinName(alert->backgroundSkin()), c.body);
         alert->close();
@@ -303,7 +302,7 @@ TEST_F(BaseThemeTest, PanelColourClassesAndAlertColours) {
 }
 
 TEST_F(BaseThemeTest, AlertsCarryTheirTitleStripAndAShadowedLastButton) {
-    auto titled = Alert::show("You have no energy left.", "ENERGY", {{"LATER", {}}, {"OK", {}}});
+    auto titled = Alert::show(*stage, "You have no energy left.", "ENERGY", {{"LATER", {}}, {"OK", {}}});
     validate();
     auto strip = std::dynamic_pointer_cast<platform::display::DisplayObjectContainer>(
         titled->getChildByName("alertTitle"));
@@ -318,7 +317,7 @@ TEST_F(BaseThemeTest, AlertsCarryTheirTitleStripAndAShadowedLastButton) {
     EXPECT_EQ(titled->buttonGroup()->buttons().front()->defaultSkin()->name(), "Buttons/Big/sc3_btn_green");
     titled->close();
 
-    auto untitled = Alert::show("Saved.", "", {{"OK", {}}});
+    auto untitled = Alert::show(*stage, "Saved.", "", {{"OK", {}}});
     validate();
     auto empty = std::dynamic_pointer_cast<platform::display::DisplayObjectContainer>(
         untitled->getChildByName("alertTitle"));
@@ -326,11 +325,11 @@ TEST_F(BaseThemeTest, AlertsCarryTheirTitleStripAndAShadowedLastButton) {
     EXPECT_EQ(empty->numChildren(), 0);
     untitled->close();
 
-    auto tutorial = Alert::show("Tap the magnifier.", "", {{"OK", {}}}, nullptr, {.factory = [] {
-                                    auto a = std::make_shared<Alert>();
-                                    a->styleNameList().add("tutorial");
-                                    return a;
-                                }});
+    auto tutorial = Alert::show(*stage, "Tap the magnifier.", "", {{"OK", {}}}, nullptr, {.factory = [] {
+        auto a = std::make_shared<Alert>();
+        a->styleNameList().add("tutorial");
+        return a;
+    }});
     validate();
     EXPECT_GE(tutorial->messageTextRenderer()->minHeight(), 0.45 * tutorial->height() - 1);
     tutorial->close();

@@ -24,8 +24,9 @@ TEST(ThemeGallery, ShowsTheBaseAndBothExtensionSections) {
     if (!app) GTEST_SKIP() << "no offscreen GL context: " << error;
     if (const auto& fonts = app->host().fonts()) game::embedded::EmbeddedFiles::registerFaces(*fonts);
     platform::events::Trackable owner;
-    app->runner().addFrameHook(owner, "controls",
-                               [] { platform::controls::ValidationQueue::main().validateNow(); });
+    app->runner().addFrameHook(owner, "controls", [stage = app->stage()] {
+        platform::controls::ValidationQueue::of(*stage).validateNow();
+    });
 
     auto gallery = std::make_unique<game::theme::ThemeGallery>(
         app->host(), app->stage(), app->runner().overlay(), app->runner().jugglerPtr());
