@@ -36,7 +36,7 @@ public:
     static constexpr char SOUNDS_CLASS[] = "GamePlaySounds";
     static constexpr char FAILURE_EVENT[] = "Extra UI Assets not found";
 
-    // Style names of the card descriptions.
+    /// Style names of the card descriptions.
     static constexpr char CARDS_DESC[] = "cd";
     static constexpr char CARDS_FRONT_FONT[] = "front";
     static constexpr char CARDS_SHADOW_FONT[] = "shadow";
