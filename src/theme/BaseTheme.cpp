@@ -207,12 +207,12 @@ void BaseTheme::registerInitializers() {
         {"shop_items_panel", SkinSpec::slice9("Panels/sc9_bg_blue_remain", 52, 52, 1, 1)},
         {"shop_items_most_sold_panel", SkinSpec::slice9("Panels/sc9_bg_orange_remain", 31, 39, 6, 6)},
     };
-    for (const auto& [name, spec] : panelStyles)
+    for (const auto& style : panelStyles)
         watcher_.registerInitializer<Panel>(
-            [skins, spec](Panel& p) {
+            [skins, spec = style.second](Panel& p) {
                 if (auto skin = skins->make(spec)) p.setBackgroundSkin(std::move(skin));
             },
-            std::string(name));
+            std::string(style.first));
 
     // 7: labels.
     watcher_.registerInitializer<Label>([resolver](Label& l) {
