@@ -63,6 +63,18 @@ bool isSafeName(const Object& value) {
     });
 }
 
+// Reports the use of a good to analytics, by the item the reply names; true when the backend
+// refused it.
+bool reportGoodUse(const Object& script) {
+    const bool refused = script.contains("error") && !script["error"].is_null();
+    const Object item = script.value("item", Object());
+    services::Analytics::sendAnalyticsEvent(
+        services::Analytics::EVENT_TYPE_DESIGN,
+        std::string(refused ? "shop:consumeVG:fail:" : "shop:consumeVG:ok:") +
+            (item.is_string() ? item.get<std::string>() : std::string()));
+    return refused;
+}
+
 Object entry(std::int64_t total, std::optional<std::int64_t> amount = std::nullopt) {
     Object e{{"total", total}};
     if (amount) e["amount"] = *amount;
@@ -285,12 +297,7 @@ void PlayerController::refreshGoods() {
 void PlayerController::onGoodUsed(const char* currency, const Object& reply) {
     const Object* script = scriptDataOf(reply);
     if (!script) return;
-    const bool refused = script->contains("error") && !(*script)["error"].is_null();
-    const std::string item =
-        script->value("item", Object()).is_string() ? (*script)["item"].get<std::string>() : "";
-    services::Analytics::sendAnalyticsEvent(
-        services::Analytics::EVENT_TYPE_DESIGN,
-        std::string(refused ? "shop:consumeVG:fail:" : "shop:consumeVG:ok:") + item);
+    const bool refused = reportGoodUse(*script);
     std::int64_t& balance =
         std::string(currency) == "energy" ? playerStateModel.energy : playerStateModel.credits;
     // A refused use grants nothing, whatever amount the reply carries.
@@ -355,12 +362,7 @@ void PlayerController::useCardPack(const std::string& code) {
         if (owner.expired()) return;
         const Object* script = scriptDataOf(reply);
         if (!script) return;
-        const bool refused = script->contains("error") && !(*script)["error"].is_null();
-        const std::string item =
-            script->value("item", Object()).is_string() ? (*script)["item"].get<std::string>() : "";
-        services::Analytics::sendAnalyticsEvent(
-            services::Analytics::EVENT_TYPE_DESIGN,
-            std::string(refused ? "shop:consumeVG:fail:" : "shop:consumeVG:ok:") + item);
+        const bool refused = reportGoodUse(*script);
         cardPackPictures_.clear();
         for (const auto& card : script->value("cards", Object::array())) {
             const Object shortCode = card.is_object() ? card.value("shortCode", Object()) : Object();

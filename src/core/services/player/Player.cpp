@@ -2,15 +2,16 @@
 
 #include "core/modules/player/PlayerController.h"
 
+#include <algorithm>
+
 namespace game::core::services {
 
-#define QM_PLAYER_READ(expr, fallback) return playerController_ ? (expr) : (fallback)
-
 platform::Object Player::getPlayerGoods() const {
-    QM_PLAYER_READ(playerController_->playerStateModel.virtualGoods, platform::Object());
+    return playerController_ ? playerController_->playerStateModel.virtualGoods : platform::Object();
 }
 std::optional<Player::CardList> Player::getPlayerCards() const {
-    QM_PLAYER_READ(playerController_->playerStateModel.cards, std::nullopt);
+    if (!playerController_) return std::nullopt;
+    return playerController_->playerStateModel.cards;
 }
 Player::CardList Player::getPlayerBoosters() const {
     CardList boosters;
@@ -20,25 +21,25 @@ Player::CardList Player::getPlayerBoosters() const {
     return boosters;
 }
 platform::Object Player::getPlayerFriends() const {
-    QM_PLAYER_READ(playerController_->playerStateModel.friends, platform::Object());
+    return playerController_ ? playerController_->playerStateModel.friends : platform::Object();
 }
 std::string Player::getPlayerId() const {
-    QM_PLAYER_READ(playerController_->playerStateModel.id, std::string());
+    return playerController_ ? playerController_->playerStateModel.id : std::string();
 }
 std::int64_t Player::getPlayerEnergy() const {
-    QM_PLAYER_READ(playerController_->playerStateModel.energy, 0);
+    return playerController_ ? playerController_->playerStateModel.energy : 0;
 }
 std::int64_t Player::getPlayerDollars() const {
-    QM_PLAYER_READ(playerController_->playerStateModel.dollars, 0);
+    return playerController_ ? playerController_->playerStateModel.dollars : 0;
 }
 std::int64_t Player::getPlayerCoins() const {
-    QM_PLAYER_READ(playerController_->playerStateModel.coins, 0);
+    return playerController_ ? playerController_->playerStateModel.coins : 0;
 }
 std::int64_t Player::getPlayerCredits() const {
-    QM_PLAYER_READ(playerController_->playerStateModel.credits, 0);
+    return playerController_ ? playerController_->playerStateModel.credits : 0;
 }
 std::int64_t Player::getPlayerExperience() const {
-    QM_PLAYER_READ(playerController_->playerStateModel.experience, 0);
+    return playerController_ ? playerController_->playerStateModel.experience : 0;
 }
 void Player::setPlayerEnergy(std::int64_t n) {
     if (playerController_) playerController_->playerStateModel.energy = std::max<std::int64_t>(0, n);
@@ -53,11 +54,11 @@ void Player::setPlayerExperience(std::int64_t n) {
     if (playerController_) playerController_->playerStateModel.experience = std::max<std::int64_t>(0, n);
 }
 int Player::getPlayerLevel() const {
-    QM_PLAYER_READ(playerController_->playerStateModel.playerLevel(), 0);
+    return playerController_ ? playerController_->playerStateModel.playerLevel() : 0;
 }
 std::int64_t Player::getExperienceNeeded() const {
-    QM_PLAYER_READ(playerController_->playerStateModel.nextLevelExp(),
-                   modules::player::PlayerStateModel::levelStart(1));
+    return playerController_ ? playerController_->playerStateModel.nextLevelExp()
+                             : modules::player::PlayerStateModel::levelStart(1);
 }
 std::int64_t Player::getCurrentLevelExperience() const {
     return getPlayerExperience();
@@ -93,23 +94,23 @@ void Player::deleteLocalBooster(const std::string& shortCode) {
     if (playerController_) playerController_->deleteLocalBooster(shortCode);
 }
 std::string Player::getEnergySentList() const {
-    QM_PLAYER_READ(playerController_->playerStateModel.energySent, std::string());
+    return playerController_ ? playerController_->playerStateModel.energySent : std::string();
 }
 std::string Player::setEnergySentList(const std::string& energySent) {
     if (!playerController_) return {};
     return playerController_->playerStateModel.energySent = energySent;
 }
 std::string Player::getChallengeResults() const {
-    QM_PLAYER_READ(playerController_->playerStateModel.challengeResults, std::string());
+    return playerController_ ? playerController_->playerStateModel.challengeResults : std::string();
 }
 std::string Player::getLastChallengeTime() const {
-    QM_PLAYER_READ(playerController_->playerStateModel.lastChallengeTime, std::string());
+    return playerController_ ? playerController_->playerStateModel.lastChallengeTime : std::string();
 }
 platform::Object Player::getPlayerLocation() const {
-    QM_PLAYER_READ(playerController_->playerStateModel.location, platform::Object());
+    return playerController_ ? playerController_->playerStateModel.location : platform::Object();
 }
 std::string Player::getPlayerProfilePicture() const {
-    QM_PLAYER_READ(playerController_->playerStateModel.playerProfilePicture, std::string());
+    return playerController_ ? playerController_->playerStateModel.playerProfilePicture : std::string();
 }
 void Player::getLeaderboard(
     const std::string& level,
@@ -119,7 +120,5 @@ void Player::getLeaderboard(
 void Player::updatePlayerVariables() {
     if (playerController_) playerController_->updatePlayerVariables();
 }
-
-#undef QM_PLAYER_READ
 
 } // namespace game::core::services

@@ -199,6 +199,22 @@ TEST_F(PlayerOnlineTest, RefusedSpendLeavesTheBalanceOnBothSides) {
     EXPECT_EQ(player->playerStateModel.energy, 5);
 }
 
+TEST_F(PlayerOnlineTest, ScoreForALockedLevelEarnsNothing) {
+    const Object before = serverAccount();
+    send(GameEvent::LOAD_LEVEL, Object{{"levelData", {{"id", "00_03"}}}});
+    readCurrencies();
+    const std::uint64_t mark = server.logMark();
+    send(GameEvent::POINTS_EARNED,
+         Object{{"level", "00_03"}, {"score", 900000}, {"extra", {{"coins", 40}}}, {"isChallenge", false}});
+    ASSERT_TRUE(online.waitFor([&] { return loggedCount(".LogEventRequest", "ADD_SCORE", mark) == 1; }));
+    readCurrencies();
+    const Object after = serverAccount();
+    EXPECT_TRUE(boards.empty());
+    EXPECT_FALSE(after["scriptData"]["gameState"]["levelsScore"].contains("00_03")) << after.dump();
+    EXPECT_EQ(after["currency4"], before["currency4"]);
+    EXPECT_EQ(player->playerStateModel.coins, before["currency4"]);
+}
+
 TEST_F(PlayerOnlineTest, CurrenciesAreReadEveryThirtySecondsOfFrameTimeAcrossAClockChange) {
     auto& juggler = game::core::bootstrap::Runtime::current()->juggler();
     // Three account refreshes in a row leave one cycle.
