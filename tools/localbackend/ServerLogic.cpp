@@ -198,8 +198,10 @@ ServerLogic::Result ServerLogic::handle(Session& session, const Object& request)
             c.me = store_.player(*session.playerId);
             if (!c.me) refuse("authentication", "UNKNOWN_PLAYER");
             const auto before = c.me->currency[0];
+            const auto stamp = c.me->energyUpdatedAt;
             regenerateEnergy(*c.me, c.now);
-            c.dirty = before != c.me->currency[0];
+            // Saved when the energy moved, or when a clock that went back moved its stamp.
+            c.dirty = before != c.me->currency[0] || c.me->energyUpdatedAt < stamp;
         }
         Object body = (this->*handler->second)(c);
         if (c.dirty && c.me) store_.savePlayer(*c.me);
@@ -280,6 +282,8 @@ void ServerLogic::regenerateEnergy(Player& p, std::int64_t now) const {
         p.energyUpdatedAt = now;
         return;
     }
+    // A clock that went back restarts the current period from now.
+    if (now < p.energyUpdatedAt) p.energyUpdatedAt = now;
     const std::int64_t gained = (now - p.energyUpdatedAt) / every;
     if (gained <= 0) return;
     p.currency[0] = std::min(max, p.currency[0] + gained);

@@ -243,7 +243,7 @@ double PlayerController::energyFactor(const Object& promos) {
     return factor;
 }
 
-void PlayerController::isThereEnoughEnergy(std::function<void(bool)> callback) {
+void PlayerController::isThereEnoughEnergy(const std::function<void(bool)>& callback) {
     if (!callback) return;
     auto promos = getServiceAs<services::PromosManager>("promos");
     if (!promos) {
@@ -326,7 +326,7 @@ void PlayerController::addVirtualGood(const std::string&) {
     refreshGoods();
 }
 
-void PlayerController::updateCards(CardsCallback callback) {
+void PlayerController::updateCards(const CardsCallback& callback) {
     auto backend = this->backend();
     if (!backend) return;
     backend->getPlayerCards(
@@ -466,7 +466,7 @@ void PlayerController::onScoreReply(const Object& extra, const Object& reply) {
     });
 }
 
-void PlayerController::getLeaderboard(const std::string& level, LeaderboardCallback callback) {
+void PlayerController::getLeaderboard(const std::string& level, const LeaderboardCallback& callback) {
     auto backend = this->backend();
     if (!backend) return;
     backend->getLeaderboard(level, [level, callback](const Object& reply) {

@@ -28,7 +28,9 @@ namespace game::core::modules::player {
 /// Listens to, from its constructor, in this order: on the bus "Earned Points" (score
 /// submission), "Load level" and "modules.gameplay.events.event.replay_game" (energy spending);
 /// the social-network service's "fb_user_info_loaded" (a text becomes the profile picture); the
-/// backend's "backend_user_logged" (account update). Publishes `PlayerEvent`s on the bus.
+/// backend's "backend_user_logged" (account update). Publishes `PlayerEvent`s on the bus. The
+/// bus payloads it reads are `platform::Object`s: "Earned Points" {level, score, extra {coins,
+/// vGoods}, isChallenge} and "Load level" {levelData, boosters, isChallenge}.
 ///
 /// The backend is the authority: balances change locally only by what a reply reports (the
 /// spent energy's new total, a good's granted amount, the experience after a score) and every
@@ -55,7 +57,7 @@ public:
 
     /// Asks the promotions for the active ones and calls back whether the energy held reaches
     /// the cost of a level (20 x `energyFactor`).
-    void isThereEnoughEnergy(std::function<void(bool)> callback);
+    void isThereEnoughEnergy(const std::function<void(bool)>& callback);
     /// The cost factor of the active promotions (a list of promotion records): the lowest
     /// "discount" of the "energy" promotions whose action is "discount", below 1; a negative one
     /// counts as 0; 1 without any.
@@ -76,12 +78,12 @@ public:
     /// Reads the dollars; raises UPDATED_PLAYER_DATA with their total.
     void updateDollars();
     /// Reloads the card list, then calls back with it.
-    void updateCards(CardsCallback callback = {});
+    void updateCards(const CardsCallback& callback = {});
     /// Local use of one booster: the first card tagged "booster" with that short code loses one
     /// (owned count and quantity), and leaves the list when none is left. No request, no event.
     void deleteLocalBooster(const std::string& shortCode);
     /// Asks for a leaderboard; callback(reply, level).
-    void getLeaderboard(const std::string& level, LeaderboardCallback callback);
+    void getLeaderboard(const std::string& level, const LeaderboardCallback& callback);
     /// Account refresh ("backend_user_logged" follows).
     void updatePlayerVariables();
 

@@ -17,7 +17,7 @@ namespace game::core::modules::player {
 /// Balances are whole numbers and never below 0 (the controller refuses a reported balance that
 /// is not a count). Before the first account they are 0, the card and friends lists are null and
 /// the id is empty.
-class PlayerStateModel {
+class PlayerStateModel { // NOLINT(bugprone-exception-escape): the implicit members only construct
 public:
     using CardList = std::vector<std::shared_ptr<services::Card>>;
 

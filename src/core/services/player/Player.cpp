@@ -63,8 +63,8 @@ std::int64_t Player::getExperienceNeeded() const {
 std::int64_t Player::getCurrentLevelExperience() const {
     return getPlayerExperience();
 }
-void Player::isThereEnoughEnergy(std::function<void(bool)> callback) {
-    if (playerController_) playerController_->isThereEnoughEnergy(std::move(callback));
+void Player::isThereEnoughEnergy(const std::function<void(bool)>& callback) {
+    if (playerController_) playerController_->isThereEnoughEnergy(callback);
 }
 void Player::consumeEnergy() {
     if (playerController_) playerController_->consumeEnergy();
@@ -87,8 +87,8 @@ void Player::updateCurrencies() {
 void Player::updateDollars() {
     if (playerController_) playerController_->updateDollars();
 }
-void Player::updateCards(std::function<void(const CardList&)> callback) {
-    if (playerController_) playerController_->updateCards(std::move(callback));
+void Player::updateCards(const std::function<void(const CardList&)>& callback) {
+    if (playerController_) playerController_->updateCards(callback);
 }
 void Player::deleteLocalBooster(const std::string& shortCode) {
     if (playerController_) playerController_->deleteLocalBooster(shortCode);
@@ -114,8 +114,8 @@ std::string Player::getPlayerProfilePicture() const {
 }
 void Player::getLeaderboard(
     const std::string& level,
-    std::function<void(const platform::Object& reply, const std::string& level)> callback) {
-    if (playerController_) playerController_->getLeaderboard(level, std::move(callback));
+    const std::function<void(const platform::Object& reply, const std::string& level)>& callback) {
+    if (playerController_) playerController_->getLeaderboard(level, callback);
 }
 void Player::updatePlayerVariables() {
     if (playerController_) playerController_->updatePlayerVariables();

@@ -60,7 +60,7 @@ public:
     /// The total experience (not the part earned within the current level).
     [[nodiscard]] std::int64_t getCurrentLevelExperience() const;
     /// Calls back whether the energy reaches a level's cost; never calls back without a controller.
-    void isThereEnoughEnergy(std::function<void(bool)> callback = {});
+    void isThereEnoughEnergy(const std::function<void(bool)>& callback = {});
     void consumeEnergy();
     void addEnergy(const std::string& code);
     void addCredits(const std::string& code);
@@ -68,7 +68,7 @@ public:
     void addVirtualGood(const std::string& code);
     void updateCurrencies();
     void updateDollars();
-    void updateCards(std::function<void(const CardList&)> callback = {});
+    void updateCards(const std::function<void(const CardList&)>& callback = {});
     void deleteLocalBooster(const std::string& shortCode);
     [[nodiscard]] std::string getEnergySentList() const;
     /// Stores the energy-request record; answers the record it stored.
@@ -77,9 +77,9 @@ public:
     [[nodiscard]] std::string getLastChallengeTime() const;
     [[nodiscard]] platform::Object getPlayerLocation() const;
     [[nodiscard]] std::string getPlayerProfilePicture() const;
-    void
-    getLeaderboard(const std::string& level,
-                   std::function<void(const platform::Object& reply, const std::string& level)> callback);
+    void getLeaderboard(
+        const std::string& level,
+        const std::function<void(const platform::Object& reply, const std::string& level)>& callback);
     void updatePlayerVariables();
 
 private:

@@ -215,19 +215,51 @@ TEST_F(PlayerOnlineTest, ScoreForALockedLevelEarnsNothing) {
     EXPECT_EQ(player->playerStateModel.coins, before["currency4"]);
 }
 
+TEST_F(PlayerOnlineTest, LevelUpRewardsFollowTheLevelTheClientShows) {
+    // Experience set on the server, then the level-up report the map sends: the server pays
+    // free spins per level gained, once, at the level the client computes from the same total.
+    struct Case {
+        std::int64_t experience;
+        int level;
+        std::int64_t spins; // paid by this report; 0 when refused
+    };
+    const Case cases[] = {{29, 0, 0},    {30, 1, 3},   {89, 1, 0},    {95, 2, 3},
+                          {1000, 7, 15}, {1000, 7, 0}, {4590, 17, 30}};
+    for (const auto& c : cases) {
+        server.control(Object{{"command", "setAccount"},
+                              {"playerId", player->playerStateModel.id},
+                              {"fields", {{"currency3", c.experience}}}});
+        readCurrencies();
+        const std::int64_t credits = player->playerStateModel.credits;
+        EXPECT_EQ(player->playerStateModel.playerLevel(), c.level) << c.experience;
+        Object reply;
+        backend->newExpLevel([&](const Object& r) { reply = r; });
+        ASSERT_TRUE(online.waitFor([&] { return !reply.is_null(); }));
+        if (c.spins == 0) {
+            EXPECT_TRUE(reply.contains("error")) << c.experience;
+        } else {
+            EXPECT_EQ(reply["scriptData"]["level"], c.level) << c.experience;
+            EXPECT_EQ(reply["scriptData"]["freeSpins"], c.spins) << c.experience;
+        }
+        readCurrencies();
+        EXPECT_EQ(player->playerStateModel.credits, credits + c.spins) << c.experience;
+    }
+}
+
 TEST_F(PlayerOnlineTest, CurrenciesAreReadEveryThirtySecondsOfFrameTimeAcrossAClockChange) {
     auto& juggler = game::core::bootstrap::Runtime::current()->juggler();
-    // Three account refreshes in a row leave one cycle.
+    // Three account refreshes in a row leave one cycle. Each reads the currencies at once; once
+    // that read is answered, every request of the refresh has reached the server.
     for (int i = 0; i < 3; ++i) {
         const int refreshes = logged;
+        const std::size_t reads = currencies.size();
         player->updatePlayerVariables();
-        ASSERT_TRUE(online.waitFor([&] { return logged > refreshes; }));
+        ASSERT_TRUE(online.waitFor([&] { return logged > refreshes && currencies.size() > reads; }));
     }
-    online.settleLoads();
 
     // The device's clock goes back an hour: the cycle runs on frame time all the same.
     auto& clock = online.host().manualClock();
-    clock.setWallMs(clock.wallMs() - 3600 * 1000);
+    clock.setWallMs(clock.wallMs() - std::int64_t(3600) * 1000);
     const std::uint64_t mark = server.logMark();
     juggler.advanceTime(28);
     for (int i = 0; i < 30; ++i)
