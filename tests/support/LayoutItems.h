@@ -22,6 +22,7 @@ struct Pos {
 /// Items of these sizes, all included in the layout.
 inline std::vector<platform::controls::LayoutItem> itemsOf(const std::vector<Size>& sizes) {
     std::vector<platform::controls::LayoutItem> items;
+    items.reserve(sizes.size());
     for (const auto& s : sizes)
         items.push_back({0, 0, s.w, s.h, true});
     return items;

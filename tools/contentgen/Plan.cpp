@@ -214,7 +214,7 @@ const std::vector<ChapterPlan>& chapterPlans() {
         c0.levels = {l1, l2, l3, l4};
         out.push_back(std::move(c0));
 
-        // A placeholder second chapter, so that the puzzle and hidden-star modes have levels.
+        // A placeholder second chapter with a level of every mode.
         ChapterPlan c1{"01", "LAYOUT_TYPE_7_2", {}};
         LevelPlan p1{"01_01", "puzzle", movie(movies, "LevelData_VERT"), {}};
         p1.difficulty = Json::array({{{"points", 0}, {"pieces", 6}, {"columns", 12}, {"rows", 6}},
@@ -226,7 +226,17 @@ const std::vector<ChapterPlan>& chapterPlans() {
         p2.difficulty = steps({{0, {1}}});
         p2.rewards = {{"5", "BOOSTER_HOVERGLOW_5_1"}};
         p2.titleY = "down";
-        c1.levels = {p1, p2};
+        LevelPlan p3{"01_03", "ho", movie(movies, "LevelData_PLAZA"), {}};
+        p3.minStars = 5;
+        p3.difficulty = sharedSteps;
+        p3.rewards = {{"3", "BOOSTER_HINT_4"}};
+        LevelPlan p4{"01_04", "7Diff", movie(movies, "LevelData_CALLE"), {}};
+        p4.minStars = 6;
+        p4.difficulty = sharedSteps;
+        p4.extraData = {{"bgXOffset", 200}};
+        p4.rewards = {{"5", "BOOSTER_ANTIPENALTY_20_1"}};
+        p4.titleY = "down";
+        c1.levels = {p1, p2, p3, p4};
         out.push_back(std::move(c1));
         return out;
     }();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace localbackend {
@@ -197,8 +198,10 @@ ServerLogic::Result ServerLogic::handle(Session& session, const Object& request)
             c.me = store_.player(*session.playerId);
             if (!c.me) refuse("authentication", "UNKNOWN_PLAYER");
             const auto before = c.me->currency[0];
+            const auto stamp = c.me->energyUpdatedAt;
             regenerateEnergy(*c.me, c.now);
-            c.dirty = before != c.me->currency[0];
+            // Saved when the energy moved, or when a clock that went back moved its stamp.
+            c.dirty = before != c.me->currency[0] || c.me->energyUpdatedAt < stamp;
         }
         Object body = (this->*handler->second)(c);
         if (c.dirty && c.me) store_.savePlayer(*c.me);
@@ -279,6 +282,8 @@ void ServerLogic::regenerateEnergy(Player& p, std::int64_t now) const {
         p.energyUpdatedAt = now;
         return;
     }
+    // A clock that went back restarts the current period from now.
+    if (now < p.energyUpdatedAt) p.energyUpdatedAt = now;
     const std::int64_t gained = (now - p.energyUpdatedAt) / every;
     if (gained <= 0) return;
     p.currency[0] = std::min(max, p.currency[0] + gained);
@@ -691,6 +696,7 @@ Object ServerLogic::addScore(Context& c) {
     if (!levels_.count(level)) refuse("LEVEL", "UNKNOWN");
     const std::int64_t score = requireInteger(c.request, "SCORE", 0, rule("maxScore"));
     Player& me = c.player();
+    if (!levelOpen(me.id, level)) refuse("LEVEL", "LOCKED");
     // Paid only for a play the server saw begin, once: the energy spent on it (one play open at
     // a time), or the first play of the tutorial's level, which the game starts without energy.
     const bool energyPlay = store_.gameStateValue(me.id, "plays", "started").value_or(0) > 0;
@@ -743,6 +749,39 @@ Object ServerLogic::addScore(Context& c) {
     return Object{
         {"scriptData",
          {{"score", score}, {"experience", me.currency[2]}, {"level", level}, {"grantedGoods", granted}}}};
+}
+
+// The game's unlock rule, on the server's own record: a chapter opens once the previous
+// chapter's last level has a score; a level after the first once the level before it has a
+// score and the player's whole stars reach its "minStars".
+bool ServerLogic::levelOpen(const std::string& playerId, const std::string& level) {
+    const Object& levels = member(seed_, "levels");
+    const auto scored = [&](const std::string& id) {
+        return store_.gameStateValue(playerId, "levelsScore", id).has_value();
+    };
+    const auto id = [](int chapter, int position) {
+        char out[16];
+        std::snprintf(out, sizeof out, "%02d_%02d", chapter, position);
+        return std::string(out);
+    };
+    const int chapter = std::atoi(level.substr(0, 2).c_str());
+    const int position = std::atoi(level.substr(3).c_str());
+    if (position > 1) {
+        if (!scored(id(chapter, position - 1))) return false;
+        const auto minStars = member(member(levels, level.c_str()), "minStars");
+        if (!minStars.is_number()) return levelOpen(playerId, id(chapter, 1));
+        int stars = 0;
+        for (const auto& [other, entry] : levels.items())
+            for (const auto& threshold : rules_.value("starThresholds", Object::array()))
+                stars +=
+                    threshold.is_number() && store_.levelScore(playerId, other) >= threshold.get<double>();
+        return stars >= minStars.get<double>() && levelOpen(playerId, id(chapter, 1));
+    }
+    if (chapter == 0) return true;
+    int last = 0;
+    while (levels.contains(id(chapter - 1, last + 1)))
+        ++last;
+    return last > 0 && scored(id(chapter - 1, last));
 }
 
 Object ServerLogic::finishTutorial(Context& c) {

@@ -77,6 +77,7 @@ private:
 
     Object gameVariables(Context& c);
     Object addScore(Context& c);
+    bool levelOpen(const std::string& playerId, const std::string& level);
     Object finishTutorial(Context& c);
     Object sharedLevel(Context& c);
     Object specialObjectFound(Context& c);

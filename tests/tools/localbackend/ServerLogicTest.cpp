@@ -718,4 +718,36 @@ TEST_F(ServerLogicTest, CatalogueVariablesFriendsAndPromotions) {
     EXPECT_FALSE(promos[0].contains("until"));
 }
 
+TEST(ServerLogicEnergy, RegenerationGoesOnAfterTheClockGoesBack) {
+    Object seed = repositorySeed();
+    seed["rules"]["energyRegenSeconds"] = 300;
+    std::int64_t now = 1714557630123;
+    localbackend::Store store{":memory:"};
+    ServerLogic logic(
+        store, seed, [&] { return now; }, "https://127.0.0.1:9", 77);
+    int id = 0;
+    const auto call = [&](ServerLogic::Session& session, Object request) {
+        request["requestId"] = "r" + std::to_string(++id);
+        return logic.handle(session, request).reply;
+    };
+    ServerLogic::Session session{"s-regen", std::nullopt};
+    ASSERT_FALSE(call(session, Object{{"@class", ".DeviceAuthenticationRequest"}, {"deviceId", "regen"}})
+                     .contains("error"));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_FALSE(
+            call(session, Object{{"@class", ".LogEventRequest"}, {"eventKey", "SCENARIO_ENERGY_CONSUME"}})
+                .contains("error"));
+    // Each step moves the server's clock, then reads the energy.
+    const std::pair<std::int64_t, std::int64_t> steps[] = {
+        {0, 70},          {300 * 1000, 71}, // one period: one point
+        {-2 * kHour, 71},                   // the clock goes back: nothing gained, nothing lost
+        {300 * 1000, 72},                   // and one period later the next point, not two hours later
+        {2 * kHour, 96},
+    };
+    for (const auto& [step, energy] : steps) {
+        now += step;
+        EXPECT_EQ(call(session, Object{{"@class", ".AccountDetailsRequest"}})["currency1"], energy) << step;
+    }
+}
+
 } // namespace

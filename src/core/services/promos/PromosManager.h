@@ -18,10 +18,9 @@ namespace game::core::services {
 
 /// Fetches and shows the active promotions.
 ///
-/// Still minimal: `getActivePromos` queues its callback for the reply to the promotions request,
-/// which goes out once the backend requests exist (until then no reply comes and the callbacks
-/// wait); `showCurrentPromos` shows nothing while no list is stored. It receives `Popup`,
-/// `Backend`, `EventManager`, `LocalizationService`, `GameState` in this order.
+/// Still minimal: `getActivePromos` asks the backend for the active promotions (null when the
+/// reply has none) and serves the waiting callbacks; `showCurrentPromos` shows nothing yet. It receives
+/// `Popup`, `Backend`, `EventManager`, `LocalizationService`, `GameState` in this order.
 class PromosManager : public di::Service {
 public:
     PromosManager(std::shared_ptr<Popup> popup, std::shared_ptr<Backend> backend,
@@ -42,7 +41,17 @@ public:
     /// Called with the list of active promotions (an array of `promo` records) when it comes.
     using PromosCallback = std::function<void(const platform::Object& promos)>;
     /// Queues `callback` for the next reply to the promotions request.
-    virtual void getActivePromos(PromosCallback callback) { waiting_.push_back(std::move(callback)); }
+    /// Each call asks the backend again; each reply serves every waiting callback in order.
+    virtual void getActivePromos(PromosCallback callback) {
+        waiting_.push_back(std::move(callback));
+        if (!backend_) return;
+        backend_->getPlayerPromos([this](const platform::Object& promos) {
+            auto waiting = std::move(waiting_);
+            waiting_.clear();
+            for (auto& served : waiting)
+                if (served) served(promos);
+        });
+    }
     /// Shows the promotion popups; nothing happens while no list is stored. The argument is not used.
     virtual void showCurrentPromos(const platform::Object& data = {}) {}
     /// Callbacks waiting for a reply.
