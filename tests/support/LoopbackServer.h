@@ -20,6 +20,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -86,6 +87,11 @@ public:
         std::string body;
         std::string contentType = "text/plain";
         std::vector<std::string> headers; ///< extra "Name: value" lines
+        /// A slow line: the body goes out in parts of this many bytes (0: at once), and
+        /// `beforePart(sentBytes)` runs before each part but the first; it may wait as long as the
+        /// line should stall. A part that cannot be sent (the client gave up) ends the reply.
+        std::size_t partBytes = 0;
+        std::function<void(std::size_t sentBytes)> beforePart = {};
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -165,14 +171,15 @@ private:
         auto readSome = [&](char* buf, int n) -> int {
             return ssl ? SSL_read(ssl, buf, n) : int(::recv(fd, buf, std::size_t(n), 0));
         };
-        auto writeAll = [&](const std::string& data) {
+        auto writeAll = [&](std::string_view data) {
             std::size_t done = 0;
             while (done < data.size()) {
                 const int n = ssl ? SSL_write(ssl, data.data() + done, int(data.size() - done))
                                   : int(::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL));
-                if (n <= 0) return;
+                if (n <= 0) return false;
                 done += std::size_t(n);
             }
+            return true;
         };
         std::string in;
         char buf[4096];
@@ -208,8 +215,14 @@ private:
                 "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n";
             for (const auto& h : reply.headers)
                 out += h + "\r\n";
-            out += "\r\n" + reply.body;
-            writeAll(out);
+            out += "\r\n";
+            const std::string_view body = reply.body;
+            const std::size_t part = reply.partBytes > 0 ? reply.partBytes : body.size();
+            bool sent = writeAll(out);
+            for (std::size_t at = 0; sent && at < body.size() && !stop_; at += part) {
+                if (at > 0 && reply.beforePart) reply.beforePart(at);
+                sent = writeAll(body.substr(at, part));
+            }
         }
         if (ssl) {
             SSL_shutdown(ssl);

@@ -115,7 +115,8 @@ std::shared_ptr<host::Sound> RecordingAudio::soundFromBytes(std::span<const std:
     return sound;
 }
 
-std::shared_ptr<host::Sound> RecordingAudio::stream(const std::string& url) {
+std::shared_ptr<host::Sound> RecordingAudio::stream(const std::string& url,
+                                                    const host::StreamOptions& /*options*/) {
     auto sound = std::make_shared<RecordedSound>(url, 0, true);
     std::weak_ptr<RecordedSound> weak = sound;
     loader_.load(url, *this, [this, weak](host::UrlResponse r) {
