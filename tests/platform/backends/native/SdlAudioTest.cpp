@@ -52,6 +52,18 @@ std::vector<std::uint8_t> makeWav(int ms, int rate = 22050) {
     return out;
 }
 
+// Pumps the loader and the audio until `done` or a generous limit (a failure, not a timing measure).
+template <class Pred> bool pumpAudioUntil(CurlUrlLoader& loader, SdlAudio& audio, Pred done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        loader.pump();
+        audio.pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 struct SdlAudioTest : ::testing::Test {
     // No sound device in tests: SDL's dummy driver mixes in real time and outputs nothing.
     static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
@@ -64,17 +76,7 @@ struct SdlAudioTest : ::testing::Test {
     }()};
     SdlAudio audio{loader};
 
-    // Pumps until `done` or a generous limit (a failure, not a timing measure).
-    template <class Pred> bool pumpUntil(Pred done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > limit) return false;
-            loader.pump();
-            audio.pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
+    template <class Pred> bool pumpUntil(Pred done) { return pumpAudioUntil(loader, audio, done); }
 };
 
 struct CompletionCounter : events::Trackable {
@@ -169,16 +171,7 @@ struct SdlAudioStreamTest : ::testing::Test {
     }()};
     SdlAudio audio{loader, {.stallLimit = std::chrono::milliseconds(1000)}};
 
-    template <class Pred> bool pumpUntil(Pred done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > limit) return false;
-            loader.pump();
-            audio.pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
+    template <class Pred> bool pumpUntil(Pred done) { return pumpAudioUntil(loader, audio, done); }
     test_support::LoopbackServer::Reply music() const {
         test_support::LoopbackServer::Reply reply;
         reply.body.assign(mp3.begin(), mp3.end());
