@@ -22,7 +22,7 @@ public:
         double startMs = 0;
         int loops = 1;
         double volume = 1;
-        double bufferMs = 0; // a stream's buffer, as asked for with stream()
+        double bufferMs = 0; ///< a stream's buffer, as asked for with stream()
     };
 
     /// Fetches through `loader` and stamps with `clock`: borrowed references, both must outlive
