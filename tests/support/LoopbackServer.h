@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -111,6 +112,9 @@ public:
             BIO_free(cb);
             BIO_free(kb);
         }
+        // A client that hangs up while a reply or a TLS close goes out makes the write fail with
+        // EPIPE rather than end the whole test program (SSL_write has no MSG_NOSIGNAL).
+        ::signal(SIGPIPE, SIG_IGN);
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         int one = 1;
         ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
