@@ -185,7 +185,6 @@ struct SdlAudioStreamTest : ::testing::Test {
 
 TEST_F(SdlAudioStreamTest, MusicPlaysOnceItsBufferIsInWhileTheRestArrivesPastTheTransferLimit) {
     std::atomic<double> playedMs{0};
-    std::atomic<std::size_t> sentWhenStarted{0};
     std::atomic<bool> startedBeforeTheEnd{false};
     test_support::LoopbackServer server([&](const auto&) {
         auto reply = music();
