@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git clang-format clang-tidy
   clang libclang-rt-14-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libmpg123-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
   nlohmann-json3-dev libboost-dev libssl-dev libcurl4-openssl-dev
   libpugixml-dev libsqlite3-dev libcairo2-dev libjpeg-dev libmp3lame-dev

@@ -14,9 +14,10 @@
 // - Volumes are 0..1 (clamped). What is heard is channel volume x global volume; changing either
 //   takes effect at once on every playing channel.
 // - A streamed sound (stream()) is music: it is downloaded or read in the background and starts
-//   when ready (a play() before that is kept and starts then). One streamed sound plays at a
-//   time: playing another stops the first (without SOUND_COMPLETE). A stream that cannot be
-//   loaded logs an error and its channel completes silently at once (so a waiting caller goes on).
+//   when ready (a play() before that is kept and starts then): once `StreamOptions::bufferMs` of
+//   it is in, while the rest keeps arriving, where the backend streams (see its header). One streamed sound
+//   plays at a time: playing another stops the first (without SOUND_COMPLETE). A stream that cannot be loaded
+//   logs an error and its channel completes silently at once (so a waiting caller goes on).
 // - Effects (soundFromBytes) play on many channels at once.
 // - Everything, including SOUND_COMPLETE, happens on the frame thread: the host pumps the audio
 //   once a frame.
@@ -54,6 +55,12 @@ public:
     [[nodiscard]] virtual bool isPlaying() const = 0;
 };
 
+/// How a streamed sound is fetched.
+struct StreamOptions {
+    /// Audio to have in before playback starts, in ms; 0: as soon as there is something to play.
+    double bufferMs = 0;
+};
+
 /// The audio is `Trackable`: its channels and its stream loads watch it through its liveness
 /// token, so a channel that outlives the audio is silent.
 class Audio : public events::Trackable {
@@ -67,7 +74,10 @@ public:
     [[nodiscard]] virtual std::shared_ptr<Sound> soundFromBytes(std::span<const std::uint8_t> bytes,
                                                                 std::string_view name) = 0;
     /// A sound streamed from an address the UrlLoader accepts (http(s), file, app-storage, path).
-    [[nodiscard]] virtual std::shared_ptr<Sound> stream(const std::string& url) = 0;
+    [[nodiscard]] virtual std::shared_ptr<Sound> stream(const std::string& url,
+                                                        const StreamOptions& options) = 0;
+    /// The same with the default options.
+    [[nodiscard]] std::shared_ptr<Sound> stream(const std::string& url) { return stream(url, {}); }
 
     /// Starts `sound`. Null when `sound` is null or no channel is free (logged).
     virtual std::shared_ptr<SoundChannel> play(const std::shared_ptr<Sound>& sound, double startMs = 0,

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,15 @@ struct UrlRequest {
     std::string body;
     /// 0: the loader's default time limit for the whole transfer.
     std::chrono::milliseconds timeout{0};
+    /// Non-zero: the transfer has no time limit as a whole (`timeout` is not used); it ends with
+    /// an Io error once no byte has arrived for this long. For long streams such as music, which
+    /// a limit meant for small files would cut.
+    std::chrono::milliseconds stallLimit{0};
+    /// Set: each part of a successful body is handed here as it arrives, on the frame thread inside
+    /// pump(), before the completion (whose body is then empty). An error reply's body still comes
+    /// whole with the completion. Dropped like the completion (cancelled load, owner gone); a
+    /// loader never moves it to another thread.
+    std::function<void(std::span<const std::uint8_t> part)> onData;
 
     UrlRequest() = default;
     UrlRequest(std::string address) : url(std::move(address)) {} // NOLINT: a text is a GET request

@@ -19,6 +19,7 @@
 #include "embedded/EmbeddedFiles.h"
 #include "platform/backends/runner/AppRunner.h"
 #include "platform/backends/web/FetchUrlLoader.h"
+#include "platform/backends/web/WebFontEngine.h"
 #include "platform/backends/web/WebHost.h"
 #include "platform/controls/ValidationQueue.h"
 #include "platform/host/Log.h"
@@ -87,7 +88,12 @@ void startGame(std::vector<host::UrlResponse> responses) {
         game::embedded::EmbeddedFiles::add(names[i],
                                            std::span<const std::uint8_t>(bytes.data(), bytes.size()));
     }
-    program->entry->onDownloadComplete();
+    // The game's two faces from the files just arrived (the page's font files stood in until
+    // now, and stay for a face whose file is missing, with a warning); the game starts once the
+    // browser has them.
+    auto& fonts = program->host->webFonts();
+    game::embedded::EmbeddedFiles::registerFaces(fonts);
+    fonts.whenLoaded([] { program->entry->onDownloadComplete(); });
 }
 
 // Settings first (the start-up reads them), then the download of the second part.

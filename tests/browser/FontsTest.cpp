@@ -2,6 +2,8 @@
 // folder, measured and rasterised; files that do not load fall back to the default face.
 #include "WebTestSupport.h"
 
+#include "embedded/EmbeddedFiles.h"
+#include "platform/backends/web/FetchUrlLoader.h"
 #include "platform/backends/web/WebFontEngine.h"
 #include "platform/host/Log.h"
 
@@ -148,6 +150,59 @@ TEST_F(WebFonts, WhenLoadedRunsInALaterPumpAndOnce) {
     EXPECT_NE(fonts->fileState("fonts/Lato-Regular.ttf?late"), WebFontEngine::FileState::Unknown);
     ASSERT_TRUE(webtest::waitUntil([&] { return calls == 2; }, 10000, [&] { fonts->pump(); }));
     EXPECT_EQ(fonts->fileState("fonts/Lato-Regular.ttf?late"), WebFontEngine::FileState::Loaded);
+}
+
+// The game's faces from the program's own files (its second part, served beside the page), as
+// the program registers them once they arrive: with the page's font files missing, the text still
+// comes from those faces, and the comic face is the embedded cut, not the page's regular one.
+TEST(WebEmbeddedFonts, TheGameFacesComeFromTheProgramsOwnFiles) {
+    using game::embedded::EmbeddedFiles;
+    static std::vector<std::vector<std::uint8_t>> packages; // the table keeps views for the run
+    platform::backends::web::FetchUrlLoader loader;
+    for (const char* name : {EmbeddedFiles::STARTUP_ASSETS, EmbeddedFiles::EMBEDDED_ASSETS}) {
+        bool done = false;
+        platform::host::UrlResponse got;
+        loader.load(name, platform::events::Owner::none(), [&](platform::host::UrlResponse r) {
+            got = std::move(r);
+            done = true;
+        });
+        ASSERT_TRUE(webtest::waitUntil([&] { return done; }, 10000, [&] { loader.pump(); }));
+        ASSERT_TRUE(got.ok()) << name << ": " << got.errorText;
+        packages.push_back(std::move(got.body));
+        EmbeddedFiles::add(name, packages.back());
+    }
+
+    auto waitFor = [](WebFontEngine& engine) {
+        bool ready = false;
+        engine.whenLoaded([&] { ready = true; });
+        return webtest::waitUntil([&] { return ready; }, 10000, [&] { engine.pump(); });
+    };
+    WebFontEngine fonts;
+    platform::host::registerStandardFaces(fonts, "no-such-fonts"); // the page's files are missing
+    ASSERT_TRUE(waitFor(fonts));
+    platform::host::log::Capture logs;
+    EXPECT_EQ(EmbeddedFiles::registerFaces(fonts), 2);
+    ASSERT_TRUE(waitFor(fonts));
+    for (const char* face : {FontEngine::COMIC_FACE, FontEngine::SANS_FACE}) {
+        SCOPED_TRACE(face);
+        EXPECT_EQ(fonts.facePath(face).rfind("embedded:", 0), 0u) << fonts.facePath(face);
+        EXPECT_EQ(fonts.fileState(fonts.facePath(face)), WebFontEngine::FileState::Loaded);
+        EXPECT_FALSE(fonts.rasterize(face, 30, "Hola").empty());
+    }
+    EXPECT_EQ(logs.count(platform::host::log::Level::Error), 0u);
+    EXPECT_EQ(logs.count(platform::host::log::Level::Warn), 0u);
+    // Two files of their own: had either been the browser's stand-in, these would agree.
+    EXPECT_NE(fonts.measureWidth(FontEngine::COMIC_FACE, 40, "Quillmark"),
+              fonts.measureWidth(FontEngine::SANS_FACE, 40, "Quillmark"));
+
+    // The page's comic file is the regular cut; the program's own is heavier and wider.
+    WebFontEngine page;
+    platform::host::registerStandardFaces(page, "fonts");
+    ASSERT_TRUE(waitFor(page));
+    const long embeddedInk = ink(fonts.rasterize(FontEngine::COMIC_FACE, 30, "Quillmark"));
+    const long pageInk = ink(page.rasterize(FontEngine::COMIC_FACE, 30, "Quillmark"));
+    EXPECT_GT(embeddedInk, pageInk + pageInk / 10);
+    EmbeddedFiles::clear();
 }
 
 TEST(WebFontFamilies, EveryPathHasItsOwnPlainFamilyName) {

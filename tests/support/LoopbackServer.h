@@ -15,11 +15,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -86,6 +88,11 @@ public:
         std::string body;
         std::string contentType = "text/plain";
         std::vector<std::string> headers; ///< extra "Name: value" lines
+        /// A slow line: the body goes out in parts of this many bytes (0: at once), and
+        /// `beforePart(sentBytes)` runs before each part but the first; it may wait as long as the
+        /// line should stall. A part that cannot be sent (the client gave up) ends the reply.
+        std::size_t partBytes = 0;
+        std::function<void(std::size_t sentBytes)> beforePart = {};
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -105,6 +112,9 @@ public:
             BIO_free(cb);
             BIO_free(kb);
         }
+        // A client that hangs up while a reply or a TLS close goes out makes the write fail with
+        // EPIPE rather than end the whole test program (SSL_write has no MSG_NOSIGNAL).
+        ::signal(SIGPIPE, SIG_IGN);
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         int one = 1;
         ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -165,14 +175,15 @@ private:
         auto readSome = [&](char* buf, int n) -> int {
             return ssl ? SSL_read(ssl, buf, n) : int(::recv(fd, buf, std::size_t(n), 0));
         };
-        auto writeAll = [&](const std::string& data) {
+        auto writeAll = [&](std::string_view data) {
             std::size_t done = 0;
             while (done < data.size()) {
                 const int n = ssl ? SSL_write(ssl, data.data() + done, int(data.size() - done))
                                   : int(::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL));
-                if (n <= 0) return;
+                if (n <= 0) return false;
                 done += std::size_t(n);
             }
+            return true;
         };
         std::string in;
         char buf[4096];
@@ -208,8 +219,14 @@ private:
                 "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n";
             for (const auto& h : reply.headers)
                 out += h + "\r\n";
-            out += "\r\n" + reply.body;
-            writeAll(out);
+            out += "\r\n";
+            const std::string_view body = reply.body;
+            const std::size_t part = reply.partBytes > 0 ? reply.partBytes : body.size();
+            bool sent = writeAll(out);
+            for (std::size_t at = 0; sent && at < body.size() && !stop_; at += part) {
+                if (at > 0 && reply.beforePart) reply.beforePart(at);
+                sent = writeAll(body.substr(at, part));
+            }
         }
         if (ssl) {
             SSL_shutdown(ssl);

@@ -54,6 +54,7 @@ public:
     double lengthMs_;
     bool failed = false;
     bool loaded = false;
+    double bufferMs = 0; // a stream's, as asked for
 
 private:
     std::string name_;
@@ -115,8 +116,10 @@ std::shared_ptr<host::Sound> RecordingAudio::soundFromBytes(std::span<const std:
     return sound;
 }
 
-std::shared_ptr<host::Sound> RecordingAudio::stream(const std::string& url) {
+std::shared_ptr<host::Sound> RecordingAudio::stream(const std::string& url,
+                                                    const host::StreamOptions& options) {
     auto sound = std::make_shared<RecordedSound>(url, 0, true);
+    sound->bufferMs = options.bufferMs;
     std::weak_ptr<RecordedSound> weak = sound;
     loader_.load(url, *this, [this, weak](host::UrlResponse r) {
         auto s = weak.lock();
@@ -148,7 +151,7 @@ std::shared_ptr<host::SoundChannel> RecordingAudio::play(const std::shared_ptr<h
     auto recorded = std::dynamic_pointer_cast<RecordedSound>(sound);
     if (!recorded) return nullptr;
     if (!std::isfinite(startMs) || startMs < 0) startMs = 0;
-    plays_.push_back({recorded->name(), startMs, loops, clamp01(volume)});
+    plays_.push_back({recorded->name(), startMs, loops, clamp01(volume), recorded->bufferMs});
     auto channel = std::make_shared<Channel>(*this, recorded, volume, startMs, loops, clock_.monotonicMs());
     if (recorded->isStream()) {
         if (music_) music_->stop();

@@ -22,6 +22,7 @@ public:
         double startMs = 0;
         int loops = 1;
         double volume = 1;
+        double bufferMs = 0; ///< a stream's buffer, as asked for with stream()
     };
 
     /// Fetches through `loader` and stamps with `clock`: borrowed references, both must outlive
@@ -31,7 +32,9 @@ public:
 
     [[nodiscard]] std::shared_ptr<host::Sound> soundFromBytes(std::span<const std::uint8_t> bytes,
                                                               std::string_view name) override;
-    [[nodiscard]] std::shared_ptr<host::Sound> stream(const std::string& url) override;
+    using host::Audio::stream;
+    [[nodiscard]] std::shared_ptr<host::Sound> stream(const std::string& url,
+                                                      const host::StreamOptions& options) override;
     std::shared_ptr<host::SoundChannel> play(const std::shared_ptr<host::Sound>& sound, double startMs = 0,
                                              int loops = 1, double volume = 1) override;
     [[nodiscard]] double globalVolume() const override { return globalVolume_; }

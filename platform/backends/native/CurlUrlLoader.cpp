@@ -10,6 +10,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -148,8 +149,13 @@ ResolvedAddress resolveAddress(const std::string& url, const CurlUrlLoaderOption
 struct CurlUrlLoader::Shared {
     struct Job {
         std::uint64_t id = 0;
-        host::UrlRequest request;
+        host::UrlRequest request; // without its onData, which stays on the frame thread
         std::shared_ptr<host::LoadHandle::State> state;
+        bool streaming = false; // the body goes out in parts as it arrives
+    };
+    struct Part {
+        std::uint64_t id = 0;
+        std::vector<std::uint8_t> bytes;
     };
     struct Result {
         std::uint64_t id = 0;
@@ -160,6 +166,7 @@ struct CurlUrlLoader::Shared {
     std::condition_variable idle;
     std::deque<Job> inbox;
     std::vector<Result> outbox;
+    std::vector<Part> parts;  // of streaming loads, in arrival order; always before their result
     std::size_t inFlight = 0; // jobs given to the worker whose result is not yet in the outbox
     bool stop = false;
     CURLM* multi = nullptr; // made before the worker starts; curl_multi_wakeup is thread-safe
@@ -184,6 +191,9 @@ using Shared = CurlUrlLoader::Shared;
 
 struct Transfer {
     Shared::Job job;
+    Shared* shared = nullptr;
+    std::size_t received = 0; // streaming: the bytes handed out so far
+    std::chrono::steady_clock::time_point lastByte = std::chrono::steady_clock::now();
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::vector<std::uint8_t> body;
@@ -195,9 +205,19 @@ struct Transfer {
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
-    if (t->body.size() + n > t->maxBytes) {
+    t->lastByte = std::chrono::steady_clock::now();
+    if (t->body.size() + t->received + n > t->maxBytes) {
         t->tooLarge = true;
         return 0; // aborts the transfer with CURLE_WRITE_ERROR
+    }
+    long status = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    if (t->job.streaming && status >= 200 && status <= 299) {
+        t->received += n;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+        std::lock_guard lock(t->shared->mutex);
+        t->shared->parts.push_back({t->job.id, std::vector<std::uint8_t>(bytes, bytes + n)});
+        return n;
     }
     t->body.insert(t->body.end(), reinterpret_cast<std::uint8_t*>(data),
                    reinterpret_cast<std::uint8_t*>(data) + n);
@@ -217,6 +237,12 @@ CURLcode onSslContext(CURL*, void* sslContext, void* user) {
     ERR_clear_error(); // the end of the PEM data leaves a "no start line" error behind
     BIO_free(bio);
     return CURLE_OK;
+}
+
+std::string describeStall(std::chrono::milliseconds limit) {
+    const auto ms = limit.count();
+    return "stalled: no data for " +
+           (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
 }
 
 bool isSecurityError(CURLcode code) {
@@ -267,6 +293,7 @@ UrlResponse readFile(const Shared::Job& job, const fs::path& path, std::size_t m
 std::unique_ptr<Transfer> makeTransfer(Shared::Job job, const CurlUrlLoaderOptions& options, Shared& shared) {
     auto t = std::make_unique<Transfer>();
     t->job = std::move(job);
+    t->shared = &shared;
     t->maxBytes = options.maxBytes;
     CURL* easy = curl_easy_init();
     if (!easy) return nullptr;
@@ -287,7 +314,11 @@ std::unique_ptr<Transfer> makeTransfer(Shared::Job job, const CurlUrlLoaderOptio
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &shared.caPem);
     }
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeout.count()));
-    const auto limit = req.timeout.count() > 0 ? req.timeout : options.timeout;
+    // A transfer with a stall limit has no limit as a whole: the worker ends it when no byte came
+    // for that long (curl's own low-speed check averages over seconds and would be late).
+    const auto limit = req.stallLimit.count() > 0 ? std::chrono::milliseconds(0)
+                       : req.timeout.count() > 0  ? req.timeout
+                                                  : options.timeout;
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(limit.count()));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
@@ -399,12 +430,22 @@ void runWorker(std::shared_ptr<Shared> shared, CurlUrlLoaderOptions options) {
                 break;
             }
         }
-        // Cancelled transfers stop now rather than at their end.
+        // Cancelled transfers stop now rather than at their end; stalled ones end with an error.
+        const auto now = std::chrono::steady_clock::now();
         for (std::size_t i = 0; i < active.size();) {
-            if (active[i]->job.state->cancelled) {
-                freeTransfer(multi, *active[i]);
+            Transfer& t = *active[i];
+            const auto stall = t.job.request.stallLimit;
+            if (t.job.state->cancelled) {
+                freeTransfer(multi, t);
                 active.erase(active.begin() + static_cast<std::ptrdiff_t>(i));
                 shared->dropped();
+            } else if (stall.count() > 0 && now - t.lastByte > stall) {
+                UrlResponse r = finishTransfer(t, CURLE_OPERATION_TIMEDOUT);
+                r.errorText = describeStall(stall);
+                const std::uint64_t id = t.job.id;
+                freeTransfer(multi, t);
+                active.erase(active.begin() + static_cast<std::ptrdiff_t>(i));
+                shared->post({id, std::move(r)});
             } else {
                 ++i;
             }
@@ -447,10 +488,12 @@ CurlUrlLoader::~CurlUrlLoader() {
 host::LoadHandle CurlUrlLoader::load(host::UrlRequest request, const events::Owner& owner, Completion done) {
     auto state = std::make_shared<host::LoadHandle::State>();
     const std::uint64_t id = nextId_++;
-    waiting_.emplace(id, Waiting{std::move(done), owner, state});
+    auto onData = std::exchange(request.onData, nullptr);
+    const bool streaming = static_cast<bool>(onData);
+    waiting_.emplace(id, Waiting{std::move(done), std::move(onData), owner, state});
     {
         std::lock_guard lock(shared_->mutex);
-        shared_->inbox.push_back({id, std::move(request), state});
+        shared_->inbox.push_back({id, std::move(request), state, streaming});
         ++shared_->inFlight;
     }
     curl_multi_wakeup(shared_->multi);
@@ -458,14 +501,30 @@ host::LoadHandle CurlUrlLoader::load(host::UrlRequest request, const events::Own
 }
 
 void CurlUrlLoader::pump() {
+    std::vector<Shared::Part> parts;
     std::vector<Shared::Result> ready;
     {
         std::lock_guard lock(shared_->mutex);
+        parts.swap(shared_->parts);
         ready.swap(shared_->outbox);
+    }
+    auto live = [](const Waiting& w) { return !w.state->cancelled && !w.owner.expired(); };
+    for (const auto& part : parts) {
+        auto it = waiting_.find(part.id);
+        // The node stays where it is while its callback runs (loads started there only add).
+        if (it != waiting_.end() && live(it->second) && it->second.onData) it->second.onData(part.bytes);
     }
     for (auto& result : ready) {
         auto it = waiting_.find(result.id);
         if (it == waiting_.end()) continue;
+        if (result.response.ok() && it->second.onData && !result.response.body.empty() && live(it->second)) {
+            // A file read whole, handed out as one part like a network stream's.
+            const auto body = std::move(result.response.body);
+            result.response.body.clear();
+            it->second.onData(body);
+            it = waiting_.find(result.id);
+            if (it == waiting_.end()) continue;
+        }
         Waiting w = std::move(it->second);
         waiting_.erase(it);
         w.state->finished = true;

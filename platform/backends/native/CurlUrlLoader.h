@@ -61,6 +61,7 @@ public:
 private:
     struct Waiting {
         Completion done;
+        std::function<void(std::span<const std::uint8_t>)> onData; // streaming loads only
         events::Owner owner;
         std::shared_ptr<host::LoadHandle::State> state;
     };

@@ -321,7 +321,8 @@ void WebAudio::decode(const std::shared_ptr<WebSound>& sound, const std::uint8_t
     qm_audio_decode(context_, sound->id, bytes, int(size));
 }
 
-std::shared_ptr<host::Sound> WebAudio::stream(const std::string& url) {
+std::shared_ptr<host::Sound> WebAudio::stream(const std::string& url,
+                                              const host::StreamOptions& /*options*/) {
     auto sound = std::make_shared<WebSound>(*this, url, true, WebSound::State::Loading);
     if (!context_) {
         sound->state = WebSound::State::Failed;

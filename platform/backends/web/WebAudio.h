@@ -43,7 +43,9 @@ public:
 
     [[nodiscard]] std::shared_ptr<host::Sound> soundFromBytes(std::span<const std::uint8_t> bytes,
                                                               std::string_view name) override;
-    [[nodiscard]] std::shared_ptr<host::Sound> stream(const std::string& url) override;
+    using host::Audio::stream;
+    [[nodiscard]] std::shared_ptr<host::Sound> stream(const std::string& url,
+                                                      const host::StreamOptions& options) override;
     std::shared_ptr<host::SoundChannel> play(const std::shared_ptr<host::Sound>& sound, double startMs = 0,
                                              int loops = 1, double volume = 1) override;
     [[nodiscard]] double globalVolume() const override { return globalVolume_; }

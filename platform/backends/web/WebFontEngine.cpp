@@ -43,6 +43,22 @@ EM_JS(void, qm_font_load, (const char* family, const char* url), {
 });
 // clang-format on
 
+// The same from a font file held in memory (copied here; the browser keeps its own copy).
+// clang-format off
+EM_JS(void, qm_font_load_bytes, (const char* family, const unsigned char* bytes, int length), {
+    var T = Module.qmText, name = UTF8ToString(family);
+    if (T.faces[name] !== undefined) return;
+    T.faces[name] = 0;
+    try {
+        var face = new FontFace(name, HEAPU8.slice(bytes, bytes + length).buffer);
+        document.fonts.add(face);
+        face.load().then(function() { T.faces[name] = 1; }, function() { T.faces[name] = 2; });
+    } catch (e) {
+        T.faces[name] = 2;
+    }
+});
+// clang-format on
+
 // clang-format off
 EM_JS(int, qm_font_state, (const char* family), {
     var s = Module.qmText.faces[UTF8ToString(family)];
@@ -144,7 +160,10 @@ WebFontEngine::File& WebFontEngine::file(const std::string& path) {
     if (it == files_.end()) {
         qm_text_init();
         it = files_.emplace(path, File{familyFor(path), FileState::Loading}).first;
-        qm_font_load(it->second.family.c_str(), path.c_str());
+        if (const auto* bytes = faceBytes(path))
+            qm_font_load_bytes(it->second.family.c_str(), bytes->data(), int(bytes->size()));
+        else
+            qm_font_load(it->second.family.c_str(), path.c_str());
     }
     File& f = it->second;
     if (f.state == FileState::Loading) {

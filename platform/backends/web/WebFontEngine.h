@@ -1,12 +1,14 @@
 #pragma once
 // The browser's font engine: text measured and rasterised on a 2D canvas of the page.
 //
-// A face's "path" is the address of its font file, relative to the page (the page serves the
+// A face registered with its bytes (registerFaceBytes: the game's two faces from the program's
+// own files, once its second part has arrived) is loaded from those bytes. Any other face's
+// "path" is the address of its font file, relative to the page (the page serves stand-ins for the
 // game's two faces as fonts/ComicNeue-Regular.otf and fonts/Lato-Regular.ttf, so the host calls
-// registerStandardFaces(fonts, "fonts")). Each file is loaded once as a web font (a FontFace added
-// to document.fonts) under a CSS family name made from its path ("qm-" and the path with every
-// character other than a letter or digit written as "-XX" in hex), the first time a query or
-// pump() meets it.
+// registerStandardFaces(fonts, "fonts"); they serve the text drawn before the program's files are
+// in). Each file is loaded once as a web font (a FontFace added to document.fonts) under a CSS
+// family name made from its path ("qm-" and the path with every character other than a letter or
+// digit written as "-XX" in hex), the first time a query or pump() meets it.
 //
 // Loading is asynchronous in the browser, the FontEngine interface is not: a query on a face
 // still loading is answered at once with whatever the browser draws meanwhile (its fallback

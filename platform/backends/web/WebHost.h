@@ -85,6 +85,8 @@ public:
     [[nodiscard]] const WebHostOptions& options() const { return options_; }
     [[nodiscard]] FetchUrlLoader& fetchLoader();
     [[nodiscard]] WebPageBridge& pageBridge();
+    /// The font engine as the browser's own (to wait for faces registered later).
+    [[nodiscard]] WebFontEngine& webFonts() { return *webFonts_; }
     [[nodiscard]] IdbfsStorage& storageFiles() { return *idb_; }
     [[nodiscard]] bool prepared() const { return prepared_; }
 

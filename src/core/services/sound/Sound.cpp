@@ -56,7 +56,7 @@ void Sound::playBackgroundSoundFromURL(const std::string& url, double volume) {
     bgMusicVolume_ = std::clamp(volume, 0.0, 1.0);
     stopMusicNow();
     if (!audio_) return;
-    soundClip_ = audio_->stream(musicUrl(url));
+    soundClip_ = audio_->stream(musicUrl(url), {.bufferMs = BUFFER_TIME});
     startMusic();
 }
 

@@ -50,7 +50,8 @@ namespace game::core::services {
 /// addresses and `stopSound` without music are ignored.
 class Sound : public di::Service, public platform::events::Trackable {
 public:
-    /// Buffer of streamed music, in ms. The host's streams are read whole before they start.
+    /// Buffer of streamed music, in ms: the music starts once this much of it is in, and the rest
+    /// keeps arriving while it plays.
     static constexpr int BUFFER_TIME = 8000;
     /// Seconds of the fade-out of `stopSound`.
     static constexpr double FADE_TIME = 2.0;

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <span>
+#include <thread>
 
 using namespace platform;
 using host::LoadError;
@@ -172,6 +175,87 @@ TEST(LoaderHttp, StatusBodiesAndMethods) {
     UrlResponse toFile = loadOne(loader, server.url("/to-file"));
     EXPECT_EQ(toFile.error, LoadError::Security) << toFile.errorText;
     EXPECT_TRUE(toFile.body.empty());
+}
+
+// A load that takes its body in parts: the parts in order, all before the completion (whose body
+// is then empty); a file as one part; an error reply's body whole with its completion.
+TEST(LoaderHttp, AStreamingLoadHandsItsBodyOutInPartsBeforeItsCompletion) {
+    std::string big;
+    for (int i = 0; big.size() < 100000; ++i)
+        big += std::to_string(i) + ",";
+    LoopbackServer server([&](const LoopbackServer::Request& req) {
+        if (req.path != "/big") return reply(404, "no such page");
+        auto r = reply(200, big);
+        r.partBytes = 1000;
+        return r;
+    });
+    TempFolder dir;
+    host::files::writeAtomically(dir / "music.mp3", std::string_view("stored bytes"));
+    CurlUrlLoader loader;
+    struct Case {
+        std::string url;
+        LoadError error;
+        std::string parts;
+        std::string body;
+    };
+    for (const auto& c :
+         std::vector<Case>{{server.url("/big"), LoadError::None, big, ""},
+                           {server.url("/missing"), LoadError::Http, "", "no such page"},
+                           {(dir / "music.mp3").string(), LoadError::None, "stored bytes", ""}}) {
+        SCOPED_TRACE(c.url);
+        std::string parts;
+        int count = 0;
+        bool afterCompletion = false;
+        std::optional<UrlResponse> got;
+        host::UrlRequest request(c.url);
+        request.onData = [&](std::span<const std::uint8_t> part) {
+            afterCompletion = afterCompletion || got.has_value();
+            parts.append(part.begin(), part.end());
+            ++count;
+        };
+        loader.load(std::move(request), Owner::none(), [&](UrlResponse r) { got = std::move(r); });
+        ASSERT_TRUE(loader.waitUntilReady(kWait));
+        loader.pump();
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->error, c.error);
+        EXPECT_EQ(got->text(), c.body);
+        EXPECT_EQ(parts, c.parts);
+        EXPECT_FALSE(afterCompletion);
+        if (c.url.ends_with("/big")) {
+            EXPECT_GT(count, 1);
+        }
+    }
+}
+
+// With a stall limit, a transfer may take longer than the whole-transfer limit while bytes keep
+// coming, and ends (an Io error that says so) once none came for that long.
+TEST(LoaderHttp, AStallLimitReplacesTheWholeTransferLimit) {
+    const std::string body(4000, 'm');
+    LoopbackServer server([&](const LoopbackServer::Request& req) {
+        auto r = reply(200, body);
+        r.partBytes = 500;
+        const bool stalls = req.path == "/stalls";
+        r.beforePart = [stalls](std::size_t) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(stalls ? 1500 : 150));
+        };
+        return r;
+    });
+    CurlUrlLoaderOptions options;
+    options.timeout = std::chrono::milliseconds(500); // the eight parts take over a second
+    CurlUrlLoader loader(options);
+    auto load = [&](const std::string& path, std::chrono::milliseconds stall) {
+        host::UrlRequest request(server.url(path));
+        request.stallLimit = stall;
+        return loadOne(loader, std::move(request));
+    };
+    const UrlResponse steady = load("/steady", std::chrono::milliseconds(800));
+    EXPECT_EQ(steady.error, LoadError::None) << steady.errorText;
+    EXPECT_EQ(steady.text(), body);
+    const UrlResponse cut = load("/steady", std::chrono::milliseconds(0)); // the usual limit
+    EXPECT_EQ(cut.error, LoadError::Io);
+    const UrlResponse stalled = load("/stalls", std::chrono::milliseconds(800));
+    EXPECT_EQ(stalled.error, LoadError::Io);
+    EXPECT_EQ(stalled.errorText, "stalled: no data for 800 ms");
 }
 
 TEST(LoaderHttp, RefusedConnectionIsAnIoError) {

@@ -3,10 +3,13 @@
 #include "platform/host/Files.h"
 #include "platform/host/Log.h"
 
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
+#include "tools/contentgen/Sound.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -49,6 +52,18 @@ std::vector<std::uint8_t> makeWav(int ms, int rate = 22050) {
     return out;
 }
 
+// Pumps the loader and the audio until `done` or a generous limit (a failure, not a timing measure).
+template <class Pred> bool pumpAudioUntil(CurlUrlLoader& loader, SdlAudio& audio, Pred done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        loader.pump();
+        audio.pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 struct SdlAudioTest : ::testing::Test {
     // No sound device in tests: SDL's dummy driver mixes in real time and outputs nothing.
     static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
@@ -61,17 +76,7 @@ struct SdlAudioTest : ::testing::Test {
     }()};
     SdlAudio audio{loader};
 
-    // Pumps until `done` or a generous limit (a failure, not a timing measure).
-    template <class Pred> bool pumpUntil(Pred done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > limit) return false;
-            loader.pump();
-            audio.pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
+    template <class Pred> bool pumpUntil(Pred done) { return pumpAudioUntil(loader, audio, done); }
 };
 
 struct CompletionCounter : events::Trackable {
@@ -145,4 +150,99 @@ TEST_F(SdlAudioTest, StreamStartsWhenLoadedAndBrokenStreamCompletesSilently) {
     ASSERT_TRUE(pumpUntil([&] { return broken.count > 0; }));
     EXPECT_GE(logs.count(host::log::Level::Error), 1u);
     EXPECT_EQ(played.count, 1);
+}
+
+namespace {
+
+// Music from a server on a slow line: a whole-transfer limit far shorter than the transfer, and
+// a stall limit short enough to be seen.
+struct SdlAudioStreamTest : ::testing::Test {
+    static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+
+    static constexpr int kTuneMs = 3000;
+    // 64 kbit/s: 8 bytes a millisecond of music.
+    const std::vector<std::uint8_t> mp3 =
+        contentgen::sound::mp3(contentgen::sound::tune(7, kTuneMs / 1000.0));
+
+    CurlUrlLoader loader{[] {
+        backends::native::CurlUrlLoaderOptions o;
+        o.timeout = std::chrono::milliseconds(1000);
+        return o;
+    }()};
+    SdlAudio audio{loader, {.stallLimit = std::chrono::milliseconds(1000)}};
+
+    template <class Pred> bool pumpUntil(Pred done) { return pumpAudioUntil(loader, audio, done); }
+    test_support::LoopbackServer::Reply music() const {
+        test_support::LoopbackServer::Reply reply;
+        reply.body.assign(mp3.begin(), mp3.end());
+        reply.contentType = "audio/mpeg";
+        reply.partBytes = 4000; // half a second of music
+        return reply;
+    }
+};
+
+} // namespace
+
+TEST_F(SdlAudioStreamTest, MusicPlaysOnceItsBufferIsInWhileTheRestArrivesPastTheTransferLimit) {
+    std::atomic<double> playedMs{0};
+    std::atomic<bool> startedBeforeTheEnd{false};
+    test_support::LoopbackServer server([&](const auto&) {
+        auto reply = music();
+        reply.beforePart = [&, size = reply.body.size()](std::size_t sent) {
+            // 300 ms a part: the transfer takes well over the loader's 1 s limit.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (sent + 4000 < size) return;
+            // The last part waits until the music is heard (or a generous while).
+            for (int i = 0; i < 1000 && playedMs == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            startedBeforeTheEnd = playedMs > 0;
+        };
+        return reply;
+    });
+    host::log::Capture logs;
+    auto sound = audio.stream(server.url("/loop.mp3"), {.bufferMs = 1000});
+    CompletionCounter done;
+    auto channel = audio.play(sound, 0, 2, 0.5); // two repetitions
+    ASSERT_TRUE(channel);
+    done.listen(*channel);
+    double heardMs = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        heardMs = std::max(heardMs, audio.streamedMusicPlayedMs());
+        if (playedMs == 0 && heardMs > 0) playedMs = heardMs;
+        return done.count > 0;
+    }));
+    EXPECT_TRUE(startedBeforeTheEnd);
+    EXPECT_EQ(logs.count(host::log::Level::Error), 0u)
+        << (logs.lines().empty() ? "" : logs.lines()[0].message);
+    // Both repetitions were heard whole (the encoder adds a few frames of its own).
+    EXPECT_NEAR(sound->lengthMs(), kTuneMs, 120);
+    EXPECT_NEAR(heardMs, 2 * sound->lengthMs(), 120);
+    EXPECT_EQ(server.requestCount(), 1);
+}
+
+TEST_F(SdlAudioStreamTest, BufferIsWaitedForAndAStalledLineEndsTheMusicWithItsReason) {
+    test_support::LoopbackServer server([&](const auto&) {
+        auto reply = music();
+        reply.partBytes = 4000; // half a second of music, then the line goes quiet
+        reply.beforePart = [](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(3000)); };
+        return reply;
+    });
+    host::log::Capture logs;
+    auto sound = audio.stream(server.url("/stalls.mp3"), {.bufferMs = 1000});
+    CompletionCounter done;
+    auto channel = audio.play(sound, 0, host::Audio::kForever);
+    ASSERT_TRUE(channel);
+    done.listen(*channel);
+    double heardMs = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        heardMs = std::max(heardMs, audio.streamedMusicPlayedMs());
+        return done.count > 0;
+    }));
+    EXPECT_EQ(heardMs, 0); // half a second in, a second to buffer: never started
+    EXPECT_FALSE(channel->isPlaying());
+    EXPECT_TRUE(logs.contains("stalled: no data for 1 s"))
+        << (logs.lines().empty() ? "" : logs.lines()[0].message);
+    for (int i = 0; i < 5; ++i)
+        audio.pump();
+    EXPECT_EQ(done.count, 1);
 }

@@ -68,6 +68,7 @@ TEST_F(SoundTest, StreamedMusicLoopsAtItsLevel) {
     EXPECT_EQ(play.loops, platform::host::Audio::kForever);
     EXPECT_EQ(play.startMs, 0);
     EXPECT_DOUBLE_EQ(play.volume, 0.5);
+    EXPECT_EQ(play.bufferMs, Sound::BUFFER_TIME); // starts once that much is in, not when all is
     EXPECT_DOUBLE_EQ(sound->getBgMusicVolume(), 0.5);
 }
 
