@@ -64,14 +64,15 @@ std::optional<ImageDecoder::PictureSize> gifSize(HeaderReader r) {
     const std::uint8_t flags = r.bytes[10];
     std::size_t at = 13 + ((flags & 0x80) ? 3u * (2u << (flags & 7)) : 0u);
     // Every block up to the trailer (or the end of the data). A decoder that meets a byte that
-    // starts no block may look for the next image descriptor anywhere after it, so such a file is
-    // refused; every image counts, where it sits on the screen.
+    // starts no block, or a frame it cannot read, may look for the next image descriptor anywhere
+    // after it, so such a file is refused (a frame without pixels, data cut short); every image
+    // counts, where it sits on the screen.
     bool image = false;
     while (r.has(at, 1)) {
         const std::uint8_t block = r.bytes[at];
         if (block == 0x3B) break;
         if (block == 0x2C) {
-            if (!r.has(at, 11)) return std::nullopt;
+            if (!r.has(at, 11) || r.le16(at + 5) == 0 || r.le16(at + 7) == 0) return std::nullopt;
             width = std::max(width, r.le16(at + 1) + r.le16(at + 5));
             height = std::max(height, r.le16(at + 3) + r.le16(at + 7));
             const std::uint8_t local = r.bytes[at + 9];
@@ -88,6 +89,7 @@ std::optional<ImageDecoder::PictureSize> gifSize(HeaderReader r) {
         // The block's data, in sub-blocks up to an empty one.
         while (r.has(at, 1) && r.bytes[at] != 0)
             at += 1 + std::size_t(r.bytes[at]);
+        if (!r.has(at, 1)) return std::nullopt;
         ++at;
     }
     if (!image) return std::nullopt;
