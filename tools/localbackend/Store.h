@@ -65,7 +65,7 @@ struct LeaderboardRow {
     std::string playerId;
     double score = 0;
     std::string picture;
-    std::optional<std::string> displayName; // the player's, read in the same query
+    std::optional<std::string> displayName; ///< the player's, read in the same query
     std::optional<std::string> socialId;
 };
 
