@@ -7,7 +7,7 @@ add_link_options(-fexceptions)
 
 set(QM_WEB_SYSINCLUDE "${CMAKE_BINARY_DIR}/sysinclude")
 file(MAKE_DIRECTORY "${QM_WEB_SYSINCLUDE}")
-foreach(pair "nlohmann|/usr/include/nlohmann" "stb|/usr/include/stb")
+foreach(pair "nlohmann|/usr/include/nlohmann")
   string(REPLACE "|" ";" pair "${pair}")
   list(GET pair 0 link)
   list(GET pair 1 target)
@@ -19,8 +19,6 @@ endforeach()
 
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${QM_WEB_SYSINCLUDE}")
-add_library(qm_stb INTERFACE IMPORTED)
-target_include_directories(qm_stb SYSTEM INTERFACE "${QM_WEB_SYSINCLUDE}")
 # WebGL 1 is the GL ES 2 of the browser; Emscripten brings the headers and the bindings.
 add_library(PkgConfig::GLESV2 INTERFACE IMPORTED)
 

@@ -13,7 +13,7 @@ PACKAGES=(
   fonts-lato fonts-comic-neue
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openssl
-  emscripten libstb-dev googletest nodejs chromium
+  emscripten googletest nodejs chromium
 )
 
 # The browser tests drive Debian's chromium with playwright-core (package.json); no browser is

@@ -16,7 +16,7 @@ from concurrent.futures import ThreadPoolExecutor
 # The commit after which every changed line is tidy-clean.
 DEFAULT_BASE = "0a43d46"
 # Files the native compilation database does not hold (the browser build's own sources).
-SKIP = re.compile(r"^(platform/backends/web/|tests/browser/|src/app/WebMain\.cpp$)")
+SKIP = re.compile(r"^(third_party/|platform/backends/web/|tests/browser/|src/app/WebMain\.cpp$)")
 
 
 def git(*args):

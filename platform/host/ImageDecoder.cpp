@@ -63,20 +63,37 @@ std::optional<ImageDecoder::PictureSize> gifSize(HeaderReader r) {
     std::uint32_t width = r.le16(6), height = r.le16(8);
     const std::uint8_t flags = r.bytes[10];
     std::size_t at = 13 + ((flags & 0x80) ? 3u * (2u << (flags & 7)) : 0u);
-    // Extensions up to the first image descriptor.
+    // Every block up to the trailer (or the end of the data). A decoder that meets a byte that
+    // starts no block, or a frame it cannot read, may look for the next image descriptor anywhere
+    // after it, so such a file is refused (a frame without pixels, data cut short); every image
+    // counts, where it sits on the screen.
+    bool image = false;
     while (r.has(at, 1)) {
         const std::uint8_t block = r.bytes[at];
+        if (block == 0x3B) break;
         if (block == 0x2C) {
-            if (!r.has(at, 10)) return std::nullopt;
-            return sized(std::max(width, r.le16(at + 5)), std::max(height, r.le16(at + 7)));
+            if (!r.has(at, 11) || r.le16(at + 5) == 0 || r.le16(at + 7) == 0) return std::nullopt;
+            width = std::max(width, r.le16(at + 1) + r.le16(at + 5));
+            height = std::max(height, r.le16(at + 3) + r.le16(at + 7));
+            const std::uint8_t local = r.bytes[at + 9];
+            at += 10 + ((local & 0x80) ? 3u * (2u << (local & 7)) : 0u);
+            // The LZW code size: codes have at most 12 bits.
+            if (!r.has(at, 1) || r.bytes[at] > 11) return std::nullopt;
+            ++at;
+            image = true;
+        } else if (block == 0x21 && r.has(at, 2)) {
+            at += 2;
+        } else {
+            return std::nullopt;
         }
-        if (block != 0x21 || !r.has(at, 2)) return std::nullopt;
-        at += 2;
+        // The block's data, in sub-blocks up to an empty one.
         while (r.has(at, 1) && r.bytes[at] != 0)
             at += 1 + std::size_t(r.bytes[at]);
+        if (!r.has(at, 1)) return std::nullopt;
         ++at;
     }
-    return std::nullopt;
+    if (!image) return std::nullopt;
+    return sized(width, height);
 }
 
 } // namespace

@@ -6,18 +6,25 @@
 #include "platform/backends/native/SdlImageDecoder.h"
 #include "platform/backends/web/WebImageDecoder.h"
 #include "platform/display/ParticleSystem.h"
+#include "platform/host/Clock.h"
 #include "platform/host/KeyValueStore.h"
 #include "platform/host/Log.h"
 #include "platform/host/Object.h"
+#include "platform/host/Random.h"
+#include "platform/host/Sha256.h"
 #include "platform/host/Xml.h"
 #include "platform/movie/MoviePackage.h"
 #include "platform/movie/ZipArchive.h"
+#include "platform/sdk/BackendClient.h"
+#include "tests/support/FakeWebSocket.h"
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace qm_fuzz {
 
@@ -121,6 +128,50 @@ void browserPicture(Input input) {
     (void)platform::backends::web::WebImageDecoder().decode(input, "fuzz");
 }
 
+// What the backend client reads from the server. The input is the server's frames, one a line;
+// "@ID" in a frame stands for the requestId of the first request sent, so that replies can
+// reach their request. Each input plays twice: from the first frame (the connect handshake
+// reads it), and after a handshake the server completed with two requests under way.
+void backendReply(Input input) {
+    Quiet quiet;
+    std::vector<std::string> frames;
+    for (std::string_view rest = textOf(input); !rest.empty();) {
+        const auto end = rest.find('\n');
+        frames.emplace_back(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    platform::host::ManualClock clock;
+    platform::host::PortableHmac hmac;
+    platform::sdk::BackendSettings settings;
+    settings.endpoint = "wss://127.0.0.1:9";
+    settings.apiKey = "fuzzfuzzfuzz";
+    settings.secret = "0123456789abcdefghijABCDEFGHIJkl";
+    for (const bool handshaken : {false, true}) {
+        platform::host::SeededRandom random(1);
+        auto socket = std::make_shared<test_support::FakeWebSocket>();
+        platform::sdk::BackendClient client(socket, hmac, clock, random);
+        auto read = [](const platform::Object& object) { (void)object.dump(); };
+        client.setMessageHandler(read);
+        client.init(settings, [](bool) {});
+        socket->serverAccepts();
+        std::string id = "none";
+        if (handshaken) {
+            socket->serverSends(R"({"@class":".AuthenticatedConnectResponse","nonce":"n0"})");
+            socket->serverSends(R"({"@class":".AuthenticatedConnectResponse","sessionId":"s0"})");
+            id = client.send(platform::Object{{"@class", ".AccountDetailsRequest"}}, read);
+            client.send(platform::Object{{"@class", ".LogEventRequest"}, {"eventKey", "GET_GAMEVARIABLES"}},
+                        read);
+        }
+        for (std::string frame : frames) {
+            for (auto at = frame.find("@ID"); at != std::string::npos; at = frame.find("@ID", at + id.size()))
+                frame.replace(at, 3, id);
+            socket->serverSends(frame);
+            client.update();
+            clock.advance(250);
+        }
+    }
+}
+
 constexpr Target kTargets[] = {
     {"zip", zip},
     {"movie", movie},
@@ -131,6 +182,7 @@ constexpr Target kTargets[] = {
     {"services", services},
     {"native-picture", nativePicture},
     {"browser-picture", browserPicture},
+    {"backend-reply", backendReply},
 };
 
 } // namespace

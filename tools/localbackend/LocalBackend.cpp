@@ -180,6 +180,7 @@ public:
 
     // Test control state (touched on the I/O thread only).
     int refuseConnections = 0;
+    std::uint64_t failAccepts = 0; // accept attempts that fail at once, as when out of descriptors
     int garbleHandshakes = 0;
     int rejectHandshakes = 0;
     int redirects = 0;
@@ -516,7 +517,11 @@ void LocalBackend::Impl::bindAll() {
         *store, settings.seed, [this] { return systemNowMs() + clockOffset.load(); }, origin, seed);
 
     accept(*backendAcceptor, [this](tcp::socket socket) {
-        if (roomForConnection(socket)) std::make_shared<WsSession>(*this, std::move(socket))->start();
+        if (!roomForConnection(socket)) return;
+        // Replies are small and answer one request each: they go out at once, not coalesced.
+        boost::system::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        std::make_shared<WsSession>(*this, std::move(socket))->start();
     });
     if (contentAcceptor)
         accept(*contentAcceptor, [this](tcp::socket socket) {
@@ -550,8 +555,8 @@ void LocalBackend::Impl::bindAll() {
 
 void LocalBackend::Impl::accept(tcp::acceptor& acceptor, const std::function<void(tcp::socket)>& onSocket,
                                 std::chrono::milliseconds backoff) {
-    acceptor.async_accept([this, &acceptor, onSocket, backoff](const boost::system::error_code& ec,
-                                                               tcp::socket socket) {
+    auto onAccepted = [this, &acceptor, onSocket, backoff](const boost::system::error_code& ec,
+                                                           tcp::socket socket) {
         if (ec == asio::error::operation_aborted) return;
         if (!ec) {
             onSocket(std::move(socket));
@@ -566,7 +571,15 @@ void LocalBackend::Impl::accept(tcp::acceptor& acceptor, const std::function<voi
         timer->async_wait([this, timer, &acceptor, onSocket, wait](const boost::system::error_code& waited) {
             if (!waited) accept(acceptor, onSocket, wait);
         });
-    });
+    };
+    // Test control: the attempt fails at once, without a connection waiting (as accept does
+    // while the process has no descriptor free).
+    if (failAccepts > 0) {
+        --failAccepts;
+        asio::post(io, [this, onAccepted] { onAccepted(asio::error::no_descriptors, tcp::socket(io)); });
+        return;
+    }
+    acceptor.async_accept(onAccepted);
 }
 
 bool LocalBackend::Impl::roomForConnection(tcp::socket& socket) {
@@ -751,6 +764,9 @@ Object LocalBackend::Impl::controlOnIoThread(const Object& command) {
     try {
         if (name == "refuseConnections") {
             refuseConnections = count("count");
+        } else if (name == "failAccepts") {
+            failAccepts = std::uint64_t(integerField(command, "count", 0, 1'000'000).value_or(1));
+            return Object{{"failAccepts", failAccepts}};
         } else if (name == "garbleHandshakes") {
             garbleHandshakes = count("count");
         } else if (name == "rejectHandshakes") {
@@ -811,7 +827,8 @@ Object LocalBackend::Impl::controlOnIoThread(const Object& command) {
                 list.push_back(Object::parse(body, nullptr, false));
             return Object{{"batches", list}};
         } else if (name == "connections") {
-            return Object{{"open", openConnections}, {"acceptFailures", acceptFailures}};
+            return Object{
+                {"open", openConnections}, {"acceptFailures", acceptFailures}, {"failAccepts", failAccepts}};
         } else if (name == "sessions") {
             Object list = Object::array();
             for (auto& weak : sessions)

@@ -397,11 +397,10 @@ Object ServerLogic::challengeJson(const Challenge& ch) {
 }
 
 Object ServerLogic::leaderboardEntry(const LeaderboardRow& row, int rank) {
-    auto p = store_.player(row.playerId);
     Object external = Object::object();
-    if (p && p->socialId) external["FB"] = *p->socialId;
+    if (row.socialId) external["FB"] = *row.socialId;
     return Object{{"userId", row.playerId},
-                  {"userName", p ? p->displayName : row.playerId},
+                  {"userName", row.displayName.value_or(row.playerId)},
                   {"rank", rank},
                   {"SCORE", row.score},
                   {"FB_PICTURE", row.picture},
@@ -816,7 +815,10 @@ Object ServerLogic::leaderboardData(Context& c) {
     }
     Object data = Object::array();
     int rank = 0;
-    for (const auto& row : store_.leaderboard(level)) {
+    // Without the social filter, the rank is the row's place: only the window is read.
+    const auto rows = social ? store_.leaderboard(level) : store_.leaderboard(level, count, offset);
+    if (!social) rank = int(offset);
+    for (const auto& row : rows) {
         if (social && !members.count(row.playerId)) continue;
         ++rank;
         if (rank <= offset) continue;

@@ -114,21 +114,22 @@ int Database::changes() const {
     return sqlite3_changes(db_);
 }
 
+// Every request runs in one: the three statements are prepared once, as the others.
 Database::Transaction::Transaction(Database& db) : db_(db) {
-    db_.execute("BEGIN IMMEDIATE");
+    db_.prepare("BEGIN IMMEDIATE").run();
 }
 
 Database::Transaction::~Transaction() {
     if (!done_) {
         try {
-            db_.execute("ROLLBACK");
+            db_.prepare("ROLLBACK").run();
         } catch (...) {
         }
     }
 }
 
 void Database::Transaction::commit() {
-    db_.execute("COMMIT");
+    db_.prepare("COMMIT").run();
     done_ = true;
 }
 

@@ -135,7 +135,8 @@ Store::Store(const std::string& path) : db_(path) {
 }
 
 std::optional<Player> Store::player(const std::string& id) {
-    auto& s = db_.prepare(std::string("SELECT ") + kPlayerColumns + " FROM players WHERE id = ?1");
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE id = ?1";
+    auto& s = db_.prepare(sql);
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
     Player p;
@@ -316,13 +317,16 @@ void Store::setLeaderboardScore(const std::string& levelId, const std::string& p
         .run();
 }
 
-std::vector<LeaderboardRow> Store::leaderboard(const std::string& levelId) {
-    auto& s = db_.prepare("SELECT player_id, score, picture FROM leaderboard WHERE level_id = ?1 "
-                          "ORDER BY score DESC, updated_at ASC, player_id ASC");
-    s.bind(1, levelId);
+std::vector<LeaderboardRow> Store::leaderboard(const std::string& levelId, std::int64_t limit,
+                                               std::int64_t offset) {
+    auto& s =
+        db_.prepare("SELECT l.player_id, l.score, l.picture, p.display_name, p.social_id "
+                    "FROM leaderboard l LEFT JOIN players p ON p.id = l.player_id WHERE l.level_id = ?1 "
+                    "ORDER BY l.score DESC, l.updated_at ASC, l.player_id ASC LIMIT ?2 OFFSET ?3");
+    s.bind(1, levelId).bind(2, limit).bind(3, offset);
     std::vector<LeaderboardRow> rows;
     while (s.step())
-        rows.push_back({s.text(0), s.real(1), s.text(2)});
+        rows.push_back({s.text(0), s.real(1), s.text(2), optionalText(s, 3), optionalText(s, 4)});
     return rows;
 }
 

@@ -65,6 +65,8 @@ struct LeaderboardRow {
     std::string playerId;
     double score = 0;
     std::string picture;
+    std::optional<std::string> displayName; ///< the player's, read in the same query
+    std::optional<std::string> socialId;
 };
 
 class Store {
@@ -107,7 +109,9 @@ public:
     /// Leaderboards, one per level id.
     void setLeaderboardScore(const std::string& levelId, const std::string& playerId, double score,
                              const std::string& picture, std::int64_t nowMs);
-    [[nodiscard]] std::vector<LeaderboardRow> leaderboard(const std::string& levelId);
+    /// A level's rows, best first, with each player's name: `limit` rows (-1: all) from `offset`.
+    [[nodiscard]] std::vector<LeaderboardRow> leaderboard(const std::string& levelId, std::int64_t limit = -1,
+                                                          std::int64_t offset = 0);
 
     /// Challenges.
     void insertChallenge(const Challenge& c);

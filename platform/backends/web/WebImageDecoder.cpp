@@ -7,8 +7,9 @@
 #include <memory>
 
 // Only the three formats the game uses, from memory only, with our size limit checked inside the
-// decoder before it allocates. Static, so that the symbols cannot meet another copy of stb_image
-// (natively, a library may bring its own).
+// decoder before it allocates. The copy in third_party/stb/ carries our mends of faults that
+// damaged input reached (its README lists them). Static, so that the symbols cannot meet another copy of
+// stb_image (natively, a library may bring its own).
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
@@ -25,7 +26,7 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #endif
-#include <stb/stb_image.h>
+#include <stb_image.h>
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

@@ -385,6 +385,36 @@ TEST(LocalBackendLimitsTest, UnprovenConnectionsAreClosedAndConnectionsCapped) {
     EXPECT_TRUE(again) << "room again once one left";
 }
 
+// Accept attempts that fail at once (the control command does what running out of descriptors
+// does) are retried after a wait that doubles, not at once: over half a second a handful of tries,
+// where a loop that retried at once makes hundreds of thousands. Once they succeed again, the
+// next connection is taken within the longest wait.
+TEST(LocalBackendLimitsTest, TheAcceptLoopBacksOffAfterFailures) {
+    auto settings = sharedCerts().serverSettings();
+    settings.authenticationTimeoutMs = 60000; // the connections below stay for the whole test
+    RunningBackend backend(settings);
+    auto connections = [&] { return backend.control(Object{{"command", "connections"}}); };
+    auto failures = [&] { return connections()["acceptFailures"].get<std::uint64_t>(); };
+    asio::io_context io;
+    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), backend.ports().backend);
+    backend.control(Object{{"command", "failAccepts"}, {"count", 100000}});
+    // The listener is waiting for a connection: once it has taken this one, its tries fail.
+    asio::ip::tcp::socket first(io);
+    first.connect(endpoint);
+    ASSERT_TRUE(pollUntil([] {}, [&] { return failures() > 0; })) << "no accept attempt failed";
+    const auto before = failures();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LE(failures() - before, 10u) << "the accept loop spins";
+    EXPECT_GT(connections()["failAccepts"].get<std::uint64_t>(), 99900u);
+
+    backend.control(Object{{"command", "failAccepts"}, {"count", 0}});
+    const auto open = connections()["open"].get<std::uint64_t>();
+    asio::ip::tcp::socket second(io);
+    second.connect(endpoint);
+    EXPECT_TRUE(pollUntil([] {}, [&] { return connections()["open"].get<std::uint64_t>() == open + 1; }))
+        << "accepting again";
+}
+
 TEST_F(LocalBackendTest, ABystanderIsAnsweredWhileAnotherSendsAHugeFrame) {
     auto bystander = provenSocket(backend);
     ASSERT_TRUE(bystander);

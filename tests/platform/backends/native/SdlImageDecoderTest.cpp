@@ -117,6 +117,25 @@ TEST(SdlImageDecoder, RefusesBySizeFromTheHeaderAndDecodesOnlyTheSignedFormat) {
     const std::vector<std::uint8_t> hugeGif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00,
                                                0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x40, 0x9C,
                                                0x40, 0x9C, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    // Every frame counts, where it sits: a 1 x 1 frame, then one that is 40000 x 40000; a frame
+    // 500 high at row 8000; a byte that starts no block, after which a decoder may look for an
+    // image descriptor anywhere (what the fuzzer found: 1.6 GB for a 103-byte file), as after a
+    // frame it cannot read (none wide; 3 GB for 70 bytes).
+    const std::vector<std::uint8_t> gifHead = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00,
+                                               0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,
+                                               0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00};
+    auto gifThen = [&](std::vector<std::uint8_t> rest) {
+        rest.insert(rest.begin(), gifHead.begin(), gifHead.end());
+        return rest;
+    };
+    const auto hugeSecondGif = gifThen(
+        {0x2C, 0x00, 0x00, 0x00, 0x00, 0x40, 0x9C, 0x40, 0x9C, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B});
+    const auto lowGif = gifThen(
+        {0x2C, 0x00, 0x00, 0x40, 0x1F, 0x01, 0x00, 0xF4, 0x01, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B});
+    const auto garbageGif = gifThen({'X', 0x3B});
+    const auto emptyFrameGif = gifThen(
+        {0x2C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B});
+    const std::vector<std::uint8_t> cutShortGif(gifHead.begin(), gifHead.end() - 1);
     std::string svg = "\xFF\xD8\xFF<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'>"
                       "<rect width='4' height='4' fill='red'/></svg>";
     const std::vector<std::uint8_t> svgBehindJpeg(svg.begin(), svg.end());
@@ -131,6 +150,11 @@ TEST(SdlImageDecoder, RefusesBySizeFromTheHeaderAndDecodesOnlyTheSignedFormat) {
         {"huge jpeg", hugeJpeg, "unsupported size"},
         {"huge png", *hugePng, "unsupported size"},
         {"huge gif frame", hugeGif, "unsupported size"},
+        {"huge second gif frame", hugeSecondGif, "unsupported size"},
+        {"gif frame below the screen", lowGif, "unsupported size"},
+        {"gif with a byte between blocks", garbageGif, "damaged"},
+        {"gif frame without pixels", emptyFrameGif, "damaged"},
+        {"gif cut short", cutShortGif, "damaged"},
         {"svg behind a jpeg signature", svgBehindJpeg, ""},
         {"other behind a png signature", otherBehindPng, ""},
     };

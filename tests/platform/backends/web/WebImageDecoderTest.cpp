@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -274,5 +276,46 @@ TEST(WebImageDecoder, BrokenOrAbsurdInputGivesNothingAndOneError) {
         }
         host::log::Capture quiet;
         EXPECT_FALSE(sdl.decode(bytes, name)); // the desktop decoder refuses the same input
+    }
+}
+
+// Damaged pictures that reached faults inside the decoder (an out-of-bounds write, a 2 GiB
+// allocation, a copy to a null buffer); the files are the fuzz corpus's reproducers, and this run
+// caps one allocation at 1 GiB (tests/CMakeLists.txt). A valid picture among them still decodes.
+TEST(WebImageDecoder, DamagedPicturesThatReachedDecoderFaultsAreRefused) {
+    const std::string folder = std::string(QM_SOURCE_DIR) + "/tests/fuzz/corpus/browser-picture/";
+    auto read = [&](const std::string& name) {
+        std::ifstream in(folder + name, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    struct Case {
+        std::string file;
+        std::string why; // empty: decodes
+    };
+    const std::vector<Case> cases = {
+        {"huffman-table-over-256-codes.jpg", "bad DHT header"}, // 4080 codes in one table
+        {"idat-longer-than-the-file.png", "outofdata"},         // a chunk that claims 2 GiB
+        {"empty-first-idat.png", ""},                           // valid: an empty chunk first
+    };
+    WebImageDecoder web;
+    SdlImageDecoder sdl;
+    for (const auto& [file, why] : cases) {
+        SCOPED_TRACE(file);
+        const Bytes bytes = read(file);
+        ASSERT_FALSE(bytes.empty());
+        host::log::Capture logs;
+        const auto ours = web.decode(bytes, file);
+        const auto theirs = sdl.decode(bytes, file);
+        if (!why.empty()) {
+            EXPECT_FALSE(ours);
+            EXPECT_TRUE(logs.contains(why)) << (logs.lines().empty() ? "" : logs.lines().front().message);
+            EXPECT_FALSE(theirs); // the desktop decoder refuses it too
+            continue;
+        }
+        ASSERT_TRUE(ours && theirs);
+        EXPECT_EQ(ours->width, 1);
+        EXPECT_EQ(ours->height, 1);
+        EXPECT_EQ(ours->pixels, (Bytes{255, 0, 0, 255}));
+        EXPECT_EQ(ours->pixels, theirs->pixels);
     }
 }
