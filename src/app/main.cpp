@@ -7,8 +7,8 @@
 //       runs without a window: N frames (default 1) of a fixed 1/60 s on a manual clock,
 //       rendered offscreen; the last frame is saved as a PNG when asked. Without --data-dir its
 //       storage is a fresh temporary folder, removed at exit.
-//   --demo, --controls-demo or --theme-gallery (one of them) shows a demo scene instead of the
-//   game, in either mode.
+//   --demo, --controls-demo, --theme-gallery or --components-gallery (one of them) shows a demo
+//   scene instead of the game, in either mode.
 //
 // Bad options exit with 2 before anything starts: a --ca-file that is missing or holds no PEM
 // certificate, a --data-dir that is not a folder and cannot be made. Without --ca-file the
@@ -36,6 +36,7 @@
 #include "platform/host/Files.h"
 #include "platform/host/Log.h"
 #include "theme/ThemeGallery.h"
+#include "theme/components/ComponentsGallery.h"
 
 #include <charconv>
 #include <cstdio>
@@ -54,6 +55,7 @@ struct Options {
     bool demo = false;
     bool controlsDemo = false;
     bool themeGallery = false;
+    bool componentsGallery = false;
     std::optional<std::pair<int, int>> size;
     int frames = 0; // 0: headless runs 1, the window runs until closed
     std::string screenshot;
@@ -65,11 +67,12 @@ struct Options {
 const char* kUsage =
     "usage: quillmark [--headless] [--size WxH] [--frames N] [--screenshot FILE.png]\n"
     "                 [--data-dir DIR] [--ca-file FILE.pem] [--demo] [--controls-demo]\n"
-    "                 [--theme-gallery]\n"
+    "                 [--theme-gallery] [--components-gallery]\n"
     "  --headless         run without a window, on a manual clock, rendering offscreen\n"
     "  --demo             show the platform's demo scene instead of the game\n"
     "  --controls-demo    show the UI controls' demo screen instead of the game\n"
     "  --theme-gallery    show every control under every style of the game's theme\n"
+    "  --components-gallery  show the shared UI components in their states\n"
     "  --size WxH         window size in points, or the headless frame size in pixels\n"
     "  --frames N         frames to run (headless: 1/60 s each, default 1; window: then close)\n"
     "  --screenshot FILE  save the last frame as a PNG file (needs --frames in a window)\n"
@@ -109,6 +112,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
             options.controlsDemo = true;
         } else if (arg == "--theme-gallery") {
             options.themeGallery = true;
+        } else if (arg == "--components-gallery") {
+            options.componentsGallery = true;
         } else if (arg == "--size") {
             auto v = value();
             options.size = v ? parseSize(*v) : std::nullopt;
@@ -140,6 +145,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
     if (options.demo && options.controlsDemo) return "--demo and --controls-demo exclude each other";
     if (options.themeGallery && (options.demo || options.controlsDemo))
         return "--theme-gallery excludes --demo and --controls-demo";
+    if (options.componentsGallery && (options.demo || options.controlsDemo || options.themeGallery))
+        return "--components-gallery excludes --demo, --controls-demo and --theme-gallery";
     return std::nullopt;
 }
 
@@ -181,7 +188,8 @@ private:
     std::unique_ptr<game::app::QuillmarkMobile> entry_;
 };
 
-// What runs on the runner: the game, or a demo scene (--demo, --controls-demo, --theme-gallery).
+// What runs on the runner: the game, or a demo scene (--demo, --controls-demo, --theme-gallery,
+// --components-gallery).
 class Scene : public events::Trackable {
 public:
     Scene(const Options& options, backends::AppRunner& runner) {
@@ -201,6 +209,9 @@ public:
         else if (options.themeGallery)
             themeGallery_ = std::make_unique<game::theme::ThemeGallery>(
                 runner.host(), runner.stage(), runner.overlay(), runner.jugglerPtr());
+        else if (options.componentsGallery)
+            componentsGallery_ = std::make_unique<game::theme::components::ComponentsGallery>(
+                runner.host(), runner.stage(), runner.overlay(), runner.jugglerPtr());
         else
             game_ = std::make_unique<GameSession>(runner, options.settings);
     }
@@ -209,6 +220,7 @@ private:
     std::unique_ptr<game::demos::PlatformDemo> demo_;
     std::unique_ptr<game::demos::ControlsDemo> controlsDemo_;
     std::unique_ptr<game::theme::ThemeGallery> themeGallery_;
+    std::unique_ptr<game::theme::components::ComponentsGallery> componentsGallery_;
     std::unique_ptr<GameSession> game_;
 };
 

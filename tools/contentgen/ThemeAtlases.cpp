@@ -49,6 +49,10 @@ std::optional<std::pair<int, int>> slicedSize(const std::string& name) {
         {"Panels/sc9_itemBg_blue", {70, 86}},
         {"Panels/sc9_itemBg_green", {70, 86}},
         {"base_scroll_container_bg", {35, 34}},
+        // Badges stretch the 2 x 2 square at (18, 18).
+        {"Controls/red_badge", {38, 38}},
+        {"Controls/green_badge", {38, 38}},
+        {"Controls/black_badge", {38, 38}},
     };
     if (auto it = sizes.find(name); it != sizes.end()) return it->second;
     // Bodies (52, 50, 6, 6) and header strips (43, 4).
@@ -108,7 +112,16 @@ Canvas uiRegion(const std::string& name) {
     const Color tint = colorFromName(name, BLUE);
     const bool on = !has(name, "_off") && (has(name, "_on") || has(name, "selected") || !has(name, "filter"));
 
-    if (has(name, "brillos")) {
+    if (has(name, "_badge")) {
+        // A glossy disc with a white rim: the number goes on top.
+        const Color base = has(name, "green") ? GREEN : has(name, "black") ? DARK : RED;
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * 3.14159265);
+        setColor(cr, base);
+        cairo_fill_preserve(cr);
+        strokeDevice(cr, WHITE, 3);
+        cairo_arc(cr, w / 2.0, h * 0.36, w * 0.26, 3.14159265 * 1.1, 3.14159265 * 1.9);
+        strokeDevice(cr, WHITE.withAlpha(0.45), 3);
+    } else if (has(name, "brillos")) {
         for (int i = 0; i < 8; ++i) {
             const double a = i * 3.14159265 / 4;
             star(cr, w / 2 + std::cos(a) * w * 0.36, h / 2 + std::sin(a) * h * 0.36, w * 0.08,
@@ -205,6 +218,9 @@ const std::vector<std::string>& baseUiRegions() {
                                                    "Buttons/closeButton",
                                                    "Buttons/radio_selected",
                                                    "Buttons/radio_unselected",
+                                                   "Controls/black_badge",
+                                                   "Controls/green_badge",
+                                                   "Controls/red_badge",
                                                    "Controls/pager_off",
                                                    "Controls/pager_on",
                                                    "Controls/sc3_progressBar_green",
@@ -239,6 +255,8 @@ const std::vector<std::string>& baseUiRegions() {
                                                    "icons/star_on",
                                                    "icons/level_units",
                                                    "icons/coins",
+                                                   "icons/left_arrow_white",
+                                                   "icons/right_arrow_white",
                                                    "base_scroll_container_bg"};
     return names;
 }
