@@ -10,6 +10,8 @@ namespace contentgen {
 
 namespace {
 
+using namespace art;
+
 struct PromoArt {
     const char* name;
     Color base;
