@@ -26,7 +26,8 @@ public:
 
 private:
     static void dropped(const char* what, const std::string& location) {
-        host::log::info(TAG, std::string("no advertising network: ") + what + " at " + location + " not shown");
+        host::log::info(TAG,
+                        std::string("no advertising network: ") + what + " at " + location + " not shown");
     }
 };
 
@@ -37,7 +38,9 @@ bool isHex(const std::string& text, std::size_t length) {
 
 } // namespace
 
-std::shared_ptr<AdNetwork> makePlatformAdNetwork() { return std::make_shared<NoAdNetwork>(); }
+std::shared_ptr<AdNetwork> makePlatformAdNetwork() {
+    return std::make_shared<NoAdNetwork>();
+}
 
 bool isAdAppIdentity(const std::string& appId, const std::string& appSignature) {
     return isHex(appId, 24) && isHex(appSignature, 40);

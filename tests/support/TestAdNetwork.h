@@ -20,7 +20,9 @@ public:
     void start(const std::string& appId, const std::string& appSignature) override {
         calls.push_back("start " + appId + " " + appSignature);
     }
-    void showInterstitial(const std::string& location) override { calls.push_back("interstitial " + location); }
+    void showInterstitial(const std::string& location) override {
+        calls.push_back("interstitial " + location);
+    }
     void showRewardedVideo(const std::string& location) override { calls.push_back("video " + location); }
     void showMoreApps(const std::string& location) override { calls.push_back("more apps " + location); }
     void cacheRewardedVideo(const std::string& location) override {

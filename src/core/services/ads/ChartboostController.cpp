@@ -15,7 +15,8 @@ constexpr char TAG[] = "ads";
 
 ChartboostController::ChartboostController(std::shared_ptr<Sound> sound,
                                            std::shared_ptr<platform::sdk::AdNetwork> network)
-    : sound_(std::move(sound)), network_(network ? std::move(network) : platform::sdk::makePlatformAdNetwork()) {
+    : sound_(std::move(sound)),
+      network_(network ? std::move(network) : platform::sdk::makePlatformAdNetwork()) {
     start();
     using Net = platform::sdk::AdNetwork;
     for (const char* type : {Net::INTERSTITIAL_DISPLAYED, Net::VIDEO_WILL_DISPLAY})
@@ -68,9 +69,13 @@ void ChartboostController::onRewardedVideoCompleted() {
     silence(false);
 }
 
-void ChartboostController::showInterstitial(const std::string& location) { network_->showInterstitial(location); }
+void ChartboostController::showInterstitial(const std::string& location) {
+    network_->showInterstitial(location);
+}
 
-void ChartboostController::showMoreApps() { network_->showMoreApps(Ads::DEFAULT_LOCATION); }
+void ChartboostController::showMoreApps() {
+    network_->showMoreApps(Ads::DEFAULT_LOCATION);
+}
 
 void ChartboostController::showRewardedVideo(const std::string& location, RewardCallback callback) {
     videoRewardCompletedCallback_ = std::move(callback);

@@ -21,13 +21,12 @@ void PromoPopupView::build() {
     if (!options_.pictureUrl.empty()) picture_->setSource(options_.pictureUrl);
 
     if (!options_.clickAction.empty()) {
-        picture_->addEventListener(platform::display::EventType::TOUCH, *this, "tap",
-                                   [this](platform::events::Event& e) {
-                                       auto& touch = static_cast<platform::display::TouchEvent&>(e);
-                                       if (!touch.getTouch(picture_.get(), platform::display::TouchPhase::Ended))
-                                           return;
-                                       if (onPictureTapped) onPictureTapped(*this);
-                                   });
+        picture_->addEventListener(
+            platform::display::EventType::TOUCH, *this, "tap", [this](platform::events::Event& e) {
+                auto& touch = static_cast<platform::display::TouchEvent&>(e);
+                if (!touch.getTouch(picture_.get(), platform::display::TouchPhase::Ended)) return;
+                if (onPictureTapped) onPictureTapped(*this);
+            });
         actionButton_ = std::make_shared<Button>();
         actionButton_->setStyleName("invite_button");
         actionButton_->setLabel(options_.buttonLabel);

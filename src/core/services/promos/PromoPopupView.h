@@ -48,8 +48,12 @@ public:
     [[nodiscard]] const PromoPopupViewOptions& options() const { return options_; }
     [[nodiscard]] const std::shared_ptr<platform::controls::ImageLoader>& picture() const { return picture_; }
     /// The picture's button; null without a click action.
-    [[nodiscard]] const std::shared_ptr<platform::controls::Button>& actionButton() const { return actionButton_; }
-    [[nodiscard]] const std::shared_ptr<platform::controls::Button>& closeButton() const { return closeButton_; }
+    [[nodiscard]] const std::shared_ptr<platform::controls::Button>& actionButton() const {
+        return actionButton_;
+    }
+    [[nodiscard]] const std::shared_ptr<platform::controls::Button>& closeButton() const {
+        return closeButton_;
+    }
 
 private:
     PromoPopupViewOptions options_;

@@ -71,7 +71,8 @@ void PromosManager::onGetPlayerPromos(const platform::Object& reply) {
         if (callback) callback(promos_);
 }
 
-std::optional<std::string> PromosManager::pictureUrl(const platform::Object& promo, const std::string& locale) {
+std::optional<std::string> PromosManager::pictureUrl(const platform::Object& promo,
+                                                     const std::string& locale) {
     auto urls = promo.find("urls");
     if (urls == promo.end() || !urls->is_object()) return std::nullopt;
     std::string url = stringMember(*urls, locale.c_str());
@@ -148,7 +149,8 @@ void PromosManager::managePromoClick(PromoPopupView& view) {
     if (tab.empty()) return;
     dropAllViews();
     if (eventManager_) {
-        platform::events::Event event(events::BusEvents::SHOP_SHOW_POPUP, false, platform::Object{{"tab", tab}});
+        platform::events::Event event(events::BusEvents::SHOP_SHOW_POPUP, false,
+                                      platform::Object{{"tab", tab}});
         eventManager_->dispatchEvent(event);
     }
 }

@@ -50,10 +50,14 @@ protected:
     }
     // The service on a device whose player set the sound `on` or off, with music playing.
     void start(bool on, AdPlatform platform = AdPlatform::Android) {
-        runtime.host().storage().object(LocalData::STORAGE_NAME)->set(LocalData::SOUND_STATUS_KEY, on ? 1 : 0);
+        runtime.host()
+            .storage()
+            .object(LocalData::STORAGE_NAME)
+            ->set(LocalData::SOUND_STATUS_KEY, on ? 1 : 0);
         sound = std::make_shared<Sound>(std::make_shared<LocalData>());
         sound->playBackgroundSound(
-            runtime.host().recordingAudio().soundFromBytes(test_support::wav({.milliseconds = 500}), "loop"), 0.5);
+            runtime.host().recordingAudio().soundFromBytes(test_support::wav({.milliseconds = 500}), "loop"),
+            0.5);
         network = std::make_shared<TestAdNetwork>(platform);
         ads = std::make_shared<Ads>(sound, backend, network);
     }
@@ -75,11 +79,12 @@ TEST_F(AdsTest, OnlyPhonesStartTheNetworkWithTheirOwnIdentity) {
         std::string androidId;
         std::vector<std::string> calls;
     };
-    for (const Case& c : {Case{AdPlatform::Android, ANDROID_ID, {"start " + ANDROID_ID + " " + ANDROID_SIGNATURE}},
-                          Case{AdPlatform::Ios, ANDROID_ID, {"start " + IOS_ID + " " + IOS_SIGNATURE}},
-                          Case{AdPlatform::Other, ANDROID_ID, {}},
-                          // A malformed identity is not sent to the network.
-                          Case{AdPlatform::Android, "not-hex", {}}}) {
+    for (const Case& c :
+         {Case{AdPlatform::Android, ANDROID_ID, {"start " + ANDROID_ID + " " + ANDROID_SIGNATURE}},
+          Case{AdPlatform::Ios, ANDROID_ID, {"start " + IOS_ID + " " + IOS_SIGNATURE}},
+          Case{AdPlatform::Other, ANDROID_ID, {}},
+          // A malformed identity is not sent to the network.
+          Case{AdPlatform::Android, "not-hex", {}}}) {
         useSettings(c.androidId);
         start(true, c.platform);
         EXPECT_EQ(network->calls, c.calls) << c.androidId;

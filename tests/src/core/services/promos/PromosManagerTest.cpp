@@ -45,8 +45,9 @@ Object promo(const std::string& type, bool showPopup, const std::string& name, c
              Object data = Object::object()) {
     return Object{{"type", type},
                   {"showPopup", showPopup},
-                  {"urls", {{"es_ES", "https://content/promos/" + name + "_es_ES.png"},
-                            {"en_EN", "https://content/promos/" + name + "_en_EN.png"}}},
+                  {"urls",
+                   {{"es_ES", "https://content/promos/" + name + "_es_ES.png"},
+                    {"en_EN", "https://content/promos/" + name + "_en_EN.png"}}},
                   {"clickAction", clickAction},
                   {"data", data}};
 }
@@ -58,13 +59,15 @@ protected:
         // Pictures "load" at once, except those named "broken".
         platform::controls::ImageLoader::setDefaultUrlLoader(
             [](const std::string& url, const platform::controls::ImageLoader::Completion& done) {
-                done(url.find("broken") == std::string::npos ? platform::display::Texture::fromColor(10, 10, 0xffffff) : nullptr);
+                done(url.find("broken") == std::string::npos
+                         ? platform::display::Texture::fromColor(10, 10, 0xffffff)
+                         : nullptr);
             });
         promos->setPopups(popups);
-        eventManager->addEventListener(events::BusEvents::SHOP_SHOW_POPUP, *recorder, "shop",
-                                       [this](platform::events::Event& e) {
-                                           shopTabs.push_back((*e.dataAs<Object>())["tab"].get<std::string>());
-                                       });
+        eventManager->addEventListener(
+            events::BusEvents::SHOP_SHOW_POPUP, *recorder, "shop", [this](platform::events::Event& e) {
+                shopTabs.push_back((*e.dataAs<Object>())["tab"].get<std::string>());
+            });
     }
     ~PromosManagerTest() override {
         platform::controls::ImageLoader::setDefaultUrlLoader(nullptr);
@@ -79,8 +82,10 @@ protected:
     [[nodiscard]] std::vector<std::string> queuedPictures() const {
         std::vector<std::string> urls;
         for (const auto& v : popups->queue)
-            if (auto* view = dynamic_cast<PromoPopupView*>(v.get())) urls.push_back(view->options().pictureUrl);
-            else urls.emplace_back("other");
+            if (auto* view = dynamic_cast<PromoPopupView*>(v.get()))
+                urls.push_back(view->options().pictureUrl);
+            else
+                urls.emplace_back("other");
         return urls;
     }
 
@@ -97,7 +102,8 @@ protected:
 TEST_F(PromosManagerTest, EachCallAsksAndTheFirstReplyServesEveryWaitingCallback) {
     std::vector<std::string> served;
     for (const char* who : {"a", "b", "c"})
-        promos->getActivePromos([&served, who](const Object& list) { served.push_back(who + std::to_string(list.size())); });
+        promos->getActivePromos(
+            [&served, who](const Object& list) { served.push_back(who + std::to_string(list.size())); });
     ASSERT_EQ(backend->requests.size(), 3u);
     EXPECT_EQ(promos->waitingCallbackCount(), 3u);
     backend->requests[0](Object::array({promo("pack", false, "pack", "")}));
@@ -130,13 +136,13 @@ TEST_F(PromosManagerTest, PicturesFollowTheLocaleAndOnlyHttpsIsTaken) {
         const char* locale;
         std::optional<std::string> picture;
     };
-    for (const Case& c : {Case{{{"es_ES", "https://c/es.png"}, {"en_EN", "https://c/en.png"}}, "es_ES", "https://c/es.png"},
-                          Case{{{"en_EN", "https://c/en.png"}}, "es_ES", "https://c/en.png"},
-                          Case{{{"es_ES", "http://c/es.png"}, {"en_EN", "https://c/en.png"}}, "es_ES", std::nullopt},
-                          Case{{{"es_ES", "file:///etc/passwd"}}, "es_ES", std::nullopt},
-                          Case{{{"es_ES", 7}}, "es_ES", std::nullopt},
-                          Case{Object::object(), "en_EN", std::nullopt},
-                          Case{"https://c/en.png", "en_EN", std::nullopt}})
+    for (const Case& c :
+         {Case{{{"es_ES", "https://c/es.png"}, {"en_EN", "https://c/en.png"}}, "es_ES", "https://c/es.png"},
+          Case{{{"en_EN", "https://c/en.png"}}, "es_ES", "https://c/en.png"},
+          Case{{{"es_ES", "http://c/es.png"}, {"en_EN", "https://c/en.png"}}, "es_ES", std::nullopt},
+          Case{{{"es_ES", "file:///etc/passwd"}}, "es_ES", std::nullopt},
+          Case{{{"es_ES", 7}}, "es_ES", std::nullopt}, Case{Object::object(), "en_EN", std::nullopt},
+          Case{"https://c/en.png", "en_EN", std::nullopt}})
         EXPECT_EQ(PromosManager::pictureUrl(Object{{"urls", c.urls}}, c.locale), c.picture) << c.urls.dump();
 }
 
@@ -193,11 +199,13 @@ TEST_F(PromosManagerTest, AShopActionOpensItsTabAndDropsOnlyThePromotions) {
         popups->queue.clear();
         shopTabs.clear();
         const auto held = Analytics::heldEvents().size();
-        showWith(Object::array({promo("seasonal", true, "halloween", c.action), promo("pack", true, "pack", "shop/packs")}));
+        showWith(Object::array(
+            {promo("seasonal", true, "halloween", c.action), promo("pack", true, "pack", "shop/packs")}));
         popups->queue.push_back(platform::display::Sprite::create()); // the daily bonus, say
         onShow().onPictureTapped(onShow());
         ASSERT_EQ(Analytics::heldEvents().size(), held + 1);
-        EXPECT_EQ(Analytics::heldEvents().back().eventId, "promos:clicked:https://content/promos/halloween_en_EN.png");
+        EXPECT_EQ(Analytics::heldEvents().back().eventId,
+                  "promos:clicked:https://content/promos/halloween_en_EN.png");
         if (c.tab) {
             EXPECT_EQ(shopTabs, std::vector<std::string>{c.tab});
             EXPECT_EQ(queuedPictures(), std::vector<std::string>{"other"});
