@@ -36,6 +36,9 @@ const std::string ANDROID_ID = "0123456789abcdef01234567";
 const std::string ANDROID_SIGNATURE = "0123456789abcdef0123456789abcdef01234567";
 const std::string IOS_ID = "fedcba9876543210fedcba98";
 const std::string IOS_SIGNATURE = "fedcba9876543210fedcba9876543210fedcba98";
+// What the test network writes down when it is started with each platform's identity.
+const std::string ANDROID_START = "start 0123456789abcdef01234567 0123456789abcdef0123456789abcdef01234567";
+const std::string IOS_START = "start fedcba9876543210fedcba98 fedcba9876543210fedcba9876543210fedcba98";
 
 class AdsTest : public ::testing::Test {
 protected:
@@ -80,9 +83,8 @@ TEST_F(AdsTest, OnlyPhonesStartTheNetworkWithTheirOwnIdentity) {
         std::vector<std::string> calls;
     };
     for (const Case& c :
-         {Case{AdPlatform::Android, ANDROID_ID, {"start " + ANDROID_ID + " " + ANDROID_SIGNATURE}},
-          Case{AdPlatform::Ios, ANDROID_ID, {"start " + IOS_ID + " " + IOS_SIGNATURE}},
-          Case{AdPlatform::Other, ANDROID_ID, {}},
+         {Case{AdPlatform::Android, ANDROID_ID, {ANDROID_START}},
+          Case{AdPlatform::Ios, ANDROID_ID, {IOS_START}}, Case{AdPlatform::Other, ANDROID_ID, {}},
           // A malformed identity is not sent to the network.
           Case{AdPlatform::Android, "not-hex", {}}}) {
         useSettings(c.androidId);
@@ -106,10 +108,10 @@ TEST_F(AdsTest, RequestsReachTheNetworkAtTheirLocations) {
     EXPECT_TRUE(ads->hasVideoReward("EnergyReward"));
     EXPECT_FALSE(ads->hasVideoReward("Default"));
     ads->showRewardedVideo("EnergyReward");
-    EXPECT_EQ(network->calls, (std::vector<std::string>{"start " + ANDROID_ID + " " + ANDROID_SIGNATURE,
-                                                        "interstitial BreakDown", "interstitial Default",
-                                                        "interstitial Default", "more apps Default",
-                                                        "cache EnergyReward", "video EnergyReward"}));
+    EXPECT_EQ(network->calls,
+              (std::vector<std::string>{ANDROID_START, "interstitial BreakDown", "interstitial Default",
+                                        "interstitial Default", "more apps Default", "cache EnergyReward",
+                                        "video EnergyReward"}));
 }
 
 // The ad silences the game; after it the sound is what the player chose, and the choice is
