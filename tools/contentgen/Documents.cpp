@@ -50,6 +50,7 @@ const Text UI_TEXTS[] = {
     {"ASK", "Ask", "Pedir"},
     {"TIME_LEFT", "Time left", "Tiempo restante"},
     {"INVITE_FRIEND", "Invite a friend", "Invita a un amigo"},
+    {"GETPROMO", "Get it!", "¡Lo quiero!"},
     {"inviteFriends", "Invite friends", "Invita a tus amigos"},
     {"waitingPlayer", "Waiting for the other player...", "Esperando al otro jugador..."},
     {"FBAskEnergyMessage", "I need energy to keep investigating. Can you help me?",

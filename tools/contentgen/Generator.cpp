@@ -97,6 +97,7 @@ void generateAll(Output& out) {
     writeSounds(out);
     writeLevels(out);
     writeCards(out);
+    writePromotions(out);
     out.writeContactSheet();
 }
 

@@ -81,6 +81,7 @@ void writeThemeAtlases(Output& out); ///< the extra UI and gameplay extension at
 void writeSounds(Output& out);       ///< the game sounds movie and the music
 void writeLevels(Output& out);       ///< level movies, level folders, chapter pictures, cinematics
 void writeCards(Output& out);        ///< card pictures and the card-pack movies of the shop
+void writePromotions(Output& out);   ///< the promotion pictures on the content server (promos/)
 
 /// The booster cards' short codes.
 [[nodiscard]] const std::vector<std::string>& boosterCodes();

@@ -24,6 +24,11 @@ inline constexpr char BACKEND_SECRET[] = "backend.secret";
 inline constexpr char ANALYTICS_ENDPOINT[] = "analytics.endpoint";
 inline constexpr char ANALYTICS_GAME_KEY[] = "analytics.gameKey";
 inline constexpr char ANALYTICS_SECRET_KEY[] = "analytics.secretKey";
+/// The advertising network's application id and signature per phone platform (`ChartboostController`).
+inline constexpr char ADS_ANDROID_APP_ID[] = "ads.android.appId";
+inline constexpr char ADS_ANDROID_APP_SIGNATURE[] = "ads.android.appSignature";
+inline constexpr char ADS_IOS_APP_ID[] = "ads.ios.appId";
+inline constexpr char ADS_IOS_APP_SIGNATURE[] = "ads.ios.appSignature";
 /// A PEM file of extra trusted authorities for the program's HTTPS loads (the content server and
 /// the analytics sink) when no `--ca-file` is given (src/app/main.cpp).
 inline constexpr char TRUST_STORE[] = "trustStore";

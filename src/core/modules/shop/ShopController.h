@@ -14,8 +14,8 @@ namespace game::core::modules::shop {
 /// with the display service's theme, so start-up sets the theme first.
 ///
 /// Still minimal: it takes the theme from the display service and keeps it (an error is logged
-/// when there is none), and builds no view and listens to nothing yet ("backend_user_logged",
-/// "modules.shop.events.show_popup" and the shop popup come with the shop module).
+/// when there is none), and builds no view yet; "modules.shop.events.show_popup" is only logged
+/// with its tab ("backend_user_logged" and the shop popup come with the shop module).
 class ShopController : public controller::Controller {
 public:
     ShopController();

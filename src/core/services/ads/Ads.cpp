@@ -1,13 +1,17 @@
 #include "core/services/ads/Ads.h"
 
-#include "platform/host/Log.h"
 #include "platform/host/Object.h"
+
+#include <utility>
 
 namespace game::core::services {
 
-namespace {
-constexpr char TAG[] = "ads";
-}
+Ads::Ads(std::shared_ptr<Sound> sound, std::shared_ptr<Backend> backend)
+    : Ads(std::move(sound), std::move(backend), nullptr) {}
+
+Ads::Ads(std::shared_ptr<Sound> sound, std::shared_ptr<Backend> backend,
+         std::shared_ptr<platform::sdk::AdNetwork> network)
+    : sound_(std::move(sound)), backend_(std::move(backend)), adapter_(sound_, std::move(network)) {}
 
 std::string Ads::locationOf(const platform::events::Event& event) {
     if (const auto* data = event.dataAs<platform::Object>()) {
@@ -20,15 +24,27 @@ std::string Ads::locationOf(const platform::events::Event& event) {
 }
 
 void Ads::showInterstitial(platform::events::Event& event) {
-    QM_LOG_INFO(TAG, "no advertising network: interstitial at " << locationOf(event) << " not shown");
+    adapter_.showInterstitial(locationOf(event));
 }
 
 void Ads::showRewardedVideo(const std::string& location) {
-    QM_LOG_INFO(TAG, "no advertising network: rewarded video at " << location << " not shown");
+    // The backend is reached through a weak reference: the reward may come after shutdown began.
+    std::weak_ptr<Backend> backend = backend_;
+    adapter_.showRewardedVideo(location, [backend] {
+        if (auto b = backend.lock()) b->addVideoReward();
+    });
+}
+
+void Ads::cacheVideoReward(const std::string& location) {
+    adapter_.cacheRewardedVideo(location);
+}
+
+bool Ads::hasVideoReward(const std::string& location) {
+    return adapter_.hasVideoReward(location);
 }
 
 void Ads::showMoreApps() {
-    QM_LOG_INFO(TAG, "no advertising network: more-apps page not shown");
+    adapter_.showMoreApps();
 }
 
 } // namespace game::core::services

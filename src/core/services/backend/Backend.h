@@ -113,7 +113,7 @@ public:
     /// "RANDOM_USER": the callback gets scriptData.user (null when absent).
     void getRandomUser(Callback callback);
     /// "GET_PLAYER_PROMOS": the callback gets scriptData.data (null when absent).
-    void getPlayerPromos(Callback callback);
+    virtual void getPlayerPromos(Callback callback);
     /// "ASK_ENERGY" with the social-network ids joined by commas.
     void energySentToFriends(const std::vector<std::string>& ids, Callback callback = {});
     /// "ENERGY_MESSAGES".
@@ -127,7 +127,7 @@ public:
     /// "LEVEL_UP".
     void newExpLevel(Callback callback = {});
     /// "VIDEO_REWARD", then an account refresh when its reply arrives.
-    void addVideoReward();
+    virtual void addVideoReward();
     /// "GET_CREDITS_DAILYBONUS": the reply's scriptData, or null. Not guarded.
     void getDailyBonusInfo(Callback callback);
     /// "SLOTS_SPIN" with "FROM_DAILY" 1 or 0: the reply's scriptData, or null. Not guarded.

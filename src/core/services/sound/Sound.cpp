@@ -121,7 +121,7 @@ void Sound::cancelFade() {
 Sound::StopFunction Sound::playFXSound(const std::shared_ptr<platform::host::Sound>& sound, int loops) {
     if (!sound) return {};
     soundClipFx_ = sound;
-    auto channel = audio_ ? audio_->play(sound, 0, std::max(1, loops), volume_ != 0 ? 1.0 : 0.0) : nullptr;
+    auto channel = audio_ ? audio_->play(sound, 0, std::max(1, loops), audible() ? 1.0 : 0.0) : nullptr;
     effectsChannel_ = channel;
     return [channel] {
         if (channel) channel->stop();
@@ -133,10 +133,20 @@ void Sound::setVolume(bool volumeOn) {
     if (volume == volume_) return;
     volume_ = volume;
     if (musicChannel_ && musicChannel_->isPlaying()) {
-        musicChannel_->setVolume(std::min<double>(volume_, bgMusicVolume_));
+        musicChannel_->setVolume(musicLevel());
         if (isFading()) stopMusicNow();
     }
     if (localData_) localData_->setSoundStatus(volume_);
+}
+
+void Sound::setSilenced(bool silenced) {
+    if (silenced == silenced_) return;
+    silenced_ = silenced;
+    if (!musicChannel_ || !musicChannel_->isPlaying()) return;
+    if (!isFading())
+        musicChannel_->setVolume(musicLevel());
+    else if (silenced_)
+        stopMusicNow(); // a fading piece would be heard through the silence
 }
 
 } // namespace game::core::services

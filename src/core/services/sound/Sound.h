@@ -38,6 +38,9 @@ namespace game::core::services {
 /// - `setVolume` switches all sound on or off: the music follows at once (a running fade is
 ///   cancelled and the music stops), and the choice is written to the local data, so it holds
 ///   at the next start. The sound buttons' `toogleVolume` does nothing by design.
+/// - `setSilenced` silences everything for a while (an ad on screen) without touching that
+///   choice: the music falls to 0 at once and effects start at 0; unsilenced, the music comes
+///   back at the level the choice gives. The choice can still change while silenced.
 ///
 /// Looping is the host channel's own (gapless: the piece is started again from its beginning
 /// each time it ends, at the channel's current level, which always is the music level or 0). A
@@ -74,8 +77,12 @@ public:
     StopFunction playFXSound(const std::shared_ptr<platform::host::Sound>& sound, int loops = 0);
     /// Switches sound on (true) or off (false); see the class comment.
     void setVolume(bool volumeOn);
-    /// True while sound is off.
+    /// True while sound is off (the player's choice; a silence does not count).
     [[nodiscard]] bool isMute() const { return volume_ == 0; }
+    /// Silences all sound (true) or ends the silence (false); the stored choice is kept.
+    void setSilenced(bool silenced);
+    /// True while silenced.
+    [[nodiscard]] bool isSilenced() const { return silenced_; }
     /// Takes no action: the sound buttons change no sound setting.
     virtual void toogleVolume() {}
 
@@ -103,12 +110,14 @@ private:
     void startMusic();
     void cancelFade();
     void onMusicComplete();
-    [[nodiscard]] double musicLevel() const { return volume_ != 0 ? bgMusicVolume_ : 0.0; }
+    [[nodiscard]] bool audible() const { return volume_ != 0 && !silenced_; }
+    [[nodiscard]] double musicLevel() const { return audible() ? bgMusicVolume_ : 0.0; }
 
     std::shared_ptr<LocalData> localData_;
     platform::host::Audio* audio_ = nullptr;
     std::weak_ptr<platform::animation::Juggler> juggler_;
     int volume_ = 1;
+    bool silenced_ = false;
     double bgMusicVolume_ = 1;
     std::shared_ptr<platform::host::Sound> soundClip_;
     std::shared_ptr<platform::host::SoundChannel> musicChannel_;

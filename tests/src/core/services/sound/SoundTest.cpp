@@ -224,6 +224,37 @@ TEST_F(SoundTest, MusicThatCannotBeLoadedPlaysNothingAndIsNotTriedAgain) {
     EXPECT_FALSE(sound->getMusicChannel()->isPlaying());
 }
 
+// A silence (an ad on screen) mutes everything but is not the player's choice: nothing is
+// stored, a choice made meanwhile holds, and the end of the silence brings back what it says.
+TEST_F(SoundTest, SilenceKeepsThePlayersChoice) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "sound on" : "sound off");
+        start(on ? 1 : 0);
+        sound->playBackgroundSoundFromURL("../global/sound/MainMenuLoop.mp3", 0.5);
+        auto music = sound->getMusicChannel();
+        ASSERT_NE(music, nullptr);
+
+        sound->setSilenced(true);
+        EXPECT_TRUE(sound->isSilenced());
+        EXPECT_EQ(sound->isMute(), !on);
+        EXPECT_EQ(music->volume(), 0);
+        sound->playFXSound(effect("sound_popup"));
+        EXPECT_EQ(sound->getEffectsChannel()->volume(), 0);
+        EXPECT_EQ(storedStatus(), on ? 1 : 0);
+
+        sound->setSilenced(false);
+        EXPECT_DOUBLE_EQ(music->volume(), on ? 0.5 : 0);
+        EXPECT_EQ(storedStatus(), on ? 1 : 0);
+    }
+    // A choice made during the silence is stored and holds once it ends.
+    sound->setSilenced(true);
+    sound->setVolume(true);
+    EXPECT_EQ(sound->getMusicChannel()->volume(), 0);
+    sound->setSilenced(false);
+    EXPECT_DOUBLE_EQ(sound->getMusicChannel()->volume(), 0.5);
+    EXPECT_EQ(storedStatus(), 1);
+}
+
 TEST_F(SoundTest, ToggleTakesNoAction) {
     start();
     sound->toogleVolume();
