@@ -39,7 +39,8 @@ std::shared_ptr<TextField> titleField(const std::string& text, unsigned colour) 
 
 } // namespace
 
-GenericPanel::GenericPanel(int width, int height, const std::string& headerText, GenericPanelOptions options)
+GenericPanel::GenericPanel(int width, int height, const std::string& headerText,
+                           const GenericPanelOptions& options)
     : backgroundWidth(width), height_(height), showHeader_(options.showHeader) {
     // 1. Header strip and title.
     header_ = theme ? theme->getBaseContainerHeader(options.className) : nullptr;

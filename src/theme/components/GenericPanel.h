@@ -48,7 +48,8 @@ public:
     static constexpr int CONTROLS_MARGIN = 20;
     static constexpr double TITLE_SIZE = 30;
 
-    GenericPanel(int width, int height, const std::string& headerText, GenericPanelOptions options = {});
+    GenericPanel(int width, int height, const std::string& headerText,
+                 const GenericPanelOptions& options = {});
 
     /// A new shadowed-label button (extra width 50) appended to the controls row; it becomes the
     /// action button.
