@@ -30,8 +30,8 @@ using platform::controls::Button;
 
 class GenericPanelTest : public test_support::ThemedFixture {
 protected:
-    std::shared_ptr<GenericPanel> shown(GenericPanelOptions options = {}) {
-        auto p = std::make_shared<GenericPanel>(700, 430, "Play now", std::move(options));
+    std::shared_ptr<GenericPanel> shown(const GenericPanelOptions& options = {}) {
+        auto p = std::make_shared<GenericPanel>(700, 430, "Play now", options);
         stage->addChild(p);
         validate();
         recorded.record(*stage, ViewEvent::CLOSE_POPUP, "close");

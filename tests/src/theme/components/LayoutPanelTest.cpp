@@ -68,6 +68,7 @@ TEST_F(LayoutPanelTest, SpreadsChildrenWithTheComputedOrTheFixedGaps) {
         p->firstGap = c.firstGap;
         p->secondGap = c.secondGap;
         std::vector<std::shared_ptr<platform::display::Quad>> kids;
+        kids.reserve(3);
         for (int i = 0; i < 3; ++i)
             kids.push_back(p->addElement(box(100, 40)));
         stage->addChild(p);
