@@ -31,7 +31,8 @@ struct AlertOptions {
 /// A message panel with a title, an optional icon and a row of buttons, shown as a pop-up.
 ///
 /// - `Alert::show` makes one (through the factory given, else the default alert factory, else a
-///   plain Alert), fills it and adds it to `PopUpManager::main()`, modal and centred by default.
+///   plain Alert), fills it and adds it to the pop-up manager of the stage it is given
+///   (`PopUpManager::of(stage)`), modal and centred by default.
 /// - Every button closes the alert: the record's own `triggered` runs, then `CLOSE` is dispatched
 ///   with the record as data, then the alert leaves the pop-ups and is disposed. An alert without
 ///   buttons (a "please wait") stays until code calls `close()`.
