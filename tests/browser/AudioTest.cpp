@@ -4,11 +4,13 @@
 // it does not, effects play silently and still complete.)
 #include "WebTestSupport.h"
 
+#include "platform/backends/web/FetchUrlLoader.h"
 #include "platform/backends/web/WebAudio.h"
 #include "platform/host/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -356,6 +358,102 @@ TEST_F(WebAudioTest, BeforeTheFirstGestureEffectsPlaySilentlyAndStillComplete) {
     EXPECT_EQ(*onceDone, 1);
     EXPECT_EQ(*foreverDone, 0);
     EXPECT_EQ(audio.activeSources(), 0);
+}
+
+// Where the page's streamed music is (the furthest <audio> element of a stream), in ms; 0 when
+// no music is played as it arrives.
+// clang-format off
+EM_JS(double, qm_test_streamed_music_ms, (), {
+    var all = (Module.qmAudio && Module.qmAudio.all) || {};
+    var furthest = 0;
+    Object.keys(all).forEach(function(id) {
+        var streams = all[id].streams || {};
+        Object.keys(streams).forEach(function(s) {
+            if (streams[s].el) furthest = Math.max(furthest, streams[s].el.currentTime * 1000);
+        });
+    });
+    return furthest;
+});
+// clang-format on
+
+// Music from the runner's slow server (a 12 s MP3 at 16 KiB/s: about six seconds on the line).
+class WebAudioStreamingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = webtest::pageGlobal("QM_TEST_SLOW_MUSIC");
+        if (server.empty()) GTEST_SKIP() << "the page names no slow server (window.QM_TEST_SLOW_MUSIC)";
+    }
+    std::shared_ptr<int> completions(const std::shared_ptr<SoundChannel>& channel) {
+        auto count = std::make_shared<int>(0);
+        channel->addEventListener(SoundChannel::SOUND_COMPLETE, owner, "count", [count] { ++*count; });
+        return count;
+    }
+
+    std::string server;
+    platform::events::Trackable owner;
+};
+
+TEST_F(WebAudioStreamingTest, MusicPlaysOnceItsBufferIsInWhileTheRestArrivesAndIsNotCut) {
+    // A whole-transfer limit far below the transfer's length: a stream must not be cut by it.
+    platform::backends::web::FetchUrlLoader loader({.timeout = std::chrono::milliseconds(2000)});
+    WebAudio audio(loader);
+    auto pump = [&] {
+        loader.pump();
+        audio.pump();
+    };
+    platform::host::log::Capture logs;
+    const double begun = emscripten_get_now();
+    auto music = audio.stream(server + "/music/slow.mp3", {.bufferMs = 1500});
+    auto channel = audio.play(music, 0, Audio::kForever, 0.5);
+    ASSERT_TRUE(channel);
+    auto done = completions(channel);
+
+    // It starts with its buffer in, long before the file is: the transfer goes on.
+    ASSERT_TRUE(webtest::waitUntil([&] { return audio.activeSources() == 1; }, 10000, pump));
+    EXPECT_EQ(loader.pendingCount(), 1u);
+    EXPECT_EQ(music->lengthMs(), 0); // not known before the whole file is in
+    ASSERT_TRUE(webtest::waitUntil([&] { return qm_test_streamed_music_ms() > 500; }, 5000, pump));
+    EXPECT_EQ(loader.pendingCount(), 1u); // it is heard while the rest arrives
+
+    // The whole file comes after the whole-transfer limit, and the music plays on.
+    ASSERT_TRUE(webtest::waitUntil([&] { return loader.pendingCount() == 0; }, 20000, pump));
+    EXPECT_GT(emscripten_get_now() - begun, 3000);
+    ASSERT_TRUE(webtest::waitUntil([&] { return music->lengthMs() > 0; }, 3000, pump));
+    EXPECT_NEAR(music->lengthMs(), 12000, 500);
+    EXPECT_TRUE(channel->isPlaying());
+    EXPECT_EQ(audio.activeSources(), 1);
+    EXPECT_EQ(logs.count(platform::host::log::Level::Error), 0u);
+    EXPECT_EQ(logs.count(platform::host::log::Level::Warn), 0u);
+
+    // Volume and stop act on it as on any channel; no completion after stop().
+    channel->setVolume(0.2);
+    channel->stop();
+    EXPECT_EQ(audio.activeSources(), 0);
+    webtest::waitUntil([] { return false; }, 200, pump);
+    EXPECT_EQ(*done, 0);
+}
+
+TEST_F(WebAudioStreamingTest, ALineThatGoesQuietEndsTheMusicAfterTheStallLimit) {
+    platform::backends::web::FetchUrlLoader loader;
+    WebAudio audio(loader, {.stallLimit = std::chrono::milliseconds(1000)});
+    auto pump = [&] {
+        loader.pump();
+        audio.pump();
+    };
+    platform::host::log::Capture logs;
+    // 32 KiB (about four seconds of music) and then nothing: it starts on that and ends stalled.
+    auto channel =
+        audio.play(audio.stream(server + "/music/stall.mp3", {.bufferMs = 1000}), 0, Audio::kForever);
+    ASSERT_TRUE(channel);
+    auto done = completions(channel);
+    ASSERT_TRUE(webtest::waitUntil([&] { return audio.activeSources() == 1; }, 5000, pump));
+    ASSERT_TRUE(webtest::waitUntil([&] { return *done > 0; }, 5000, pump));
+    EXPECT_FALSE(channel->isPlaying());
+    EXPECT_EQ(audio.activeSources(), 0);
+    EXPECT_EQ(logs.count(platform::host::log::Level::Error), 1u);
+    EXPECT_TRUE(logs.contains("stalled"));
+    webtest::waitUntil([] { return false; }, 200, pump);
+    EXPECT_EQ(*done, 1);
 }
 
 TEST(WebAudioLifetime, ChannelsAndSoundsMayOutliveTheAudio) {

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -251,3 +253,70 @@ TEST(FetchUrlLoader, ACancelledGroupReportsNothingMore) {
 }
 
 } // namespace
+
+// A streaming load against the runner's slow server (16 KiB/s, several seconds): the body's parts
+// come as they arrive and before the completion, the whole-transfer limit does not cut it, and
+// only a line that goes quiet for the stall limit ends it. A 404 body still comes whole; a
+// stored file comes as one part.
+TEST(FetchUrlLoader, AStreamingLoadHandsOutItsPartsAndEndsOnlyWhenItStalls) {
+    const std::string server = webtest::pageGlobal("QM_TEST_SLOW_MUSIC");
+    if (server.empty()) GTEST_SKIP() << "the page names no slow server (window.QM_TEST_SLOW_MUSIC)";
+    platform::host::AppStorage storage("/qm-loader-stream-test/storage");
+    const std::vector<std::uint8_t> stored = {'I', 'D', '3', 4, 0, 7};
+    ASSERT_TRUE(storage.write("music/short.mp3", stored));
+    FetchUrlLoader loader({.appStorageRoot = storage.root(), .timeout = std::chrono::milliseconds(1500)});
+
+    struct Seen {
+        std::vector<std::uint8_t> parts;
+        int count = 0;
+        bool completed = false;
+        bool partAfterCompletion = false;
+        double firstPartAt = 0;
+        double completedAt = 0;
+        UrlResponse response;
+    };
+    std::vector<Seen> seen(4);
+    const char* addresses[] = {"/music/slow.mp3", "/music/stall.mp3", "/music/none.mp3", nullptr};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        UrlRequest request(addresses[i] ? server + addresses[i] : std::string("app-storage:music/short.mp3"));
+        request.stallLimit = std::chrono::milliseconds(1000);
+        Seen& s = seen[i];
+        request.onData = [&s](std::span<const std::uint8_t> part) {
+            if (s.count++ == 0) s.firstPartAt = emscripten_get_now();
+            s.partAfterCompletion = s.partAfterCompletion || s.completed;
+            s.parts.insert(s.parts.end(), part.begin(), part.end());
+        };
+        loader.load(request, Owner::none(), [&s](UrlResponse r) {
+            s.completed = true;
+            s.completedAt = emscripten_get_now();
+            s.response = std::move(r);
+        });
+    }
+    ASSERT_TRUE(
+        webtest::waitUntil([&] { return loader.pendingCount() == 0; }, 20000, [&] { loader.pump(); }));
+
+    const Seen& slow = seen[0];
+    EXPECT_TRUE(slow.response.ok()) << slow.response.errorText;
+    EXPECT_TRUE(slow.response.body.empty()); // it came in parts
+    EXPECT_GT(slow.count, 3);
+    EXPECT_GT(slow.parts.size(), 64u * 1024);
+    EXPECT_FALSE(slow.partAfterCompletion);
+    EXPECT_GT(slow.completedAt - slow.firstPartAt, 2000); // longer than the whole-transfer limit
+
+    const Seen& stalled = seen[1];
+    EXPECT_EQ(stalled.response.error, LoadError::Io);
+    EXPECT_NE(stalled.response.errorText.find("stalled"), std::string::npos) << stalled.response.errorText;
+    EXPECT_EQ(stalled.parts.size(), 32u * 1024); // what came before it went quiet
+
+    const Seen& missing = seen[2];
+    EXPECT_EQ(missing.response.error, LoadError::Http);
+    EXPECT_EQ(missing.response.status, 404);
+    EXPECT_EQ(missing.response.text(), "not here");
+    EXPECT_EQ(missing.count, 0);
+
+    const Seen& file = seen[3];
+    EXPECT_TRUE(file.response.ok()) << file.response.errorText;
+    EXPECT_EQ(file.parts, stored);
+    EXPECT_EQ(file.count, 1);
+    EXPECT_TRUE(file.response.body.empty());
+}

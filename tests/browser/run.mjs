@@ -5,7 +5,8 @@
 //
 // 1. web_tests.html runs the WebAssembly unit tests of the browser backend (tests/browser/*Test.cpp)
 //    against the local backend (started here on free ports, its certificate trusted only by this
-//    browser profile).
+//    browser profile); the audio tests stream music from a slow server started here
+//    (window.QM_TEST_SLOW_MUSIC).
 // 2. The game's page: the download progress reaches the page's bar, the page's version is asked
 //    for and used, the splash stays up while the main flow has not asked to hide it, and the
 //    first screen is saved (screenshots/ in the web build) beside the native headless one.
@@ -15,6 +16,7 @@ import { chromium } from "playwright-core";
 import { spawn, execFileSync } from "node:child_process";
 import { createHash, X509Certificate } from "node:crypto";
 import { createServer } from "node:net";
+import { createServer as createHttpServer } from "node:http";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -118,6 +120,46 @@ async function startLocalBackend() {
   return { child, ports, apiKey: base.apiKey, backendSettings: game.backend, gameSettings: path.join(work, "game-settings.json"), log: () => log };
 }
 
+// A server of music on a slow line, for the streaming tests (any origin may fetch from it):
+//   /music/slow.mp3   a level's music in parts of 4 KiB every 250 ms (16 KiB/s, several seconds)
+//   /music/stall.mp3  its first 32 KiB at once, then nothing more on an open connection
+async function startSlowMusicServer() {
+  const file = path.join(nativeBuild, "server/qmk/assets/levels/00/01/sound/bg_loop.mp3");
+  need(file, "the native build makes the content");
+  const music = readFileSync(file);
+  const timers = new Set();
+  const server = createHttpServer((req, res) => {
+    const headers = { "Content-Type": "audio/mpeg", "Access-Control-Allow-Origin": "*", "Cache-Control": "no-store" };
+    if (req.url === "/music/stall.mp3") {
+      res.writeHead(200, headers);
+      res.write(music.subarray(0, 32 * 1024));
+      return; // the connection stays open, silent, until the client gives up
+    }
+    if (req.url !== "/music/slow.mp3") {
+      res.writeHead(404, headers);
+      res.end("not here");
+      return;
+    }
+    res.writeHead(200, { ...headers, "Content-Length": String(music.length) });
+    let at = 0;
+    const timer = setInterval(() => {
+      res.write(music.subarray(at, at + 4096));
+      at += 4096;
+      if (at >= music.length) {
+        clearInterval(timer);
+        timers.delete(timer);
+        res.end();
+      }
+    }, 250);
+    timers.add(timer);
+    req.on("close", () => { clearInterval(timer); timers.delete(timer); });
+  });
+  const port = await freePort();
+  await new Promise((resolve) => server.listen(port, "127.0.0.1", resolve));
+  return { url: `http://127.0.0.1:${port}`, bytes: music.length,
+           close: () => { for (const t of timers) clearInterval(t); server.closeAllConnections(); server.close(); } };
+}
+
 // Chromium trusts the development server certificate's key, in this profile only.
 function spkiHash(pemFile) {
   const cert = new X509Certificate(readFileSync(pemFile));
@@ -138,14 +180,15 @@ async function withPage(browser, viewport, fn) {
   }
 }
 
-async function runUnitTests(browser, site, backend) {
+async function runUnitTests(browser, site, backend, slowMusic) {
   await withPage(browser, { width: 800, height: 600 }, async (page, lines) => {
-    await page.addInitScript(({ wss, backendSettings, filter }) => {
+    await page.addInitScript(({ wss, backendSettings, filter, music }) => {
       window.QM_TEST_WSS_URL = wss;
       window.QM_TEST_BACKEND = backendSettings;
       window.QM_TEST_FILTER = filter;
+      window.QM_TEST_SLOW_MUSIC = music;
     }, { wss: `wss://127.0.0.1:${backend.ports.backend}/ws/${backend.apiKey}`,
-         backendSettings: JSON.stringify(backend.backendSettings), filter });
+         backendSettings: JSON.stringify(backend.backendSettings), filter, music: slowMusic.url });
     await page.goto(`${site}/bin/web_tests.html`);
     let result = null;
     try {
@@ -245,6 +288,7 @@ function nativeScreenshots() {
 
 mkdirSync(shots, { recursive: true });
 const backend = await startLocalBackend();
+const slowMusic = await startSlowMusicServer();
 const { server, url } = await startServer({ root: path.join(webBuild, "game"),
   settingsFiles: [path.join(nativeBuild, "settings/development.json"), backend.gameSettings] });
 const browser = await chromium.launch({
@@ -254,7 +298,7 @@ const browser = await chromium.launch({
          `--ignore-certificate-errors-spki-list=${spkiHash(path.join(nativeBuild, "dev/server.pem"))}`],
 });
 try {
-  await runUnitTests(browser, url, backend);
+  await runUnitTests(browser, url, backend, slowMusic);
   if (!filter) {
     await runGamePage(browser, url);
     await runDemo(browser, url);
@@ -265,6 +309,7 @@ try {
 } finally {
   await browser.close();
   server.close();
+  slowMusic.close();
   backend.child.kill();
   removeTemporaryFolders();
 }

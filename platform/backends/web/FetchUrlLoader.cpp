@@ -18,10 +18,12 @@
 // clang-format off
 // clang-format off
 EM_JS(void, qm_fetch_start, (int loader, int id, const char* method, const char* url, const char* headersJson,
-                             const unsigned char* body, int bodySize, double timeoutMs, double maxBytes), {
+                             const unsigned char* body, int bodySize, double timeoutMs, double maxBytes,
+                             int streaming, double stallMs), {
     var S = Module.qmFetch || (Module.qmFetch = { loaders: {}, requests: {} });
     var L = S.loaders[loader] || (S.loaders[loader] = { done: [] });
-    var req = { loader: loader, loaded: 0, total: 0, result: null, controller: null, timer: 0 };
+    var req = { loader: loader, loaded: 0, total: 0, result: null, controller: null, timer: 0,
+                parts: [], partBytes: 0 };
     S.requests[id] = req;
     var live = function () { return S.requests[id] === req && !req.result; };
     var finish = function (result) {
@@ -46,13 +48,21 @@ EM_JS(void, qm_fetch_start, (int loader, int id, const char* method, const char*
         req.controller = new AbortController();
         init.signal = req.controller.signal;
     }
-    if (timeoutMs > 0) {
-        req.timer = setTimeout(function () {
+    // A stall limit replaces the whole-transfer limit: its timer starts again at every part.
+    var expire = function (text) {
+        return function () {
             req.timer = 0;
-            finish({ kind: 2, status: 0, text: "timed out after " + timeoutMs + " ms" });
+            finish({ kind: 2, status: 0, text: text });
             if (req.controller) req.controller.abort();
-        }, timeoutMs);
-    }
+        };
+    };
+    var stalled = function () {
+        if (stallMs <= 0 || !live()) return;
+        if (req.timer) clearTimeout(req.timer);
+        req.timer = setTimeout(expire("stalled: no data for " + stallMs + " ms"), stallMs);
+    };
+    if (stallMs > 0) stalled();
+    else if (timeoutMs > 0) req.timer = setTimeout(expire("timed out after " + timeoutMs + " ms"), timeoutMs);
     var failed = function (e) {
         finish({ kind: 2, status: 0, text: "no reply (" + ((e && e.message) || String(e)) +
                  "; the browser does not tell a refused connection, an unknown host, CORS and TLS failures apart)" });
@@ -61,20 +71,29 @@ EM_JS(void, qm_fetch_start, (int loader, int id, const char* method, const char*
     try {
         fetch(address, init).then(function (response) {
             if (!live()) return;
+            stalled();
             var type = response.headers.get("Content-Type") || "";
+            var ok = response.status >= 200 && response.status <= 299;
+            // A successful body of a streaming request is handed out in parts as they arrive.
+            var parts = streaming && ok;
             var length = Number(response.headers.get("Content-Length"));
             if (length > 0) req.total = length;
             var chunks = [];
             var deliver = function () {
-                var all = new Uint8Array(req.loaded);
+                var all = new Uint8Array(parts ? 0 : req.loaded);
                 var at = 0;
                 for (var i = 0; i < chunks.length; i++) { all.set(chunks[i], at); at += chunks[i].length; }
-                var ok = response.status >= 200 && response.status <= 299;
                 finish({ kind: ok ? 0 : 1, status: response.status, type: type, body: all,
                          text: ok ? "" : "HTTP status " + response.status + (response.statusText ? " " + response.statusText : "") });
             };
             var add = function (chunk) {
-                chunks.push(chunk);
+                stalled();
+                if (parts) {
+                    req.parts.push(chunk);
+                    req.partBytes += chunk.length;
+                } else {
+                    chunks.push(chunk);
+                }
                 req.loaded += chunk.length;
                 if (req.loaded <= maxBytes) return true;
                 finish({ kind: 2, status: response.status, text: "reply too large" });
@@ -136,6 +155,26 @@ EM_JS(char*, qm_fetch_text, (int id, int which), {
     var p = _qm_web_alloc(n);
     stringToUTF8(s, p, n);
     return p;
+});
+// clang-format on
+
+// The parts of a streaming body that arrived since they were last taken: their size, then a copy
+// of them (which forgets them).
+// clang-format off
+EM_JS(int, qm_fetch_parts_size, (int id), {
+    var req = Module.qmFetch && Module.qmFetch.requests[id];
+    return req ? req.partBytes : 0;
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, qm_fetch_take_parts, (int id, unsigned char* dest), {
+    var req = Module.qmFetch && Module.qmFetch.requests[id];
+    if (!req) return;
+    var at = 0;
+    for (var i = 0; i < req.parts.length; i++) { HEAPU8.set(req.parts[i], dest + at); at += req.parts[i].length; }
+    req.parts = [];
+    req.partBytes = 0;
 });
 // clang-format on
 
@@ -267,6 +306,7 @@ FetchUrlLoader::~FetchUrlLoader() {
 host::LoadHandle FetchUrlLoader::load(host::UrlRequest request, const events::Owner& owner, Completion done) {
     Load l;
     l.done = std::move(done);
+    l.onData = std::move(request.onData);
     l.owner = owner;
     l.results.resize(1);
     l.transfers.resize(1, 0);
@@ -340,7 +380,8 @@ void FetchUrlLoader::startTransfer(std::uint64_t id, std::size_t index, const ho
     const auto timeout = request.timeout.count() > 0 ? request.timeout : options_.timeout;
     qm_fetch_start(jsLoader_, transfer, request.method.c_str(), request.url.c_str(), headers.dump().c_str(),
                    reinterpret_cast<const unsigned char*>(request.body.data()), int(request.body.size()),
-                   double(timeout.count()), double(options_.maxBytes));
+                   double(timeout.count()), double(options_.maxBytes), loads_.at(id).onData ? 1 : 0,
+                   double(request.stallLimit.count()));
 }
 
 UrlResponse FetchUrlLoader::takeResult(int transfer, const std::string& url) {
@@ -359,6 +400,14 @@ UrlResponse FetchUrlLoader::takeResult(int transfer, const std::string& url) {
     return r;
 }
 
+void FetchUrlLoader::takeParts(Load& load, int transfer) {
+    const int size = qm_fetch_parts_size(transfer);
+    if (size <= 0) return;
+    const auto at = load.parts.size();
+    load.parts.resize(at + std::size_t(size));
+    qm_fetch_take_parts(transfer, load.parts.data() + at);
+}
+
 bool FetchUrlLoader::dropped(const Load& load) const {
     return load.state->cancelled || load.owner.expired();
 }
@@ -375,6 +424,8 @@ void FetchUrlLoader::abortTransfers(Load& load) {
 void FetchUrlLoader::pump() {
     // What finished since the last pump: results that needed no fetch, then the page's fetches.
     std::vector<Ready> finished = std::exchange(immediate_, {});
+    for (auto& [id, load] : loads_)
+        if (load.onData && load.transfers.front() != 0) takeParts(load, load.transfers.front());
     while (const int transfer = qm_fetch_next_done(jsLoader_)) {
         auto where = transferOf_.find(transfer);
         if (where == transferOf_.end()) {
@@ -385,6 +436,7 @@ void FetchUrlLoader::pump() {
         transferOf_.erase(where);
         auto& load = loads_.at(id);
         load.transfers[index] = 0;
+        if (load.onData) takeParts(load, transfer); // what came after the parts taken above
         finished.push_back({id, index, takeResult(transfer, load.urls[index])});
     }
     for (auto& r : finished) {
@@ -393,6 +445,12 @@ void FetchUrlLoader::pump() {
         auto& slot = it->second.results[r.index];
         if (!slot) --it->second.remaining;
         slot = std::move(r.response);
+        // A file read whole is handed out as one part, as a network stream's would be.
+        if (it->second.onData && slot->ok() && !slot->body.empty()) {
+            auto& parts = it->second.parts;
+            parts.insert(parts.end(), slot->body.begin(), slot->body.end());
+            slot->body.clear();
+        }
     }
 
     // Completions and progress, in start order. Callbacks may start loads (they go to the end of
@@ -434,6 +492,14 @@ void FetchUrlLoader::pump() {
                 if (it == loads_.end()) continue;
                 if (dropped(it->second)) continue; // dropped at the next pump
             }
+        }
+        if (!it->second.parts.empty() && it->second.onData) {
+            const auto part = std::exchange(it->second.parts, {});
+            auto onData = it->second.onData; // the callback may start loads: keep a copy to call
+            onData(part);
+            it = loads_.find(id);
+            if (it == loads_.end()) continue;
+            if (dropped(it->second)) continue; // dropped at the next pump
         }
         if (it->second.remaining > 0) continue;
         Load load = std::move(it->second);

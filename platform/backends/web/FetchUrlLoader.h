@@ -16,6 +16,11 @@
 // the same way, so a completion never runs inside load(). Cancelling a handle, the owner's expiry
 // and destroying the loader drop the completion (the fetch is aborted when it is still running).
 //
+// Streaming: a request with `onData` gets the parts of a successful body as the page's stream
+// (ReadableStream) delivers them, copied out at each pump() before the completion; a request with
+// a `stallLimit` is ended only when no part came for that long (its whole-transfer limit is not
+// used). `maxBytes` counts a streamed body too.
+//
 // Errors: a reply outside 200..299 is an Http error with its status and body. Any failure to get
 // a reply at all (refused connection, unknown host, a CORS refusal, a certificate or other TLS
 // failure) is an Io error: fetch() reports them all as one TypeError and does not tell TLS
@@ -32,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -83,7 +89,9 @@ private:
     struct Load {
         std::shared_ptr<host::LoadHandle::State> state;
         events::Owner owner = events::Owner::none();
-        Completion done;                                               // a single load
+        Completion done;                                           // a single load
+        std::function<void(std::span<const std::uint8_t>)> onData; // a single streaming load
+        std::vector<std::uint8_t> parts; // a streaming body's bytes taken from the page, to hand out
         std::function<void(std::uint64_t, std::uint64_t)> progress;    // a group
         std::function<void(std::vector<host::UrlResponse>)> groupDone; // a group
         bool group = false;
@@ -105,6 +113,8 @@ private:
     // Starts the transfer of one address of load `id` (or queues its immediate result).
     void startTransfer(std::uint64_t id, std::size_t index, const host::UrlRequest& request);
     [[nodiscard]] host::UrlResponse takeResult(int transfer, const std::string& url);
+    // Moves the body parts the page holds for `transfer` to the end of `load.parts`.
+    static void takeParts(Load& load, int transfer);
     [[nodiscard]] bool dropped(const Load& load) const;
     void abortTransfers(Load& load);
 

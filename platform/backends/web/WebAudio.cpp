@@ -21,7 +21,7 @@ double clamp01(double v) {
 }
 
 // Event kinds the JavaScript side queues: [kind, id, value].
-enum Kind { kDecoded = 1, kDecodeFailed = 2, kEnded = 3 };
+enum Kind { kDecoded = 1, kDecodeFailed = 2, kEnded = 3, kStreamReady = 4, kStreamComplete = 5 };
 
 // Our AudioContext with its master gain, sounds (AudioBuffers by id; null while decoding),
 // channels (source and gain by id) and the queue of events. A gesture resumes the context
@@ -35,12 +35,13 @@ EM_JS(int, qm_audio_create, (), {
     try { ctx = new AC(); } catch (e) { return 0; }
     var A = Module.qmAudio || (Module.qmAudio = {next: 1, all: {}});
     var id = A.next++;
-    var a = {ctx: ctx, master: ctx.createGain(), sounds: {}, channels: {}, events: [], gesture: false};
+    var a = {ctx: ctx, master: ctx.createGain(), sounds: {}, streams: {}, channels: {}, events: [], gesture: false};
     a.master.connect(ctx.destination);
     var kinds = ["pointerdown", "pointerup", "mousedown", "touchend", "keydown", "click"];
     a.unlock = function() {
         a.gesture = true;
         if (ctx.state === "suspended") ctx.resume().catch(function() {});
+        Object.keys(a.channels).forEach(function(c) { if (a.channels[c].retry) a.channels[c].retry(); });
     };
     a.listen = function() {
         kinds.forEach(function(k) { window.addEventListener(k, a.unlock, true); });
@@ -65,12 +66,10 @@ EM_JS(void, qm_audio_destroy, (int id), {
     if (!a) return;
     delete Module.qmAudio.all[id];
     a.forget();
-    Object.keys(a.channels).forEach(function(c) {
-        var e = a.channels[c];
-        e.src.onended = null;
-        try { e.src.stop(); } catch (x) {}
-    });
+    Object.keys(a.channels).forEach(function(c) { a.channels[c].stop(); });
     a.channels = {};
+    Object.keys(a.streams).forEach(function(s) { a.streams[s].close(); });
+    a.streams = {};
     a.sounds = {};
     a.ctx.onstatechange = null;
     a.ctx.close().catch(function() {});
@@ -117,7 +116,12 @@ EM_JS(void, qm_audio_decode, (int id, int sound, const unsigned char* bytes, int
 // clang-format off
 EM_JS(void, qm_audio_free_sound, (int id, int sound), {
     var a = Module.qmAudio && Module.qmAudio.all[id];
-    if (a) delete a.sounds[sound];
+    if (!a) return;
+    delete a.sounds[sound];
+    if (a.streams[sound]) {
+        a.streams[sound].close();
+        delete a.streams[sound];
+    }
 });
 // clang-format on
 
@@ -143,6 +147,12 @@ EM_JS(int, qm_audio_start, (int id, int channel, int sound, double offset, int l
         src.loopEnd = duration;
     }
     var entry = {src: src, gain: gain};
+    entry.stop = function() {
+        src.onended = null;
+        try { src.stop(); } catch (x) {}
+        src.disconnect();
+        gain.disconnect();
+    };
     src.onended = function() {
         if (a.channels[channel] !== entry) return;
         delete a.channels[channel];
@@ -163,10 +173,7 @@ EM_JS(void, qm_audio_stop, (int id, int channel), {
     var e = a && a.channels[channel];
     if (!e) return;
     delete a.channels[channel];
-    e.src.onended = null;
-    try { e.src.stop(); } catch (x) {}
-    e.src.disconnect();
-    e.gain.disconnect();
+    e.stop();
 });
 // clang-format on
 
@@ -189,6 +196,156 @@ EM_JS(void, qm_audio_set_master, (int id, double volume), {
 EM_JS(int, qm_audio_sources, (int id), {
     var a = Module.qmAudio && Module.qmAudio.all[id];
     return a ? Object.keys(a.channels).length : 0;
+});
+// clang-format on
+
+// Streamed MP3: a MediaSource fed with the parts as they arrive, played by an <audio> element whose
+// sound goes through the context (so the master and channel gains apply). Events: ready (the
+// buffer is in, or the whole file), complete (the whole file is in; value: its length in ms),
+// decode failed (the element or the source buffer refused the data).
+// clang-format off
+EM_JS(int, qm_audio_mse_mp3, (), {
+    return typeof MediaSource !== "undefined" && MediaSource.isTypeSupported("audio/mpeg") ? 1 : 0;
+});
+// clang-format on
+
+// clang-format off
+EM_JS(int, qm_audio_stream_open, (int id, int sound, double bufferMs), {
+    var a = Module.qmAudio && Module.qmAudio.all[id];
+    if (!a) return 0;
+    var st = {queue: [], sb: null, ending: false, ended: false, ready: false, closed: false};
+    try {
+        st.ms = new MediaSource();
+        st.el = document.createElement("audio");
+        st.el.preload = "auto";
+        st.url = URL.createObjectURL(st.ms);
+        st.el.src = st.url;
+        st.node = a.ctx.createMediaElementSource(st.el);
+    } catch (e) {
+        return 0;
+    }
+    var bufferedMs = function() {
+        var b = st.sb && st.sb.buffered;
+        return b && b.length ? b.end(b.length - 1) * 1000 : 0;
+    };
+    var ready = function() {
+        if (st.ready) return;
+        st.ready = true;
+        a.events.push([4, sound, 0]);
+    };
+    st.fail = function() {
+        if (st.closed) return;
+        st.closed = true;
+        a.events.push([2, sound, 0]);
+    };
+    st.pump = function() {
+        if (st.closed || !st.sb || st.sb.updating) return;
+        if (st.queue.length) {
+            try { st.sb.appendBuffer(st.queue.shift()); } catch (e) { st.fail(); }
+            return;
+        }
+        if (!st.ending || st.ms.readyState !== "open") return;
+        st.ending = false;
+        st.ended = true;
+        try { st.ms.endOfStream(); } catch (e) {}
+        ready();
+        var d = st.ms.duration;
+        a.events.push([5, sound, isFinite(d) && d > 0 ? d * 1000 : bufferedMs()]);
+    };
+    st.close = function() {
+        st.closed = true;
+        st.queue = [];
+        try { st.el.pause(); } catch (e) {}
+        st.el.onended = null;
+        st.node.disconnect();
+        st.el.removeAttribute("src");
+        try { st.el.load(); } catch (e) {}
+        URL.revokeObjectURL(st.url);
+    };
+    st.el.addEventListener("error", st.fail);
+    st.ms.addEventListener("sourceopen", function() {
+        if (st.closed || st.sb) return;
+        try { st.sb = st.ms.addSourceBuffer("audio/mpeg"); } catch (e) { st.fail(); return; }
+        st.sb.addEventListener("error", st.fail);
+        st.sb.addEventListener("updateend", function() {
+            if (st.closed) return;
+            var have = bufferedMs();
+            if (have > 0 && have >= bufferMs) ready();
+            st.pump();
+        });
+        st.pump();
+    });
+    a.streams[sound] = st;
+    return 1;
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, qm_audio_stream_append, (int id, int sound, const unsigned char* bytes, int length), {
+    var a = Module.qmAudio && Module.qmAudio.all[id];
+    var st = a && a.streams[sound];
+    if (!st || st.closed) return;
+    st.queue.push(HEAPU8.slice(bytes, bytes + length));
+    st.pump();
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, qm_audio_stream_end, (int id, int sound), {
+    var a = Module.qmAudio && Module.qmAudio.all[id];
+    var st = a && a.streams[sound];
+    if (!st || st.closed) return;
+    st.ending = true;
+    st.pump();
+});
+// clang-format on
+
+// Plays a streamed sound from `offset` seconds, `loops` times (-1: until stopped). A repetition
+// starts again at `offset` once the element has played to the end of the whole file; a play the
+// browser refuses before a gesture is tried again at the first one. 0 when the stream is gone.
+// clang-format off
+EM_JS(int, qm_audio_stream_play, (int id, int channel, int sound, double offset, int loops, double volume), {
+    var a = Module.qmAudio && Module.qmAudio.all[id];
+    var st = a && a.streams[sound];
+    if (!st || st.closed) return 0;
+    var el = st.el;
+    var gain = a.ctx.createGain();
+    gain.gain.value = volume;
+    gain.connect(a.master);
+    st.node.connect(gain);
+    var left = loops;
+    var entry = {gain: gain, el: el, blocked: false};
+    var start = function() {
+        var p = el.play();
+        if (p && p.catch) p.catch(function() { if (a.channels[channel] === entry) entry.blocked = true; });
+    };
+    entry.retry = function() {
+        if (!entry.blocked) return;
+        entry.blocked = false;
+        start();
+    };
+    entry.stop = function() {
+        el.onended = null;
+        try { el.pause(); } catch (x) {}
+        try { st.node.disconnect(gain); } catch (x) {}
+        gain.disconnect();
+    };
+    el.onended = function() {
+        if (a.channels[channel] !== entry) return;
+        if (left > 0) left -= 1;
+        if (left !== 0 && el.duration > offset + 0.01) {
+            el.currentTime = offset;
+            start();
+            return;
+        }
+        delete a.channels[channel];
+        entry.stop();
+        a.events.push([3, channel, 0]);
+    };
+    a.channels[channel] = entry;
+    el.currentTime = offset;
+    start();
+    return 1;
 });
 // clang-format on
 
@@ -218,6 +375,15 @@ bool looksLikeSound(std::span<const std::uint8_t> b) {
     return b.size() >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0; // an MPEG or ADTS frame
 }
 
+// MP3, by its first bytes: an ID3 tag, or an MPEG audio frame of layer III (not ADTS, layer 0).
+bool looksLikeMp3(std::span<const std::uint8_t> b) {
+    if (b.size() >= 3 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') return true;
+    return b.size() >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && (b[1] & 0x06) == 0x02;
+}
+
+// Bytes a stream waits for before it tells its format.
+constexpr std::size_t kSniffBytes = 4;
+
 } // namespace
 
 class WebAudio::WebSound final : public host::Sound {
@@ -241,6 +407,12 @@ public:
     State state;
     int id = 0; // the JavaScript side's id once decoding started
     double lengthMs_ = 0;
+    // Streams: audio to have in before playing; the bytes held until the format is known (or
+    // the whole file, when it is not streamed); whether the page streams it (MediaSource).
+    double bufferMs = 0;
+    std::vector<std::uint8_t> bytes;
+    bool formatKnown = false;
+    bool streamed = false;
 };
 
 class WebAudio::Channel final : public host::SoundChannel {
@@ -274,7 +446,7 @@ public:
     double silentEndMs_ = -1; // played silently: when it is over (infinity: never); -1 otherwise
 };
 
-WebAudio::WebAudio(host::UrlLoader& loader) : loader_(loader) {
+WebAudio::WebAudio(host::UrlLoader& loader, WebAudioOptions options) : loader_(loader), options_(options) {
     context_ = qm_audio_create();
     if (!context_) QM_LOG_ERROR(kTag, "this browser has no Web Audio; sound is off");
 }
@@ -321,16 +493,21 @@ void WebAudio::decode(const std::shared_ptr<WebSound>& sound, const std::uint8_t
     qm_audio_decode(context_, sound->id, bytes, int(size));
 }
 
-std::shared_ptr<host::Sound> WebAudio::stream(const std::string& url,
-                                              const host::StreamOptions& /*options*/) {
+std::shared_ptr<host::Sound> WebAudio::stream(const std::string& url, const host::StreamOptions& options) {
     auto sound = std::make_shared<WebSound>(*this, url, true, WebSound::State::Loading);
+    sound->bufferMs = std::isfinite(options.bufferMs) ? std::max(options.bufferMs, 0.0) : 0.0;
     if (!context_) {
         sound->state = WebSound::State::Failed;
         QM_LOG_ERROR(kTag, "cannot stream " << url << ": no Web Audio in this browser");
         return sound;
     }
     std::weak_ptr<WebSound> weak = sound;
-    loader_.load(url, *this, [this, weak](host::UrlResponse response) {
+    host::UrlRequest request(url);
+    request.stallLimit = options_.stallLimit;
+    request.onData = [this, weak](std::span<const std::uint8_t> part) {
+        if (auto s = weak.lock()) onStreamData(s, part);
+    };
+    loader_.load(std::move(request), *this, [this, weak](host::UrlResponse response) {
         auto s = weak.lock();
         if (!s) return;
         onStreamLoaded(s, std::move(response));
@@ -338,7 +515,45 @@ std::shared_ptr<host::Sound> WebAudio::stream(const std::string& url,
     return sound;
 }
 
+void WebAudio::onStreamData(const std::shared_ptr<WebSound>& sound, std::span<const std::uint8_t> part) {
+    if (sound->state == WebSound::State::Failed || part.empty()) return;
+    if (sound->streamed) {
+        qm_audio_stream_append(context_, sound->id, part.data(), int(part.size()));
+        return;
+    }
+    sound->bytes.insert(sound->bytes.end(), part.begin(), part.end());
+    if (sound->formatKnown || sound->bytes.size() < kSniffBytes) return;
+    sound->formatKnown = true;
+    // MP3 is played as it arrives; other files (and browsers without MediaSource) wait for the
+    // whole file and decode it then.
+    if (!looksLikeMp3(sound->bytes) || !qm_audio_mse_mp3()) return;
+    const int id = nextSoundId_++;
+    if (!qm_audio_stream_open(context_, id, sound->bufferMs)) return;
+    sound->id = id;
+    sound->streamed = true;
+    sound->state = WebSound::State::Decoding;
+    decoding_[id] = sound;
+    qm_audio_stream_append(context_, id, sound->bytes.data(), int(sound->bytes.size()));
+    sound->bytes = {};
+}
+
 void WebAudio::onStreamLoaded(const std::shared_ptr<WebSound>& sound, host::UrlResponse response) {
+    if (sound->state == WebSound::State::Failed) return;
+    if (sound->streamed) {
+        if (response.ok()) {
+            qm_audio_stream_end(context_, sound->id);
+            return;
+        }
+        QM_LOG_ERROR(kTag, "cannot stream " << sound->name() << ": " << response.errorText);
+        failStream(sound);
+        return;
+    }
+    // Not streamed: the whole file is here (in parts, or in the body of a loader that does not
+    // hand out parts).
+    if (response.ok() && !sound->bytes.empty()) {
+        response.body.insert(response.body.begin(), sound->bytes.begin(), sound->bytes.end());
+        sound->bytes = {};
+    }
     const char* why = !response.ok()                                  ? nullptr
                       : response.body.empty()                         ? "no data"
                       : response.body.size() > std::size_t(INT32_MAX) ? "too large"
@@ -384,8 +599,17 @@ void WebAudio::startChannel(const std::shared_ptr<Channel>& channel) {
         return; // starts when ready
     if (sound.state == WebSound::State::Failed) return finish(channel);
     const double remainingMs = sound.lengthMs_ - channel->startMs_;
-    if (remainingMs <= 0) return finish(channel); // starting at or past the end plays nothing
+    const bool lengthUnknown = sound.streamed && sound.lengthMs_ <= 0; // still arriving
+    if (remainingMs <= 0 && !lengthUnknown) return finish(channel);    // at or past the end: nothing
     channel->started_ = true;
+    if (sound.streamed) {
+        if (!qm_audio_stream_play(context_, channel->id_, sound.id, channel->startMs_ / 1000.0,
+                                  channel->loops_, channel->volume_)) {
+            QM_LOG_ERROR(kTag, "cannot play " << sound.name());
+            finish(channel);
+        }
+        return;
+    }
     if (!sound.isStream() && !isAudible()) {
         channel->silentEndMs_ = channel->loops_ == kForever
                                     ? std::numeric_limits<double>::infinity()
@@ -405,6 +629,21 @@ void WebAudio::startWaiting(const std::shared_ptr<WebSound>& sound) {
         if (c->sound_ == sound && c->playing_ && !c->started_) waiting.push_back(c);
     for (auto& c : waiting)
         startChannel(c);
+}
+
+void WebAudio::failStream(const std::shared_ptr<WebSound>& sound) {
+    sound->state = WebSound::State::Failed;
+    if (sound->id != 0) {
+        decoding_.erase(sound->id);
+        qm_audio_free_sound(context_, sound->id);
+    }
+    std::vector<std::shared_ptr<Channel>> ended;
+    for (auto& [id, c] : channels_)
+        if (c->sound_ == sound && c->playing_) ended.push_back(c);
+    for (auto& c : ended) {
+        if (c->started_) qm_audio_stop(context_, c->id_);
+        finish(c);
+    }
 }
 
 void WebAudio::finish(std::shared_ptr<Channel> channel) { // a copy: the map's entry goes here
@@ -451,8 +690,22 @@ void WebAudio::pump() {
             auto it = decoding_.find(which);
             if (it == decoding_.end()) continue;
             auto sound = it->second.lock();
+            if (!sound) {
+                decoding_.erase(it);
+                continue;
+            }
+            if (kind == kStreamReady || kind == kStreamComplete) {
+                if (kind == kStreamComplete) {
+                    decoding_.erase(it);
+                    sound->lengthMs_ = value > 0 ? value : 0;
+                }
+                if (sound->state == WebSound::State::Decoding) {
+                    sound->state = WebSound::State::Ready;
+                    startWaiting(sound);
+                }
+                continue;
+            }
             decoding_.erase(it);
-            if (!sound) continue;
             if (kind == kDecoded) {
                 sound->state = WebSound::State::Ready;
                 sound->lengthMs_ = value > 0 ? value : 0;
@@ -460,6 +713,10 @@ void WebAudio::pump() {
                 sound->state = WebSound::State::Failed;
                 QM_LOG_ERROR(kTag, "cannot decode " << (sound->isStream() ? "streamed sound " : "sound ")
                                                     << sound->name() << ": the browser does not read it");
+                if (sound->streamed) {
+                    failStream(sound); // also the channel already playing what had arrived
+                    continue;
+                }
             }
             startWaiting(sound);
         }

@@ -10,7 +10,15 @@
 //   error at a later pump(), and a channel of that sound completes silently (SOUND_COMPLETE at
 //   the next pump), as an unloadable stream does. A play() before the decoding finished is kept
 //   and starts then.
-// - stream(url) fetches the file through the host's UrlLoader and decodes it the same way.
+// - stream(url) fetches the file through the host's UrlLoader with its parts handed out as they
+//   arrive. MP3 (an ID3 tag or an MPEG frame at the start) is played as it arrives: the parts feed
+//   a MediaSource played by an <audio> element whose sound goes through the context, and the
+//   channel starts once `StreamOptions::bufferMs` of audio is in (or the whole file, when it is
+//   shorter). A line slower than the music leaves the element waiting; it goes on when data comes.
+//   The transfer has no time limit as a whole: it ends when no byte came for
+//   `WebAudioOptions::stallLimit`, which logs the stream as stalled and completes its channel.
+//   Repetitions play the received file again from `startMs`. Other formats, and a browser without
+//   MediaSource for MP3, wait for the whole file and decode it as an effect is decoded.
 // - The end of a source (its "ended" event), the decodings and the failures are queued on the
 //   JavaScript side and delivered in pump(), the only place SOUND_COMPLETE is dispatched.
 // - Browsers start an AudioContext suspended until the page gets a user gesture: the first
@@ -24,19 +32,31 @@
 #include "platform/host/Audio.h"
 #include "platform/host/UrlLoader.h"
 
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace platform::backends::web {
+
+/// Settings of the browser's audio.
+struct WebAudioOptions {
+    /// No byte of a music stream for 20 s ends it, as natively (longer than the game's music
+    /// buffer and than a network hand-over takes; short enough to give up a dead line while the
+    /// player is still on the same screen).
+    static constexpr std::chrono::milliseconds kStreamStallLimit{20000};
+    std::chrono::milliseconds stallLimit = kStreamStallLimit;
+};
 
 class WebAudio final : public host::Audio {
 public:
     static constexpr int kChannels = 32; ///< effects playing (or waiting for their data) at once
 
     /// Fetches sounds through `loader`, a borrowed reference that must outlive this object.
-    explicit WebAudio(host::UrlLoader& loader);
+    explicit WebAudio(host::UrlLoader& loader, WebAudioOptions options = {});
     ~WebAudio() override;
     WebAudio(const WebAudio&) = delete;
     WebAudio& operator=(const WebAudio&) = delete;
@@ -68,7 +88,10 @@ private:
     friend class Channel;
     friend class WebSound;
     void decode(const std::shared_ptr<WebSound>& sound, const std::uint8_t* bytes, std::size_t size);
+    void onStreamData(const std::shared_ptr<WebSound>& sound, std::span<const std::uint8_t> part);
     void onStreamLoaded(const std::shared_ptr<WebSound>& sound, host::UrlResponse response);
+    // A streamed sound that cannot go on: its page side freed, its channels completed.
+    void failStream(const std::shared_ptr<WebSound>& sound);
     void startChannel(const std::shared_ptr<Channel>& channel);
     void startWaiting(const std::shared_ptr<WebSound>& sound);
     void finish(std::shared_ptr<Channel> channel);
@@ -77,6 +100,7 @@ private:
     [[nodiscard]] int effectsInUse() const;
 
     host::UrlLoader& loader_;
+    WebAudioOptions options_;
     int context_ = 0; // the JavaScript side's id of our AudioContext; 0: none
     double globalVolume_ = 1;
     int nextSoundId_ = 1;

@@ -25,6 +25,7 @@
 #include "core/services/networkStatus/NetworkStatus.h"
 #include "core/services/player/Player.h"
 #include "core/services/promos/PromosManager.h"
+#include "core/services/promos/ServicePromoPopups.h"
 #include "core/services/sound/Sound.h"
 #include "embedded/EmbeddedFiles.h"
 #include "platform/display/Stage.h"
@@ -200,9 +201,13 @@ void Bootstrap::createGameStateController(const Factories& factories) {
     require<services::GameState>("gameState")->setGameStateController(gameStateController_);
 }
 
-// 7. The first main menu asks for the promotions (before the social network's chain of step 8).
+// 7. The promotions' popups go to the popup service's map queue once the shop tutorial is done;
+// the first main menu asks for the promotions (before the social network's chain of step 8).
 void Bootstrap::wirePromotions() {
-    std::weak_ptr<services::PromosManager> weak = require<services::PromosManager>("promos");
+    auto promos = require<services::PromosManager>("promos");
+    promos->setPopups(
+        std::make_shared<services::ServicePromoPopups>(promos->getPopup(), promos->getGameState()));
+    std::weak_ptr<services::PromosManager> weak = promos;
     require<services::EventManager>("event_manager")
         ->addEventListener(events::ViewEvent::MAIN_MENU_FIRST_TIME, *this, PROMOS_TAG, [weak] {
             auto promos = weak.lock();

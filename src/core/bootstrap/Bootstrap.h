@@ -50,8 +50,9 @@ namespace game::core::bootstrap {
 ///     that does nothing;
 ///  5. `PlayerController`, handed to the "player" service;
 ///  6. `GameStateController`, handed to the "gameState" service;
-///  7. on the bus "events.view_event.main_menu_first_time" asks the promotions for the active
-///     promotions, with their `showCurrentPromos` as the callback;
+///  7. the promotions get their popups (`ServicePromoPopups`: the popup service's "map_queue" and
+///     the game progress state's shop tutorial); on the bus "events.view_event.main_menu_first_time"
+///     asks them for the active promotions, with their `showCurrentPromos` as the callback;
 ///  8. the social network gets the display and network-status services, and the same event
 ///     calls its `showFirstInvitePopUp` (subscribed after step 7, so it runs after it);
 ///  9. on the bus "Toggle Music on" calls the sound service's `toogleVolume`;

@@ -6,6 +6,11 @@
 #include "core/services/analytics/Analytics.h"
 #include "core/settings/Settings.h"
 #include "core/view/DefaultView.h"
+#include "platform/controls/ImageLoader.h"
+#include "platform/display/Texture.h"
+#include "platform/events/Trackable.h"
+#include "platform/host/Host.h"
+#include "platform/host/Log.h"
 
 #include <utility>
 
@@ -21,11 +26,44 @@ struct RuntimeScope::Saved { // NOLINT(bugprone-exception-escape): the implicit 
     ViewServices viewServices;
     std::vector<std::shared_ptr<controller::Controller>> keptControllers;
     services::Analytics::HeldState analytics;
+    platform::controls::ImageLoader::UrlLoader pictureLoader;
+    // Pictures still loading through the installed runtime are dropped once the scope ends.
+    platform::events::Trackable pictureLoads;
 };
+
+namespace {
+
+// The toolkit's image loaders fetch their addresses through the runtime's host: its URL loader
+// and its picture decoder. A picture that does not come or does not decode gives null (logged).
+platform::controls::ImageLoader::UrlLoader pictureLoader(platform::host::Host& host,
+                                                         const platform::events::Trackable& owner) {
+    return [&host, &owner](const std::string& url, const platform::controls::ImageLoader::Completion& done) {
+        host.loader().load(url, owner, [&host, url, done](platform::host::UrlResponse response) {
+            const std::string shown = url.substr(0, url.find_first_of("?#")); // a query may hold a token
+            if (!response.ok()) {
+                platform::host::log::warn("pictures", "cannot load " + shown + ": " + response.errorText);
+                done(nullptr);
+                return;
+            }
+            auto bitmap = host.images().decode(response.body, shown);
+            if (!bitmap || !bitmap->isValid()) {
+                platform::host::log::warn("pictures", "cannot decode " + shown);
+                done(nullptr);
+                return;
+            }
+            const int w = bitmap->width, h = bitmap->height;
+            done(platform::display::Texture::fromPixels(std::move(bitmap->pixels), w, h));
+        });
+    };
+}
+
+} // namespace
 
 RuntimeScope::RuntimeScope(Runtime& runtime, const RuntimeScopeOptions& options) : RuntimeScope(options) {
     saved_->installsRuntime = true;
     saved_->runtime = Runtime::makeCurrent(&runtime);
+    saved_->pictureLoader = platform::controls::ImageLoader::defaultUrlLoader();
+    platform::controls::ImageLoader::setDefaultUrlLoader(pictureLoader(runtime.host(), saved_->pictureLoads));
 }
 
 RuntimeScope::RuntimeScope(const RuntimeScopeOptions& options) : saved_(std::make_unique<Saved>()) {
@@ -54,7 +92,10 @@ RuntimeScope::~RuntimeScope() {
     services::Analytics::restoreHeldState(std::move(saved.analytics));
     preferences::Preferences::restoreRunTimeValues(std::move(saved.preferences));
     settings::Settings::setCurrent(std::move(saved.settings));
-    if (saved.installsRuntime) Runtime::makeCurrent(saved.runtime);
+    if (saved.installsRuntime) {
+        platform::controls::ImageLoader::setDefaultUrlLoader(std::move(saved.pictureLoader));
+        Runtime::makeCurrent(saved.runtime);
+    }
 }
 
 void RuntimeScope::publishContainer(std::shared_ptr<di::ServiceContainerBuilder> container) {

@@ -56,7 +56,10 @@ struct RuntimeScopeOptions {
 ///   `publishViewServices`;
 /// - the controllers kept until they dispose themselves (`Controller::keepUntilDisposed`): the
 ///   controllers;
-/// - the analytics events held for the client (`services::Analytics`): the analytics service.
+/// - the analytics events held for the client (`services::Analytics`): the analytics service;
+/// - the toolkit's picture loader (`platform::controls::ImageLoader::setDefaultUrlLoader`): a
+///   scope with a runtime, which fetches pictures through that runtime's host (its URL loader and
+///   picture decoder; a picture still loading when the scope ends is dropped).
 ///
 /// The program holds one for the whole run (before the entry class is made, after it is gone)
 /// and so does every test fixture that starts any part of the game. A scope starts its run with

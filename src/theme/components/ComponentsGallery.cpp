@@ -2,9 +2,13 @@
 
 #include "core/bootstrap/Runtime.h"
 #include "core/bootstrap/RuntimeScope.h"
+#include "core/services/promos/PromoPopupView.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsKeys.h"
 #include "platform/display/EventType.h"
 #include "platform/display/Quad.h"
 #include "platform/display/TextField.h"
+#include "platform/host/Log.h"
 #include "theme/BaseTheme.h"
 #include "theme/ButtonLabelShadow.h"
 #include "theme/components/Badge.h"
@@ -50,6 +54,7 @@ ComponentsGallery::ComponentsGallery(platform::host::Host& host,
     buildRows();
     buildBadges();
     buildFrames();
+    buildPromotion();
     stage->fitViewport(int(stage->viewport().width), int(stage->viewport().height));
     stage->addEventListener(platform::display::EventType::RESIZE, *this, "fit",
                             [weak = stage_](platform::display::ResizeEvent& e) {
@@ -157,6 +162,25 @@ void ComponentsGallery::buildFrames() {
         if (f.actions >= 1) p->addActionButton(f.disabled ? "collect (disabled)" : "play");
         if (f.disabled && p->actionButton()) p->actionButton()->setIsEnabled(false);
     }
+}
+
+// The local backend's first promotion as its popup shows it, at a third of its size: the picture
+// from the content server the settings name ("content.server_url"), with its button and its
+// close button. Without a content server the picture box stays empty.
+void ComponentsGallery::buildPromotion() {
+    auto s = section("PROMOTION POPUP: the content server's picture, its button, close", 20, 440);
+    const auto server = core::settings::Settings::fromDefaultLocation().getString(
+        core::settings::keys::CONTENT_SERVER_URL, "");
+    if (server.empty())
+        platform::host::log::warn("gallery", "no content server: the promotion has no picture");
+    auto promotion = std::make_shared<core::services::PromoPopupView>(core::services::PromoPopupViewOptions{
+        .pictureUrl = server.empty() ? "" : server + "promos/discount_en_EN.png",
+        .clickAction = "shop/packs",
+        .buttonLabel = "Get it!"});
+    promotion->build();
+    promotion->setScale(1.0 / 3);
+    promotion->setPosition(10, 50);
+    s->addChild(promotion);
 }
 
 } // namespace game::theme::components

@@ -229,6 +229,24 @@ void Popup::closeAndClean() {
         queue.clear();
 }
 
+bool Popup::closeContent(const DisplayObject& content) {
+    if (active_ && active_->content.get() == &content) {
+        auto item = active_;
+        item->closing = true;
+        if (item->tween) item->tween->stop(); // sliding in or out: it goes now
+        finish(item, true);
+        return true;
+    }
+    for (auto& [name, queue] : activePopUps_) {
+        auto it = std::find_if(queue.begin(), queue.end(),
+                               [&content](const auto& item) { return item->content.get() == &content; });
+        if (it == queue.end()) continue;
+        queue.erase(it);
+        return true;
+    }
+    return false;
+}
+
 void Popup::onAreaLoaded(const std::any& data) {
     if (const auto* name = std::any_cast<std::string>(&data)) {
         if (isQueue(*name))

@@ -118,6 +118,10 @@ public:
     /// Removes the tracked popup at once without telling its content, and empties both queues;
     /// with nothing tracked nothing happens.
     void closeAndClean();
+    /// Closes the popup of `content` alone: at once when it is tracked (its content is told and
+    /// the next popup follows, as after `close(-1)`), or taken out of its queue while it waits
+    /// (nothing is told). Other popups are left as they are. False when `content` is neither.
+    bool closeContent(const platform::display::DisplayObject& content);
 
     /// The active queue's name.
     [[nodiscard]] const std::string& activeQueue() const { return activeQueue_; }

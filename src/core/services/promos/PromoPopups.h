@@ -9,8 +9,8 @@ namespace game::core::services {
 /// What the promotions need from the game around them: a place for their popups in the map's
 /// popup queue, and whether the shop tutorial is done.
 ///
-/// The popup service and the game progress state answer these once they are in the game; until
-/// then `PromosManager` has none and shows no popup (logged).
+/// In the game start-up hands `PromosManager` a `ServicePromoPopups` (the popup service and the
+/// game progress state); without one it shows no popup (logged).
 class PromoPopups {
 public:
     virtual ~PromoPopups() = default;

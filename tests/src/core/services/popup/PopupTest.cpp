@@ -1,7 +1,7 @@
 // The popup service on a headless runtime: the two queues and the area announce, the five
 // animations, auto-close on the backdrop, centring, and the requests that must not disturb the
 // queues (a popup shown twice, closed twice, closed while sliding in, a request from a popup no
-// longer tracked).
+// longer tracked), and closing one given popup, on show or waiting.
 #include "core/services/popup/Popup.h"
 
 #include "core/events/ViewEvent.h"
@@ -76,7 +76,8 @@ protected:
 TEST_F(PopupTest, QueueRules) {
     const std::string M = Popup::MAP_QUEUE, G = Popup::GAMEPLAY_QUEUE;
     struct Step {
-        std::string what; // "show NAME QUEUE", "announce QUEUE", "close", "clean"
+        std::string
+            what; // "show NAME QUEUE", "announce QUEUE", "close", "clean", "dismiss NAME", "gone NAME"
         std::string tracked, map, gameplay, closed;
     };
     struct Case {
@@ -117,6 +118,16 @@ TEST_F(PopupTest, QueueRules) {
           {"again a map_queue", "a", "", "b", ""}}},
         {"an unknown queue name falls back on the map's",
          {{"show a nowhere", "-", "a", "", ""}, {"announce nowhere", "-", "a", "", ""}}},
+        {"closing one given popup: the tracked one goes at once, a waiting one leaves its queue",
+         {{"show a gameplay_queue", "a", "", "", ""},
+          {"show b gameplay_queue", "a", "", "b", ""},
+          {"show c gameplay_queue", "a", "", "b,c", ""},
+          {"show d map_queue", "a", "d", "b,c", ""},
+          {"dismiss c", "a", "d", "b", ""},
+          {"dismiss d", "a", "", "b", ""},
+          {"dismiss a", "b", "", "", "a"},
+          {"gone a", "b", "", "", "a"},
+          {"dismiss b", "-", "", "", "a,b"}}},
         {"close then show in one step",
          {{"show a gameplay_queue", "a", "", "", ""},
           {"show b gameplay_queue", "a", "", "b", ""},
@@ -144,6 +155,9 @@ TEST_F(PopupTest, QueueRules) {
                 closeNow();
             else if (verb == "clean")
                 popup->closeAndClean();
+            else if (verb == "dismiss" || verb == "gone") { // "gone": neither tracked nor queued
+                EXPECT_EQ(popup->closeContent(*views.at(name)), verb == "dismiss");
+            }
             EXPECT_EQ(tracked(), s.tracked);
             EXPECT_EQ(queued(M), s.map);
             EXPECT_EQ(queued(G), s.gameplay);
@@ -219,6 +233,26 @@ TEST_F(PopupTest, ClosingSlidesOutThenTellsTheContent) {
         EXPECT_DOUBLE_EQ(v->x(), c.endX);
         EXPECT_DOUBLE_EQ(v->y(), c.endY);
         EXPECT_DOUBLE_EQ(v->alpha(), c.endAlpha);
+    }
+}
+
+TEST_F(PopupTest, ClosingOneGivenPopupWhileItSlidesGoesAtOnceAndTellsItOnce) {
+    for (const bool slidingIn : {true, false}) {
+        SCOPED_TRACE(slidingIn ? "sliding in" : "sliding out");
+        popup = std::make_shared<Popup>(display);
+        root->removeChildren();
+        closed.clear();
+        show("a", Popup::GAMEPLAY_QUEUE, slidingIn);
+        show("b", Popup::GAMEPLAY_QUEUE);
+        runtime.runFrames(3);
+        if (!slidingIn) popup->close(Popup::ANIMATION_FROM_LEFT);
+        runtime.runFrames(3);
+        EXPECT_TRUE(popup->closeContent(*views.at("a")));
+        EXPECT_EQ(tracked(), "b");
+        EXPECT_EQ(root->numChildren(), 1); // only b
+        runtime.runFrames(40);             // no tween is left to finish it again
+        EXPECT_EQ(closed, std::vector<std::string>{"a"});
+        EXPECT_EQ(tracked(), "b");
     }
 }
 
