@@ -3,6 +3,7 @@
 // (Buttons, Panels, Controls, icons, Cards), the rest picks colour and icon.
 #include "tools/contentgen/ThemeAtlases.h"
 #include "tools/contentgen/Art.h"
+#include "tools/contentgen/ComponentArt.h"
 #include "tools/contentgen/Generator.h"
 
 #include <cmath>
@@ -105,6 +106,7 @@ std::pair<int, int> regionSize(const std::string& name) {
 
 Canvas uiRegion(const std::string& name) {
     using namespace art;
+    if (auto drawn = componentRegion(name)) return std::move(*drawn);
     const auto [w, h] = regionSize(name);
     Canvas c(w, h);
     cairo_t* cr = c.cr();
@@ -258,7 +260,12 @@ const std::vector<std::string>& baseUiRegions() {
                                                    "icons/left_arrow_white",
                                                    "icons/right_arrow_white",
                                                    "base_scroll_container_bg"};
-    return names;
+    static const std::vector<std::string> all = [] {
+        auto list = names;
+        list.insert(list.end(), componentRegions().begin(), componentRegions().end());
+        return list;
+    }();
+    return all;
 }
 
 const std::vector<std::string>& extraUiRegions() {
