@@ -83,7 +83,8 @@ std::pair<int, int> regionSize(const std::string& name) {
     if (startsWith(name, "Buttons/Big/")) return {300, 110};
     if (has(name, "checkbox") || has(name, "radio")) return {60, 60};
     if (has(name, "close") || has(name, "sound_button") || has(name, "fullscreen")) return {84, 84};
-    if (has(name, "btn_add")) return {72, 72};
+    // The "plus" of the top-bar pills: a little taller than a pill's 45 px bar.
+    if (has(name, "btn_add")) return {52, 52};
     if (startsWith(name, "Buttons/")) return {240, 90};
     if (has(name, "pager")) return {26, 26};
     if (has(name, "progressBar")) return {60, 30};

@@ -400,6 +400,19 @@ void ChapterSelector::show() {
     indicator_->setTouchable(false);
     addChild(indicator_);
     pagination_->updateButtonsStatus();
+    // No chapter at all: a padlock in the middle says there is nothing to open yet.
+    if (chapters_.empty()) {
+        std::shared_ptr<DisplayObject> empty;
+        if (auto t = textureOf(atlas_, "icons/lock"))
+            empty = platform::display::Image::create(std::move(t));
+        else
+            empty = Quad::create(64, 80, 0x8C8C8C);
+        empty->setName(EMPTY_STATE);
+        empty->setAlpha(0.6);
+        empty->setTouchable(false);
+        empty->setPosition(bg_->width() / 2 - empty->width() / 2, bg_->height() / 2 - empty->height() / 2);
+        addChild(empty);
+    }
     // 2. and 3. The arrows on the background's edges, centred on its height.
     addChild(next_);
     addChild(previous_);

@@ -139,6 +139,8 @@ class ChapterSelector : public core::view::GenericView {
 public:
     static constexpr int CHAPTER_PER_PAGE = 3;
     static constexpr double ARROW_SIZE = 66, GAP = 15, SCROLL_TIME = 1.0;
+    /// The faded padlock an empty carousel shows.
+    static constexpr char EMPTY_STATE[] = "emptyState";
 
     ChapterSelector(std::shared_ptr<platform::display::TextureAtlas> atlas, int width, int height,
                     std::string headerText, const ChapterSelectorOptions& options = {});

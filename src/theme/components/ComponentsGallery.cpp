@@ -9,7 +9,9 @@
 #include "platform/controls/List.h"
 #include "platform/controls/ListCollection.h"
 #include "platform/controls/ProgressBar.h"
+#include "platform/display/SliceImage.h"
 #include "platform/display/Texture.h"
+#include "platform/display/TextureAtlas.h"
 #include "platform/host/Object.h"
 #include "platform/display/EventType.h"
 #include "platform/display/Quad.h"
@@ -195,10 +197,20 @@ public:
 protected:
     std::shared_ptr<platform::controls::ListItemRenderer> setItemRendererFactory() override {
         auto r = std::make_shared<platform::controls::DefaultListItemRenderer>();
-        r->setDefaultSkin(Quad::create(150, 96, 0x3B6FC0));
-        r->setSelectedSkin(Quad::create(150, 96, 0x4DAA3A));
+        r->setDefaultSkin(tile("Panels/sc9_itemBg_blue", 0x3B6FC0));
+        r->setSelectedSkin(tile("Panels/sc9_itemBg_green", 0x4DAA3A));
         r->setSize(150, 96);
         return r;
+    }
+
+private:
+    std::shared_ptr<platform::display::DisplayObject> tile(const char* region, unsigned plain) const {
+        auto t = theme && theme->getAtlas() ? theme->getAtlas()->getTexture(region) : nullptr;
+        if (!t) return Quad::create(150, 96, plain);
+        auto skin = platform::display::Scale9Image::create(std::move(t), {33, 41, 4, 4});
+        skin->setWidth(150);
+        skin->setHeight(96);
+        return skin;
     }
 };
 
@@ -271,7 +283,9 @@ void ComponentsGallery::buildStatusPills() {
     playerEvents_ = std::make_shared<platform::events::EventDispatcher>();
     auto bar = std::make_shared<Panel>(1129, 90);
     bar->setType(Panel::HORIZONTAL);
-    bar->setPosition(185, 40);
+    auto barRow = Sprite::create();
+    barRow->setPosition(185, 50);
+    p->addChild(barRow);
     StatusPills pills{.energy = std::make_shared<Status>(nullptr, Status::ENERGY, 110, 140, juggler_),
                       .level = std::make_shared<Status>(nullptr, Status::LEVEL, 30, 140, juggler_),
                       .stars = std::make_shared<StatusBasic>(nullptr, StatusBasic::STAR, 100, false),
@@ -284,7 +298,7 @@ void ComponentsGallery::buildStatusPills() {
           std::static_pointer_cast<platform::display::DisplayObject>(pills.coins),
           std::static_pointer_cast<platform::display::DisplayObject>(pills.dollars)})
         bar->addElement(pill);
-    p->addChild(bar);
+    barRow->addChild(bar);
     auto stars = std::make_shared<long long>(7);
     feeds_.push_back(std::make_unique<StatusFeed>(playerEvents_, pills,
                                                   StatusFeedSources{.player = nullptr, .stars = [stars] { return *stars; }}));

@@ -151,10 +151,12 @@ void StatusBasic::updateView() {
         action_->setY(bg_->y() + bg_->height() / 2 - action_->height() / 2);
         textRoom = std::max(0.0, desireWidth_ - action_->width() - PADDING_ACTION);
     }
-    // The text keeps inside the background (left of the button): a long value shrinks.
-    text_->setWidth(std::max(textRoom, 1.0));
+    // The text keeps inside the background, between the icon and the button: a long value
+    // shrinks.
+    const double iconPart = icon_->width() / 2;
+    text_->setWidth(std::max(textRoom - iconPart, 1.0));
     text_->setHeight(bg_->height());
-    text_->setX(bg_->x());
+    text_->setX(bg_->x() + iconPart);
     text_->setY(bg_->y() + bg_->height() / 2 - text_->height() / 2);
     arranged_ = true;
     dispatchEventWith(ARRANGED);
@@ -162,7 +164,7 @@ void StatusBasic::updateView() {
 
 void StatusBasic::setInfo(const std::string& info) {
     text_->setText(info);
-    if (bg_) text_->setX(bg_->x());
+    if (bg_ && icon_) text_->setX(bg_->x() + icon_->width() / 2);
 }
 
 void StatusBasic::setTextColor(unsigned colour) {

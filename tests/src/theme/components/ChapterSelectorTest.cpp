@@ -63,6 +63,7 @@ TEST_F(ChapterSelectorTest, PagesOfThreeWithArrowsAndIndicator) {
         EXPECT_FALSE(s->pageIndicator()->touchable());
         EXPECT_EQ(s->nextButton()->visible(), c.arrows) << c.chapters;
         EXPECT_EQ(s->previousButton()->visible(), c.arrows) << c.chapters;
+        EXPECT_EQ(s->getChildByName(ChapterSelector::EMPTY_STATE) != nullptr, c.chapters == 0) << c.chapters;
         if (c.arrows) {
             EXPECT_FALSE(s->previousButton()->isEnabled());
             EXPECT_TRUE(s->nextButton()->isEnabled());

@@ -201,7 +201,8 @@ TEST_F(StatusTest, ABasicPillSitsOnItsIconAndCentresItsText) {
     EXPECT_EQ(bg->x(), p->icon()->width() / 2);
     EXPECT_DOUBLE_EQ(bg->y() + bg->height() / 2, p->icon()->height() / 2);
     p->setInfo("12");
-    EXPECT_EQ(p->text()->x(), bg->x());
+    EXPECT_EQ(p->text()->x(), bg->x() + p->icon()->width() / 2) << "clear of the icon";
+    EXPECT_DOUBLE_EQ(p->text()->x() + p->text()->width(), bg->x() + 100);
     EXPECT_DOUBLE_EQ(p->text()->y() + p->text()->height() / 2, bg->y() + bg->height() / 2);
 
     auto odd = std::make_shared<StatusBasic>(nullptr, "energy", 100, false);
