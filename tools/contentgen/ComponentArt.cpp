@@ -166,9 +166,10 @@ void cobweb(cairo_t* cr, double cx, double cy, double r, double from) {
         for (int i = 0; i < 6; ++i) {
             const double a0 = from + i * (kPi / 2) / 6, a1 = from + (i + 1) * (kPi / 2) / 6;
             cairo_move_to(cr, cx + std::cos(a0) * rr, cy + std::sin(a0) * rr);
-            cairo_curve_to(cr, cx + std::cos((a0 + a1) / 2) * rr * 0.85, cy + std::sin((a0 + a1) / 2) * rr * 0.85,
-                           cx + std::cos((a0 + a1) / 2) * rr * 0.85, cy + std::sin((a0 + a1) / 2) * rr * 0.85,
-                           cx + std::cos(a1) * rr, cy + std::sin(a1) * rr);
+            cairo_curve_to(cr, cx + std::cos((a0 + a1) / 2) * rr * 0.85,
+                           cy + std::sin((a0 + a1) / 2) * rr * 0.85, cx + std::cos((a0 + a1) / 2) * rr * 0.85,
+                           cy + std::sin((a0 + a1) / 2) * rr * 0.85, cx + std::cos(a1) * rr,
+                           cy + std::sin(a1) * rr);
         }
     }
     strokeDevice(cr, WHITE.withAlpha(0.8), 1.6);

@@ -54,8 +54,8 @@ jugglerOrRuntime(std::shared_ptr<platform::animation::Juggler> juggler) {
     return runtime ? runtime->jugglerPtr() : nullptr;
 }
 
-std::shared_ptr<platform::display::Texture> textureOf(const std::shared_ptr<platform::display::TextureAtlas>& atlas,
-                                                      const std::string& region) {
+std::shared_ptr<platform::display::Texture>
+textureOf(const std::shared_ptr<platform::display::TextureAtlas>& atlas, const std::string& region) {
     return atlas ? atlas->getTexture(region) : nullptr;
 }
 
@@ -78,7 +78,8 @@ std::shared_ptr<platform::display::TextureAtlas> padlockAtlas() {
         platform::host::log::error(kTag, "no padlock atlas; a chapter opens without its padlock");
         return nullptr;
     }
-    auto texture = embedded::EmbeddedFiles::texture(*assets, EmbeddedAssets::CandadoAtlasPng, runtime->host().images());
+    auto texture =
+        embedded::EmbeddedFiles::texture(*assets, EmbeddedAssets::CandadoAtlasPng, runtime->host().images());
     if (!texture) return nullptr;
     auto atlas = platform::display::TextureAtlas::fromXml(std::move(texture), xml->text());
     cached = atlas;
@@ -89,10 +90,11 @@ std::shared_ptr<platform::display::TextureAtlas> padlockAtlas() {
 
 // -- ChapterItem --------------------------------------------------------------------------------
 
-ChapterItem::ChapterItem(std::shared_ptr<platform::display::TextureAtlas> atlas, const ChapterItemOptions& options,
+ChapterItem::ChapterItem(std::shared_ptr<platform::display::TextureAtlas> atlas,
+                         const ChapterItemOptions& options,
                          std::shared_ptr<platform::animation::Juggler> juggler)
-    : chapterId(options.id), atlas_(atlasOrTheme(std::move(atlas))), juggler_(jugglerOrRuntime(std::move(juggler))),
-      locked_(options.locked), toUnlock_(options.toUnlock) {
+    : chapterId(options.id), atlas_(atlasOrTheme(std::move(atlas))),
+      juggler_(jugglerOrRuntime(std::move(juggler))), locked_(options.locked), toUnlock_(options.toUnlock) {
     constexpr double framedW = CHAPTER_WIDTH + 2 * PADDING_CHAPTER_ITEM;
     constexpr double framedH = CHAPTER_HEIGHT + 2 * PADDING_CHAPTER_ITEM;
     if (auto t = textureOf(atlas_, "Panels/sc9_chapter"))
@@ -282,8 +284,8 @@ void ChapterItem::startUnlockAnimation() {
                 sparkle_->setOwnsTexture(true);
                 addChild(sparkle_);
                 juggler_->add(sparkle_);
-                sparkle_->addEventListener(EventType::COMPLETE, platform::events::Owner(*this), "chapter.sparkle",
-                                           [this] {
+                sparkle_->addEventListener(EventType::COMPLETE, platform::events::Owner(*this),
+                                           "chapter.sparkle", [this] {
                                                if (!sparkle_) return;
                                                auto done = std::move(sparkle_);
                                                done->removeFromParent(platform::display::Removal::Dispose);
@@ -311,8 +313,9 @@ void ChapterItem::onPadlockDone() {
         veil_->removeFromParent();
         return;
     }
-    juggler_->tween(veil_, VEIL_FADE_TIME, {{kAlpha, 0.0}},
-                    {.owner = platform::events::Owner(*this), .onComplete = [this] { veil_->removeFromParent(); }});
+    juggler_->tween(
+        veil_, VEIL_FADE_TIME, {{kAlpha, 0.0}},
+        {.owner = platform::events::Owner(*this), .onComplete = [this] { veil_->removeFromParent(); }});
 }
 
 void ChapterItem::dispose() {
@@ -326,7 +329,8 @@ void ChapterItem::dispose() {
     picture_.reset();
     pictureTexture_.reset();
     // Parts that are not children now (the veil and padlock of an open card) go too.
-    for (const auto& part : std::initializer_list<std::shared_ptr<DisplayObject>>{veil_, lock_, chapterLabel_, nameLabel_})
+    for (const auto& part :
+         std::initializer_list<std::shared_ptr<DisplayObject>>{veil_, lock_, chapterLabel_, nameLabel_})
         if (part && part->parent() != this) part->dispose();
     removeChildren(platform::display::Removal::Dispose);
     Sprite::dispose();
@@ -334,8 +338,8 @@ void ChapterItem::dispose() {
 
 // -- ChapterSelector ----------------------------------------------------------------------------
 
-ChapterSelector::ChapterSelector(std::shared_ptr<platform::display::TextureAtlas> atlas, int width, int height,
-                                 std::string headerText, const ChapterSelectorOptions& options)
+ChapterSelector::ChapterSelector(std::shared_ptr<platform::display::TextureAtlas> atlas, int width,
+                                 int height, std::string headerText, const ChapterSelectorOptions& options)
     : atlas_(atlasOrTheme(std::move(atlas))), width_(std::max(width, 1)), height_(std::max(height, 1)),
       headerText_(std::move(headerText)), specialEvent_(options.specialEvent) {
     using namespace platform::controls;
@@ -366,7 +370,8 @@ ChapterSelector::ChapterSelector(std::shared_ptr<platform::display::TextureAtlas
         auto b = std::make_shared<Button>();
         b->setSize(ARROW_SIZE, ARROW_SIZE);
         b->setName(name);
-        if (auto t = textureOf(atlas_, icon)) b->setDefaultIcon(platform::display::Image::create(std::move(t)));
+        if (auto t = textureOf(atlas_, icon))
+            b->setDefaultIcon(platform::display::Image::create(std::move(t)));
         return b;
     };
     next_ = arrow("icons/right_arrow_white", "next");
@@ -416,7 +421,8 @@ void ChapterSelector::show() {
     // 2. and 3. The arrows on the background's edges, centred on its height.
     addChild(next_);
     addChild(previous_);
-    next_->setPosition(bg_->x() + bg_->width() - ARROW_SIZE / 2, bg_->y() + bg_->height() / 2 - ARROW_SIZE / 2);
+    next_->setPosition(bg_->x() + bg_->width() - ARROW_SIZE / 2,
+                       bg_->y() + bg_->height() / 2 - ARROW_SIZE / 2);
     previous_->setPosition(bg_->x() - ARROW_SIZE / 2, bg_->y() + bg_->height() / 2 - ARROW_SIZE / 2);
     // 4. The indicator centred at the bottom.
     indicator_->setGap(container_->width() * 0.01);

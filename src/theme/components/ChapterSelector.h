@@ -82,7 +82,9 @@ public:
     void setLocked(bool locked) { locked_ = locked; }
     void setToUnlock(bool toUnlock) { toUnlock_ = toUnlock; }
     void setContainer(std::shared_ptr<platform::display::DisplayObject> frame) { frame_ = std::move(frame); }
-    [[nodiscard]] const std::shared_ptr<platform::display::DisplayObject>& getContainer() const { return frame_; }
+    [[nodiscard]] const std::shared_ptr<platform::display::DisplayObject>& getContainer() const {
+        return frame_;
+    }
     void setImage(std::shared_ptr<platform::display::Image> picture) { picture_ = std::move(picture); }
     [[nodiscard]] const std::shared_ptr<platform::display::Image>& getImage() const { return picture_; }
     void setIcon(std::shared_ptr<platform::display::DisplayObject> icon) { lock_ = std::move(icon); }
@@ -92,13 +94,23 @@ public:
     std::string chapterId;
     [[nodiscard]] bool locked() const { return locked_; }
     [[nodiscard]] bool toUnlock() const { return toUnlock_; }
-    [[nodiscard]] const std::shared_ptr<platform::display::DisplayObject>& placeholder() const { return cover_; }
+    [[nodiscard]] const std::shared_ptr<platform::display::DisplayObject>& placeholder() const {
+        return cover_;
+    }
     [[nodiscard]] const std::shared_ptr<platform::display::DisplayObject>& veil() const { return veil_; }
-    [[nodiscard]] const std::shared_ptr<platform::display::TextField>& chapterLabel() const { return chapterLabel_; }
-    [[nodiscard]] const std::shared_ptr<platform::display::TextField>& nameLabel() const { return nameLabel_; }
-    [[nodiscard]] const std::shared_ptr<platform::display::TextField>& starsLabel() const { return starsLabel_; }
+    [[nodiscard]] const std::shared_ptr<platform::display::TextField>& chapterLabel() const {
+        return chapterLabel_;
+    }
+    [[nodiscard]] const std::shared_ptr<platform::display::TextField>& nameLabel() const {
+        return nameLabel_;
+    }
+    [[nodiscard]] const std::shared_ptr<platform::display::TextField>& starsLabel() const {
+        return starsLabel_;
+    }
     [[nodiscard]] const std::shared_ptr<platform::display::MovieClip>& padlock() const { return padlock_; }
-    [[nodiscard]] const std::shared_ptr<platform::display::ParticleSystem>& sparkle() const { return sparkle_; }
+    [[nodiscard]] const std::shared_ptr<platform::display::ParticleSystem>& sparkle() const {
+        return sparkle_;
+    }
     /// "Chapter " and the id read as a number ("01": 1); an id that is no number is shown as it is.
     [[nodiscard]] static std::string chapterTitle(const std::string& id);
     /// Lays out the number, the name and the star badge over the picture (or the placeholder).
@@ -159,7 +171,9 @@ public:
         return container_;
     }
     [[nodiscard]] const std::shared_ptr<platform::controls::Button>& nextButton() const { return next_; }
-    [[nodiscard]] const std::shared_ptr<platform::controls::Button>& previousButton() const { return previous_; }
+    [[nodiscard]] const std::shared_ptr<platform::controls::Button>& previousButton() const {
+        return previous_;
+    }
     [[nodiscard]] const std::shared_ptr<platform::controls::PageIndicator>& pageIndicator() const {
         return indicator_;
     }

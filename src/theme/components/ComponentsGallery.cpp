@@ -9,13 +9,13 @@
 #include "platform/controls/List.h"
 #include "platform/controls/ListCollection.h"
 #include "platform/controls/ProgressBar.h"
+#include "platform/display/EventType.h"
+#include "platform/display/Quad.h"
 #include "platform/display/SliceImage.h"
+#include "platform/display/TextField.h"
 #include "platform/display/Texture.h"
 #include "platform/display/TextureAtlas.h"
 #include "platform/host/Object.h"
-#include "platform/display/EventType.h"
-#include "platform/display/Quad.h"
-#include "platform/display/TextField.h"
 #include "theme/BaseTheme.h"
 #include "theme/ButtonLabelShadow.h"
 #include "theme/components/Badge.h"
@@ -300,8 +300,8 @@ void ComponentsGallery::buildStatusPills() {
         bar->addElement(pill);
     barRow->addChild(bar);
     auto stars = std::make_shared<long long>(7);
-    feeds_.push_back(std::make_unique<StatusFeed>(playerEvents_, pills,
-                                                  StatusFeedSources{.player = nullptr, .stars = [stars] { return *stars; }}));
+    feeds_.push_back(std::make_unique<StatusFeed>(
+        playerEvents_, pills, StatusFeedSources{.player = nullptr, .stars = [stars] { return *stars; }}));
     auto tick = std::make_shared<int>(0);
     auto send = [events = std::weak_ptr(playerEvents_), tick, stars] {
         auto bus = events.lock();
@@ -348,8 +348,8 @@ void ComponentsGallery::buildStatusPills() {
         cell->addChild(caption(st.caption, 330));
         const bool loading = std::string(st.caption).starts_with("loading");
         if (st.progress) {
-            auto pill = std::make_shared<Status>(nullptr, st.kind, st.kind == std::string(Status::LEVEL) ? 30 : 110,
-                                                 140, juggler_);
+            auto pill = std::make_shared<Status>(
+                nullptr, st.kind, st.kind == std::string(Status::LEVEL) ? 30 : 110, 140, juggler_);
             pill->setY(30);
             cell->addChild(pill);
             if (st.kind == std::string(Status::LEVEL)) {
@@ -387,14 +387,16 @@ void ComponentsGallery::buildScrollingPanels() {
         double x, y;
     };
     const Shown panels[] = {
-        {"Empty", 0, true, false, "default", 70, 60},       {"One friend", 1, true, false, "turquoise", 560, 60},
-        {"Many friends", 23, true, false, "blue cantoso", 1050, 60}, {"No arrows", 9, false, false, "golden", 70, 460},
+        {"Empty", 0, true, false, "default", 70, 60},
+        {"One friend", 1, true, false, "turquoise", 560, 60},
+        {"Many friends", 23, true, false, "blue cantoso", 1050, 60},
+        {"No arrows", 9, false, false, "golden", 70, 460},
         {"Disabled", 5, true, true, "flamingo", 560, 460},
     };
     for (const auto& s : panels) {
-        auto panel = std::make_shared<GalleryTilesPanel>(400, 330, s.title,
-                                                         GenericScrollingPanelOptions{.hasPagination = s.arrows,
-                                                                                      .className = s.className});
+        auto panel = std::make_shared<GalleryTilesPanel>(
+            400, 330, s.title,
+            GenericScrollingPanelOptions{.hasPagination = s.arrows, .className = s.className});
         panel->setPosition(s.x, s.y);
         panel->setInsideContainerDimensions(360, 240);
         panel->setInsideContainerPosition(20, 30);
@@ -419,10 +421,13 @@ void ComponentsGallery::buildChapters() {
         bool locked, toUnlock, picture;
     };
     const std::vector<Card> many = {
-        {"00", "The Kitchen", "15/15", false, false, true}, {"01", "Town Hall", "7/30", false, false, false},
+        {"00", "The Kitchen", "15/15", false, false, true},
+        {"01", "Town Hall", "7/30", false, false, false},
         {"02", "Old Street With A Very Long Name", "0/25", false, true, false},
-        {"03", "The Garden", "0/30", true, false, true},  {"04", "The Square", "0/30", true, false, false},
-        {"05", "Attic", "0/20", true, false, false},       {"06", "Harbour", "0/5", true, false, false},
+        {"03", "The Garden", "0/30", true, false, true},
+        {"04", "The Square", "0/30", true, false, false},
+        {"05", "Attic", "0/20", true, false, false},
+        {"06", "Harbour", "0/5", true, false, false},
     };
     auto carousel = [&](const std::vector<Card>& cards, double x, double y, double scale, bool seasonal) {
         auto c = std::make_shared<ChapterSelector>(nullptr, 1028, 515, "Select Chapter",
@@ -430,11 +435,13 @@ void ComponentsGallery::buildChapters() {
         std::vector<std::shared_ptr<ChapterItem>> items;
         items.reserve(cards.size());
         for (const auto& card : cards) {
-            auto item = std::make_shared<ChapterItem>(
-                nullptr,
-                ChapterItemOptions{.locked = card.locked, .toUnlock = card.toUnlock, .id = card.id,
-                                   .name = card.name, .stars = card.stars},
-                juggler_);
+            auto item = std::make_shared<ChapterItem>(nullptr,
+                                                      ChapterItemOptions{.locked = card.locked,
+                                                                         .toUnlock = card.toUnlock,
+                                                                         .id = card.id,
+                                                                         .name = card.name,
+                                                                         .stars = card.stars},
+                                                      juggler_);
             item->setQuadName(card.id);
             items.push_back(item);
         }

@@ -71,7 +71,9 @@ public:
     std::unique_ptr<PaginationControlsBehaviour> paginationBehaviour;
 
     [[nodiscard]] const std::shared_ptr<platform::controls::Button>& nextButton() const { return next_; }
-    [[nodiscard]] const std::shared_ptr<platform::controls::Button>& previousButton() const { return previous_; }
+    [[nodiscard]] const std::shared_ptr<platform::controls::Button>& previousButton() const {
+        return previous_;
+    }
     [[nodiscard]] bool hasPagination() const { return hasPagination_; }
 
 protected:

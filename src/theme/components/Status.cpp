@@ -43,7 +43,7 @@ atlasOrTheme(std::shared_ptr<platform::display::TextureAtlas> atlas) {
 }
 
 std::shared_ptr<platform::display::Image> iconOf(const platform::display::TextureAtlas* atlas,
-                                                  const std::string& region) {
+                                                 const std::string& region) {
     auto texture = atlas ? atlas->getTexture(region) : nullptr;
     if (!texture) return nullptr;
     auto icon = platform::display::Image::create(std::move(texture));
@@ -131,8 +131,8 @@ void StatusBasic::setType() {
 }
 
 void StatusBasic::addChildrenFirstTime() {
-    for (const auto& part : std::initializer_list<std::shared_ptr<platform::display::DisplayObject>>{
-             bg_, icon_, action_, text_})
+    for (const auto& part :
+         std::initializer_list<std::shared_ptr<platform::display::DisplayObject>>{bg_, icon_, action_, text_})
         if (part) addChild(part);
     updateView();
 }
@@ -202,7 +202,8 @@ Status::Status(std::shared_ptr<platform::display::TextureAtlas> atlas, std::stri
     action_->setName(ACTION);
     const TextFormat format{.font = kFont, .size = kFontSize, .color = 0x92630F};
     text_ = std::make_shared<TextField>(0, 0, "", format);
-    shadow_ = std::make_shared<TextField>(0, 0, "", TextFormat{.font = kFont, .size = kFontSize, .color = 0xFFFFFF});
+    shadow_ = std::make_shared<TextField>(0, 0, "",
+                                          TextFormat{.font = kFont, .size = kFontSize, .color = 0xFFFFFF});
     for (const auto& t : {text_, shadow_}) {
         t->setWordWrap(false);
         t->setAutoSize(platform::display::AutoSize::BothDirections);

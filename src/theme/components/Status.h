@@ -149,7 +149,7 @@ public:
     virtual void updateView();
     void dispose() override;
 
-    // Swap or read a part (before the pill is shown).
+    /// Swap or read a part (before the pill is shown).
     void setIcon(std::shared_ptr<platform::display::Image> icon) { icon_ = std::move(icon); }
     [[nodiscard]] const std::shared_ptr<platform::display::Image>& getIcon() const { return icon_; }
     void setProgress(std::shared_ptr<platform::controls::ProgressBar> bar) { bar_ = std::move(bar); }

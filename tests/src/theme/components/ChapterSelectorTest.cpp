@@ -26,7 +26,9 @@ class ChapterSelectorTest : public test_support::ThemedFixture {
 protected:
     std::shared_ptr<ChapterItem> card(const std::string& id, bool locked = true, bool toUnlock = false) {
         auto c = std::make_shared<ChapterItem>(
-            nullptr, ChapterItemOptions{.locked = locked, .toUnlock = toUnlock, .id = id, .name = "Town", .stars = "7/30"},
+            nullptr,
+            ChapterItemOptions{
+                .locked = locked, .toUnlock = toUnlock, .id = id, .name = "Town", .stars = "7/30"},
             juggler);
         c->setQuadName(id);
         return c;
@@ -55,8 +57,8 @@ TEST_F(ChapterSelectorTest, PagesOfThreeWithArrowsAndIndicator) {
         int chapters, pages;
         bool arrows;
     };
-    for (const auto& c : {Case{0, 1, false}, Case{1, 1, false}, Case{3, 1, false}, Case{4, 2, true},
-                          Case{7, 3, true}}) {
+    for (const auto& c :
+         {Case{0, 1, false}, Case{1, 1, false}, Case{3, 1, false}, Case{4, 2, true}, Case{7, 3, true}}) {
         auto s = carousel(c.chapters);
         EXPECT_EQ(s->container()->horizontalPageCount(), c.pages) << c.chapters;
         EXPECT_EQ(s->pageIndicator()->pageCount(), c.pages) << c.chapters;

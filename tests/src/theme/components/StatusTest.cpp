@@ -214,7 +214,8 @@ TEST_F(StatusTest, ABasicPillSitsOnItsIconAndCentresItsText) {
 
 class StatusFeedTest : public StatusTest {
 protected:
-    std::shared_ptr<platform::events::EventDispatcher> bus = std::make_shared<platform::events::EventDispatcher>();
+    std::shared_ptr<platform::events::EventDispatcher> bus =
+        std::make_shared<platform::events::EventDispatcher>();
     long long stars = 4;
     StatusPills pills;
 
@@ -243,7 +244,8 @@ protected:
 TEST_F(StatusFeedTest, ThePillsFollowTheCurrencyUpdates) {
     auto f = feed();
     EXPECT_EQ(pills.stars->text()->text(), "4");
-    send(Object{{"energy", total(75)}, {"experience", total(20)}, {"coins", total(1250)}, {"dollars", total(9)}});
+    send(Object{
+        {"energy", total(75)}, {"experience", total(20)}, {"coins", total(1250)}, {"dollars", total(9)}});
     EXPECT_EQ(pills.energy->text()->text(), "75 / 110");
     advance(0.5);
     EXPECT_DOUBLE_EQ(pills.energy->getProgress()->value(), 75);
