@@ -34,8 +34,8 @@ std::vector<std::shared_ptr<ChapterItem>> makeChapterCards(const core::services:
         const std::string key = textOf(chapter, "name");
         const auto levels = chapter.find("levels");
         const std::size_t levelCount = levels != chapter.end() && levels->is_array() ? levels->size() : 0;
-        const std::string stars = std::to_string(progress.getChapterStars(id)) + "/" +
-                                  std::to_string(kStarsPerLevel * levelCount);
+        const std::string stars =
+            std::to_string(progress.getChapterStars(id)) + "/" + std::to_string(kStarsPerLevel * levelCount);
         const int playable = progress.getChapterLastAllowedLevel(id);
         const bool justOpened = playable == 1 && progress.getLevelScore(id + "_01") == 0 &&
                                 !(options.unlockAnimated && options.unlockAnimated->contains(id));

@@ -36,8 +36,8 @@ struct ChapterCardsOptions {
 /// with a playable level is open and answers taps (`LOAD_CHAPTER`); one that has just opened
 /// (one playable level, its first level without a score, not animated yet this run) plays its
 /// unlock animation. No chapter list: no cards.
-[[nodiscard]] std::vector<std::shared_ptr<ChapterItem>> makeChapterCards(const core::services::GameState& progress,
-                                                                         const ChapterCardsOptions& options = {});
+[[nodiscard]] std::vector<std::shared_ptr<ChapterItem>>
+makeChapterCards(const core::services::GameState& progress, const ChapterCardsOptions& options = {});
 
 /// The event an open chapter card sends when tapped (bubbling; data: the chapter id).
 inline constexpr char LOAD_CHAPTER[] = "modules.map.events.load_chapter";

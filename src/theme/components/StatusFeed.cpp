@@ -35,7 +35,7 @@ std::optional<long long> totalOf(const platform::Object& update, const char* cur
 
 } // namespace
 
-StatusFeed::StatusFeed(std::shared_ptr<platform::events::EventDispatcher> bus, StatusPills pills,
+StatusFeed::StatusFeed(const std::shared_ptr<platform::events::EventDispatcher>& bus, StatusPills pills,
                        StatusFeedSources sources)
     : bus_(bus), pills_(std::move(pills)), sources_(std::move(sources)) {
     if (const auto& player = sources_.player) {

@@ -51,7 +51,7 @@ public:
     /// The text a pill shows for a balance.
     static constexpr char PLACEHOLDER[] = "-";
 
-    StatusFeed(std::shared_ptr<platform::events::EventDispatcher> bus, StatusPills pills,
+    StatusFeed(const std::shared_ptr<platform::events::EventDispatcher>& bus, StatusPills pills,
                StatusFeedSources sources = {});
     ~StatusFeed() override;
     StatusFeed(const StatusFeed&) = delete;

@@ -36,6 +36,7 @@ protected:
     std::shared_ptr<ChapterSelector> carousel(int chapters) {
         auto c = std::make_shared<ChapterSelector>(nullptr, 1028, 515, "Select Chapter");
         std::vector<std::shared_ptr<ChapterItem>> cards;
+        cards.reserve(std::size_t(chapters));
         for (int i = 0; i < chapters; ++i)
             cards.push_back(card((i < 10 ? "0" : "") + std::to_string(i), i > 1));
         c->addChapters(cards);

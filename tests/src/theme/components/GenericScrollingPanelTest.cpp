@@ -43,6 +43,7 @@ protected:
         p->setInsideContainerPosition(50, 60);
         p->setItemRendererSettings();
         std::vector<std::any> items;
+        items.reserve(std::size_t(records));
         for (int i = 0; i < records; ++i)
             items.emplace_back(std::string("friend ") + std::to_string(i));
         p->addData(std::make_shared<platform::controls::ListCollection>(std::move(items)));

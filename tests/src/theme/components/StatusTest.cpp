@@ -4,7 +4,9 @@
 #include "theme/components/Status.h"
 #include "theme/components/StatusFeed.h"
 
+#include "core/modules/player/PlayerController.h"
 #include "core/modules/player/PlayerEvent.h"
+#include "core/services/player/Player.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ProgressBar.h"
 #include "platform/display/Image.h"
@@ -261,6 +263,24 @@ TEST_F(StatusFeedTest, ThePillsFollowTheCurrencyUpdates) {
     EXPECT_EQ(pills.energy->text()->text(), "55 / 110");
     EXPECT_EQ(pills.coins->text()->text(), "1250");
     EXPECT_EQ(pills.stars->text()->text(), "5");
+}
+
+TEST_F(StatusFeedTest, ThePillsStartFromThePlayersBalances) {
+    auto player = std::make_shared<game::core::services::Player>();
+    player->setPlayerController(std::make_shared<game::core::modules::player::PlayerController>());
+    player->setPlayerEnergy(64);
+    player->setPlayerExperience(100);
+    player->setPlayerCoins(300);
+    player->setPlayerDollars(12);
+    StatusFeed f(bus, pills, {.player = player});
+    EXPECT_EQ(pills.energy->text()->text(), "64 / 110");
+    EXPECT_EQ(pills.energy->getProgress()->value(), 64) << "at once, not animated";
+    EXPECT_EQ(pills.level->text()->text(), "LEVEL 2");
+    EXPECT_EQ(pills.level->getProgress()->maximum(), 90);
+    EXPECT_EQ(pills.level->getProgress()->value(), 10);
+    EXPECT_EQ(pills.coins->text()->text(), "300");
+    EXPECT_EQ(pills.dollars->text()->text(), "12");
+    EXPECT_EQ(pills.stars->text()->text(), "") << "no star source";
 }
 
 TEST_F(StatusFeedTest, ALevelGainedThroughTheUpdatesIsAnnounced) {
