@@ -3,6 +3,7 @@
 // (Buttons, Panels, Controls, icons, Cards), the rest picks colour and icon.
 #include "tools/contentgen/ThemeAtlases.h"
 #include "tools/contentgen/Art.h"
+#include "tools/contentgen/ComponentArt.h"
 #include "tools/contentgen/Generator.h"
 
 #include <cmath>
@@ -82,7 +83,8 @@ std::pair<int, int> regionSize(const std::string& name) {
     if (startsWith(name, "Buttons/Big/")) return {300, 110};
     if (has(name, "checkbox") || has(name, "radio")) return {60, 60};
     if (has(name, "close") || has(name, "sound_button") || has(name, "fullscreen")) return {84, 84};
-    if (has(name, "btn_add")) return {72, 72};
+    // The "plus" of the top-bar pills: a little taller than a pill's 45 px bar.
+    if (has(name, "btn_add")) return {52, 52};
     if (startsWith(name, "Buttons/")) return {240, 90};
     if (has(name, "pager")) return {26, 26};
     if (has(name, "progressBar")) return {60, 30};
@@ -105,6 +107,7 @@ std::pair<int, int> regionSize(const std::string& name) {
 
 Canvas uiRegion(const std::string& name) {
     using namespace art;
+    if (auto drawn = componentRegion(name)) return std::move(*drawn);
     const auto [w, h] = regionSize(name);
     Canvas c(w, h);
     cairo_t* cr = c.cr();
@@ -258,7 +261,12 @@ const std::vector<std::string>& baseUiRegions() {
                                                    "icons/left_arrow_white",
                                                    "icons/right_arrow_white",
                                                    "base_scroll_container_bg"};
-    return names;
+    static const std::vector<std::string> all = [] {
+        auto list = names;
+        list.insert(list.end(), componentRegions().begin(), componentRegions().end());
+        return list;
+    }();
+    return all;
 }
 
 const std::vector<std::string>& extraUiRegions() {

@@ -2,18 +2,37 @@
 
 #include "core/bootstrap/Runtime.h"
 #include "core/bootstrap/RuntimeScope.h"
+#include "core/modules/player/PlayerEvent.h"
+#include "core/modules/player/PlayerStateModel.h"
 #include "core/services/promos/PromoPopupView.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsKeys.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/DefaultListItemRenderer.h"
+#include "platform/controls/List.h"
+#include "platform/controls/ListCollection.h"
+#include "platform/controls/ProgressBar.h"
 #include "platform/display/EventType.h"
 #include "platform/display/Quad.h"
+#include "platform/display/SliceImage.h"
 #include "platform/display/TextField.h"
+#include "platform/display/Texture.h"
+#include "platform/display/TextureAtlas.h"
 #include "platform/host/Log.h"
+#include "platform/host/Object.h"
 #include "theme/BaseTheme.h"
 #include "theme/ButtonLabelShadow.h"
 #include "theme/components/Badge.h"
+#include "theme/components/ChapterSelector.h"
 #include "theme/components/GenericPanel.h"
+#include "theme/components/GenericScrollingPanel.h"
 #include "theme/components/Panel.h"
+#include "theme/components/Status.h"
+#include "theme/components/StatusFeed.h"
+
+#include <algorithm>
+#include <any>
+#include <cmath>
 
 namespace game::theme::components {
 
@@ -55,6 +74,10 @@ ComponentsGallery::ComponentsGallery(platform::host::Host& host,
     buildBadges();
     buildFrames();
     buildPromotion();
+    buildStatusPills();
+    buildScrollingPanels();
+    buildChapters();
+    showPage(0);
     stage->fitViewport(int(stage->viewport().width), int(stage->viewport().height));
     stage->addEventListener(platform::display::EventType::RESIZE, *this, "fit",
                             [weak = stage_](platform::display::ResizeEvent& e) {
@@ -63,6 +86,7 @@ ComponentsGallery::ComponentsGallery(platform::host::Host& host,
 }
 
 ComponentsGallery::~ComponentsGallery() {
+    feeds_.clear();
     if (auto stage = stage_.lock())
         stage->removeEventListener(platform::display::EventType::RESIZE, *this, "fit");
     root_->removeFromParent(platform::display::Removal::Dispose);
@@ -181,6 +205,284 @@ void ComponentsGallery::buildPromotion() {
     promotion->setScale(1.0 / 3);
     promotion->setPosition(10, 50);
     s->addChild(promotion);
+}
+
+} // namespace game::theme::components
+
+namespace game::theme::components {
+
+namespace {
+
+// Tiles of a gallery list: a framed label per record.
+class GalleryTilesPanel : public GenericScrollingPanel {
+public:
+    using GenericScrollingPanel::GenericScrollingPanel;
+
+protected:
+    std::shared_ptr<platform::controls::ListItemRenderer> setItemRendererFactory() override {
+        auto r = std::make_shared<platform::controls::DefaultListItemRenderer>();
+        r->setDefaultSkin(tile("Panels/sc9_itemBg_blue", 0x3B6FC0));
+        r->setSelectedSkin(tile("Panels/sc9_itemBg_green", 0x4DAA3A));
+        r->setSize(150, 96);
+        return r;
+    }
+
+private:
+    std::shared_ptr<platform::display::DisplayObject> tile(const char* region, unsigned plain) const {
+        auto t = theme && theme->getAtlas() ? theme->getAtlas()->getTexture(region) : nullptr;
+        if (!t) return Quad::create(150, 96, plain);
+        auto skin = platform::display::Scale9Image::create(std::move(t), {33, 41, 4, 4});
+        skin->setWidth(150);
+        skin->setHeight(96);
+        return skin;
+    }
+};
+
+// A cover picture as the map would feed it: a dusk sky over a hill.
+std::shared_ptr<platform::display::Texture> galleryCover() {
+    constexpr int w = 133, h = 174;
+    std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double t = double(y) / h;
+            const bool hill = y > h * 0.62 + 14 * std::sin(x * 0.05);
+            auto* p = &rgba[(std::size_t(y) * w + x) * 4];
+            p[0] = std::uint8_t(hill ? 40 : 240 - 150 * t);
+            p[1] = std::uint8_t(hill ? 110 - 30 * t : 150 - 90 * t);
+            p[2] = std::uint8_t(hill ? 60 : 90 + 120 * t);
+            p[3] = 255;
+        }
+    return platform::display::Texture::fromPixels(std::move(rgba), w, h);
+}
+
+platform::Object currencies(long long energy, long long experience, long long coins, long long dollars) {
+    auto entry = [](long long total) { return platform::Object{{"total", total}}; };
+    return platform::Object{{"energy", entry(energy)},
+                            {"experience", entry(experience)},
+                            {"coins", entry(coins)},
+                            {"dollars", entry(dollars)}};
+}
+
+} // namespace
+
+std::shared_ptr<Sprite> ComponentsGallery::page(const char* title) {
+    auto p = Sprite::create();
+    p->setName(std::string("page.") + title);
+    auto t = caption(title, 600);
+    t->setPosition(20, 10);
+    p->addChild(t);
+    root_->addChild(p);
+    if (pages_.empty()) {
+        // The first page is everything else on the root; the button turns the pages.
+        pages_.push_back(nullptr);
+        auto turn = std::make_shared<ButtonLabelShadow>("page", 20);
+        turn->setName("gallery.page");
+        turn->setPosition(kWidth - 150, 6);
+        turn->addEventListener(platform::controls::Button::TRIGGERED, *this, "gallery.page",
+                               [this] { showPage((shown_ + 1) % pageCount()); });
+        root_->addChild(turn);
+    }
+    pages_.push_back(p);
+    return p;
+}
+
+void ComponentsGallery::showPage(int index) {
+    if (index < 0 || index >= pageCount()) return;
+    shown_ = index;
+    for (int i = 1; i < root_->numChildren(); ++i) {
+        const auto child = root_->getChildAt(i);
+        const auto it = std::find(pages_.begin(), pages_.end(), child);
+        if (child->name() == "gallery.page") continue;
+        if (it == pages_.end())
+            child->setVisible(index == 0);
+        else
+            child->setVisible(int(it - pages_.begin()) == index);
+    }
+}
+
+void ComponentsGallery::buildStatusPills() {
+    auto p = page("TOP-BAR PILLS: a bar following currency updates; every pill state below");
+    // The live bar: the pills follow the player's currency updates (here a timer sends them, as
+    // the backend's reads would).
+    playerEvents_ = std::make_shared<platform::events::EventDispatcher>();
+    auto bar = std::make_shared<Panel>(1129, 90);
+    bar->setType(Panel::HORIZONTAL);
+    auto barRow = Sprite::create();
+    barRow->setPosition(185, 50);
+    p->addChild(barRow);
+    StatusPills pills{.energy = std::make_shared<Status>(nullptr, Status::ENERGY, 110, 140, juggler_),
+                      .level = std::make_shared<Status>(nullptr, Status::LEVEL, 30, 140, juggler_),
+                      .stars = std::make_shared<StatusBasic>(nullptr, StatusBasic::STAR, 100, false),
+                      .coins = std::make_shared<StatusBasic>(nullptr, StatusBasic::CASH, 160, false),
+                      .dollars = std::make_shared<StatusBasic>(nullptr, StatusBasic::MONEY, 150, false)};
+    for (const std::shared_ptr<platform::display::DisplayObject>& pill :
+         {std::static_pointer_cast<platform::display::DisplayObject>(pills.energy),
+          std::static_pointer_cast<platform::display::DisplayObject>(pills.level),
+          std::static_pointer_cast<platform::display::DisplayObject>(pills.stars),
+          std::static_pointer_cast<platform::display::DisplayObject>(pills.coins),
+          std::static_pointer_cast<platform::display::DisplayObject>(pills.dollars)})
+        bar->addElement(pill);
+    barRow->addChild(bar);
+    auto stars = std::make_shared<long long>(7);
+    feeds_.push_back(std::make_unique<StatusFeed>(
+        playerEvents_, pills, StatusFeedSources{.player = nullptr, .stars = [stars] { return *stars; }}));
+    auto tick = std::make_shared<int>(0);
+    auto send = [events = std::weak_ptr(playerEvents_), tick, stars] {
+        auto bus = events.lock();
+        if (!bus) return;
+        const int t = (*tick)++;
+        *stars = 7 + t / 3;
+        bus->dispatchEventWith(core::modules::player::PlayerEvent::UPDATED_PLAYER_DATA, true,
+                               currencies(40 + (t * 9) % 80, 20 + t * 11, 1250 + t * 25, 12 + t));
+    };
+    send();
+    juggler_->repeatCall(send, 1.5, 0, *this);
+
+    // Every state, each with its caption.
+    struct Shown {
+        const char* caption;
+        const char* kind;
+        bool progress;
+        long long value;
+        bool plus, disabled;
+    };
+    const Shown states[] = {
+        {"energy empty", Status::ENERGY, true, 0, true, false},
+        {"energy 1", Status::ENERGY, true, 1, true, false},
+        {"energy 85 of 110", Status::ENERGY, true, 85, true, false},
+        {"energy over (130)", Status::ENERGY, true, 130, true, false},
+        {"energy negative", Status::ENERGY, true, -5, true, false},
+        {"energy huge", Status::ENERGY, true, 123456789012, true, false},
+        {"level 0", Status::LEVEL, true, 0, true, false},
+        {"level 2 (100 exp)", Status::LEVEL, true, 100, true, false},
+        {"plus disabled", Status::ENERGY, true, 60, true, true},
+        {"stars 0", StatusBasic::STAR, false, 0, false, false},
+        {"stars 1", StatusBasic::STAR, false, 1, false, false},
+        {"coins many", StatusBasic::CASH, false, 98765, true, false},
+        {"coins huge", StatusBasic::CASH, false, 987654321098765, false, false},
+        {"dollars negative", StatusBasic::MONEY, false, -3, true, false},
+        {"dollars plus disabled", StatusBasic::MONEY, false, 42, true, true},
+        {"loading (no value yet)", StatusBasic::MONEY, false, 0, false, false},
+        {"unknown kind (not arranged)", "", false, 5, false, false},
+    };
+    double x = 20, y = 170;
+    for (const auto& st : states) {
+        auto cell = Sprite::create();
+        cell->setPosition(x, y);
+        cell->addChild(caption(st.caption, 330));
+        const bool loading = std::string(st.caption).starts_with("loading");
+        if (st.progress) {
+            auto pill = std::make_shared<Status>(
+                nullptr, st.kind, st.kind == std::string(Status::LEVEL) ? 30 : 110, 140, juggler_);
+            pill->setY(30);
+            cell->addChild(pill);
+            if (st.kind == std::string(Status::LEVEL)) {
+                const int level = core::modules::player::PlayerStateModel::levelForExperience(st.value);
+                pill->getProgress()->setMaximum(30.0 * (level + 1));
+                pill->setInfo(std::to_string(level));
+            } else {
+                pill->setInfo(StatusFeed::balanceText(st.value));
+            }
+            pill->setProgressValue(st.value);
+            if (st.disabled) pill->getAction()->setIsEnabled(false);
+        } else {
+            auto pill = std::make_shared<StatusBasic>(nullptr, st.kind, 160, st.plus);
+            pill->setY(30);
+            cell->addChild(pill);
+            if (!loading) pill->setInfo(StatusFeed::balanceText(st.value));
+            if (st.disabled && pill->action()) pill->action()->setIsEnabled(false);
+        }
+        p->addChild(cell);
+        x += 360;
+        if (x > kWidth - 300) {
+            x = 20;
+            y += 130;
+        }
+    }
+}
+
+void ComponentsGallery::buildScrollingPanels() {
+    auto p = page("SCROLLING PANELS: empty, one, many (paged), without arrows, disabled");
+    struct Shown {
+        const char* title;
+        int records;
+        bool arrows, disabled;
+        const char* className;
+        double x, y;
+    };
+    const Shown panels[] = {
+        {"Empty", 0, true, false, "default", 70, 60},
+        {"One friend", 1, true, false, "turquoise", 560, 60},
+        {"Many friends", 23, true, false, "blue cantoso", 1050, 60},
+        {"No arrows", 9, false, false, "golden", 70, 460},
+        {"Disabled", 5, true, true, "flamingo", 560, 460},
+    };
+    for (const auto& s : panels) {
+        auto panel = std::make_shared<GalleryTilesPanel>(
+            400, 330, s.title,
+            GenericScrollingPanelOptions{.hasPagination = s.arrows, .className = s.className});
+        panel->setPosition(s.x, s.y);
+        panel->setInsideContainerDimensions(360, 240);
+        panel->setInsideContainerPosition(20, 30);
+        panel->setItemRendererSettings();
+        std::vector<std::any> records;
+        records.reserve(std::size_t(s.records));
+        for (int i = 0; i < s.records; ++i)
+            records.emplace_back(std::string("Friend ") + std::to_string(i + 1));
+        panel->addData(std::make_shared<platform::controls::ListCollection>(std::move(records)));
+        p->addChild(panel);
+        if (s.records == 23) panel->insideContainer->setSelectedIndices({0, 3});
+        if (s.disabled) panel->insideContainer->setIsEnabled(false);
+    }
+}
+
+void ComponentsGallery::buildChapters() {
+    auto p = page("CHAPTER CAROUSELS: empty, one, many (locked, opening, with a cover), seasonal");
+    struct Card {
+        const char* id;
+        const char* name;
+        const char* stars;
+        bool locked, toUnlock, picture;
+    };
+    const std::vector<Card> many = {
+        {"00", "The Kitchen", "15/15", false, false, true},
+        {"01", "Town Hall", "7/30", false, false, false},
+        {"02", "Old Street With A Very Long Name", "0/25", false, true, false},
+        {"03", "The Garden", "0/30", true, false, true},
+        {"04", "The Square", "0/30", true, false, false},
+        {"05", "Attic", "0/20", true, false, false},
+        {"06", "Harbour", "0/5", true, false, false},
+    };
+    auto carousel = [&](const std::vector<Card>& cards, double x, double y, double scale, bool seasonal) {
+        auto c = std::make_shared<ChapterSelector>(nullptr, 1028, 515, "Select Chapter",
+                                                   ChapterSelectorOptions{.specialEvent = seasonal});
+        std::vector<std::shared_ptr<ChapterItem>> items;
+        items.reserve(cards.size());
+        for (const auto& card : cards) {
+            auto item = std::make_shared<ChapterItem>(nullptr,
+                                                      ChapterItemOptions{.locked = card.locked,
+                                                                         .toUnlock = card.toUnlock,
+                                                                         .id = card.id,
+                                                                         .name = card.name,
+                                                                         .stars = card.stars},
+                                                      juggler_);
+            item->setQuadName(card.id);
+            items.push_back(item);
+        }
+        c->addChapters(items);
+        c->setPosition(x, y);
+        c->setScale(scale);
+        p->addChild(c);
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            if (cards[i].picture) items[i]->updateImage(galleryCover());
+        if (seasonal) c->activateSpecialEvent();
+        return c;
+    };
+    // At the map's size (1028 x 515), scaled down to share the page.
+    carousel({}, 1000, 50, 0.45, false);
+    carousel({{"00", "The Kitchen", "3/15", false, false, true}}, 1000, 320, 0.45, false);
+    carousel(many, 20, 50, 0.92, false);
+    carousel({many.begin() + 3, many.end()}, 20, 540, 0.55, true)->navigateToChapter("06");
 }
 
 } // namespace game::theme::components

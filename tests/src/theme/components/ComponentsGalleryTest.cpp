@@ -29,11 +29,17 @@ TEST(ComponentsGallery, ShowsEveryComponentAtThreeScreenShapes) {
     auto gallery = std::make_unique<game::theme::components::ComponentsGallery>(
         app->host(), app->stage(), app->runner().overlay(), app->runner().jugglerPtr());
     EXPECT_NE(gallery->root()->parent(), nullptr);
-    for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{1500, 844}, std::pair{1755, 810}}) {
-        app->resize(w, h);
-        app->step(40);
-        const auto name = "components-gallery-" + std::to_string(w) + "x" + std::to_string(h) + ".png";
-        EXPECT_TRUE(app->saveScreenshot(std::filesystem::path(QM_BINARY_DIR) / name)) << name;
+    EXPECT_GE(gallery->pageCount(), 4);
+    for (int page = 0; page < gallery->pageCount(); ++page) {
+        gallery->showPage(page);
+        const std::string prefix =
+            page == 0 ? "components-gallery-" : "components-gallery-p" + std::to_string(page) + "-";
+        for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{1500, 844}, std::pair{1755, 810}}) {
+            app->resize(w, h);
+            app->step(40);
+            const auto name = prefix + std::to_string(w) + "x" + std::to_string(h) + ".png";
+            EXPECT_TRUE(app->saveScreenshot(std::filesystem::path(QM_BINARY_DIR) / name)) << name;
+        }
     }
     gallery.reset();
 }
