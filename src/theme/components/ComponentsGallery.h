@@ -25,7 +25,9 @@ namespace components {
 /// The components gallery (`--components-gallery`): the shared UI components in their states on
 /// one 1500 x 844 screen skinned by the game's theme: layout rows (empty, one, many, entering),
 /// badges (one, many, zero, huge, negative, a timed one counting down, a missing style) and popup
-/// frames (with and without header, closable, with one and two actions, a disabled action).
+/// frames (with and without header, closable, with one and two actions, a disabled action), and
+/// the social rows (challenge rows open and lost, picker and friend tiles plain, chosen and
+/// blocked, an inbox row).
 class ComponentsGallery : public platform::events::Trackable {
 public:
     ComponentsGallery(platform::host::Host& host, const std::shared_ptr<platform::display::Stage>& stage,
@@ -41,6 +43,7 @@ private:
     void buildRows();
     void buildBadges();
     void buildFrames();
+    void buildSocialRows();
     std::shared_ptr<platform::display::Sprite> section(const char* title, double x, double y);
 
     std::weak_ptr<platform::display::Stage> stage_;
