@@ -183,7 +183,6 @@ void ComponentsGallery::buildSocialRows() {
         r->myThumbnail = nobody;
         return r;
     };
-    const std::string soon = "2099-01-01T00:00:00.000Z";
     auto open = std::make_shared<ChallengeListItem>();
     open->setJuggler(juggler_);
     rows->addChild(open);

@@ -1,5 +1,7 @@
 #include "theme/components/FriendItem.h"
 
+#include "platform/controls/List.h"
+#include "platform/controls/ListViewPort.h"
 #include "platform/controls/ToggleButton.h"
 #include "platform/display/EventType.h"
 #include "platform/display/TouchEvent.h"
@@ -139,10 +141,12 @@ void FriendItemRenderer::setIsSelected(bool selected) {
         // Asked too recently: stays unchecked, whoever asks.
         held->fields["selected"] = false;
         if (tile_) tile_->check(false);
-        if (selected_) {
-            selected_ = false;
+        selected_ = false;
+        if (owner_ != nullptr && owner_->isSelectedIndex(index_)) {
+            // The list lets go of it too (select-all included). While the list hands out its
+            // records it does not listen, so the refusal is told at the next validation.
+            refusalPending_ = true;
             invalidate(INVALIDATION_SELECTED);
-            dispatchEventWith(CHANGE);
         }
         return;
     }
@@ -156,6 +160,18 @@ void FriendItemRenderer::setIsSelected(bool selected) {
     }
     invalidate(INVALIDATION_SELECTED);
     dispatchEventWith(CHANGE);
+}
+
+void FriendItemRenderer::draw() {
+    SocialItemRenderer::draw();
+    if (!refusalPending_) return;
+    const auto* port = dynamic_cast<const platform::controls::ListViewPort*>(parent());
+    if (port != nullptr && port->isAssigning()) {
+        invalidate(INVALIDATION_SELECTED);
+        return;
+    }
+    refusalPending_ = false;
+    if (owner_ != nullptr && owner_->isSelectedIndex(index_) && !selected_) dispatchEventWith(CHANGE);
 }
 
 void FriendItemRenderer::createRow() {

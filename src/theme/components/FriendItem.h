@@ -85,11 +85,13 @@ protected:
     [[nodiscard]] core::view::DefaultView* rowView() const override { return tile_.get(); }
     void commitRecord(const SocialItem& record) override;
     void layoutRow() override;
+    void draw() override;
 
 private:
     void onTouch(platform::display::TouchEvent& e);
 
     int touchId_ = -1;
+    bool refusalPending_ = false;
     std::shared_ptr<FriendItem> tile_;
 };
 

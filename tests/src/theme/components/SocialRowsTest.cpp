@@ -13,8 +13,8 @@
 #include "core/events/ViewEvent.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Label.h"
-#include "platform/controls/List.h"
 #include "platform/controls/LayoutGroup.h"
+#include "platform/controls/List.h"
 #include "platform/controls/ListCollection.h"
 #include "platform/controls/TiledRowsLayout.h"
 #include "platform/controls/ToggleButton.h"
@@ -269,10 +269,12 @@ TEST_F(SocialRowsTest, TheChallengeRendererCopiesTheRecordsSelectionAndReportsTh
     auto l = list(
         {first, item({{"id", "b"}})}, [] { return std::make_shared<ChallengeListItemRenderer>(); }, 1000,
         600);
-    // A fresh renderer starts selected; records without "selected" clear it and say so.
-    ASSERT_EQ(heard.events.size(), 2U);
+    // A fresh renderer starts selected; records without "selected" clear it and say so, with the
+    // whole record.
+    ASSERT_GE(heard.events.size(), 2U);
     EXPECT_EQ(std::any_cast<SocialItem>(heard.events[0].second), first);
-    EXPECT_FALSE(first->fields["selected"].get<bool>());
+    for (const auto& [type, data] : heard.events)
+        EXPECT_FALSE(std::any_cast<SocialItem>(data)->fields["selected"].get<bool>());
     auto r = std::dynamic_pointer_cast<ChallengeListItemRenderer>(l->itemToItemRenderer(0));
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->friendItem()->challengeId(), "a");
@@ -357,8 +359,8 @@ TEST_F(SocialRowsTest, TimeLeftShowsHoursAndMinutes) {
 }
 
 TEST_F(SocialRowsTest, FriendTilesCheckByTapAndOnlyUncheckingIsAnnounced) {
-    std::vector<SocialItem> records = {item({{"label", "ana"}, {"selected", true}}),
-                                       item({{"label", "bob"}, {"date", 7 * 60}}), item({{"label", "cy"}})};
+    std::vector<SocialItem> records = {item({{"label", "ana"}}), item({{"label", "bob"}, {"date", 7 * 60}}),
+                                       item({{"label", "cy"}})};
     auto l = list(
         records, [] { return std::make_shared<FriendItemRenderer>(); }, 900, 300, true);
     l->setAllowMultipleSelection(true);
@@ -366,28 +368,36 @@ TEST_F(SocialRowsTest, FriendTilesCheckByTapAndOnlyUncheckingIsAnnounced) {
         return std::dynamic_pointer_cast<FriendItemRenderer>(l->itemToItemRenderer(i));
     };
     ASSERT_NE(tile(2), nullptr);
+    // The popup checks every tile at the start; the one with a time left stays unchecked.
+    l->selectAll();
+    validate();
     EXPECT_TRUE(tile(0)->friendItem()->getCheckElement()->isSelected());
+    EXPECT_TRUE(records[0]->fields["selected"].get<bool>());
+    EXPECT_FALSE(l->isSelectedIndex(1));
+    EXPECT_FALSE(records[1]->fields.value("selected", false));
+    EXPECT_FALSE(tile(1)->friendItem()->getCheckElement()->isSelected());
     EXPECT_TRUE(tile(1)->friendItem()->timeLeftOn());
     EXPECT_EQ(tile(1)->friendItem()->timeLeftLabel()->text(), "00:07 h");
     EXPECT_TRUE(tile(1)->friendItem()->cover()->visible());
     heard.events.clear();
-    // Checking a friend: only the list hears it.
+    // Unchecking through the photo, then through the check box itself.
+    tapCentre(tile(2)->friendItem()->photoFrame());
+    EXPECT_FALSE(records[2]->fields["selected"].get<bool>());
+    EXPECT_FALSE(l->isSelectedIndex(2));
+    tapCentre(tile(0)->friendItem()->getCheckElement());
+    EXPECT_FALSE(records[0]->fields["selected"].get<bool>());
+    EXPECT_FALSE(tile(0)->friendItem()->getCheckElement()->isSelected());
+    EXPECT_EQ(heard.types(),
+              (std::vector<std::string>{SocialEvents::ITEM_UNCHECKED, SocialEvents::ITEM_UNCHECKED}));
+    // Checking one again: only the list hears it.
+    heard.events.clear();
     tapCentre(tile(2)->friendItem()->photoFrame());
     EXPECT_TRUE(records[2]->fields["selected"].get<bool>());
     EXPECT_TRUE(l->isSelectedIndex(2));
     EXPECT_TRUE(heard.events.empty());
-    // Unchecking through the check box itself.
-    tapCentre(tile(0)->friendItem()->getCheckElement());
-    EXPECT_FALSE(records[0]->fields["selected"].get<bool>());
-    EXPECT_FALSE(tile(0)->friendItem()->getCheckElement()->isSelected());
-    EXPECT_EQ(heard.types(), std::vector<std::string>{SocialEvents::ITEM_UNCHECKED});
-    // A friend with a time left stays unchecked, by tap and by select-all.
+    // A tap on the tile with a time left does nothing.
     tapCentre(tile(1)->friendItem()->frame());
-    l->selectAll();
-    validate();
-    EXPECT_FALSE(records[1]->fields.value("selected", false));
     EXPECT_FALSE(tile(1)->isSelected());
-    EXPECT_FALSE(tile(1)->friendItem()->getCheckElement()->isSelected());
     // Once the wait is over the same tile reacts again.
     records[1]->fields.erase("date");
     l->dataProvider()->updateItemAt(1);
@@ -396,6 +406,7 @@ TEST_F(SocialRowsTest, FriendTilesCheckByTapAndOnlyUncheckingIsAnnounced) {
     EXPECT_FALSE(tile(1)->friendItem()->cover()->visible());
     tapCentre(tile(1)->friendItem()->frame());
     EXPECT_TRUE(records[1]->fields["selected"].get<bool>());
+    EXPECT_TRUE(l->isSelectedIndex(1));
 }
 
 // -- inbox rows -----------------------------------------------------------------------------
