@@ -191,7 +191,6 @@ void ComponentsGallery::buildSocialRows() {
                              {"challengedLabel", "Bartholomew-Maximilian"},
                              {"win", 3},
                              {"loose", 5},
-                             {"endDate", soon},
                              {"reward", {{"currency", 1}, {"amount", 20}}}}));
     open->updateView();
     auto lost = std::make_shared<ChallengeListItem>();
