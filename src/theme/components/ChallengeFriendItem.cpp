@@ -25,11 +25,11 @@ constexpr unsigned kPlainStrip = 0x1C3A70, kPlainGreenStrip = 0x2E7A22;
 
 } // namespace
 
-ChallengeFriendItem::ChallengeFriendItem(std::shared_ptr<platform::display::Texture> photo,
+ChallengeFriendItem::ChallengeFriendItem(const std::shared_ptr<platform::display::Texture>& photo,
                                          const std::string& caption) {
     const auto& box = BaseThemeConfig::CHALLENGE_CONTAINER_DIMENSIONS;
     frame_ = std::make_shared<FocusItemContainer>(box.width, box.height);
-    photo_ = std::make_shared<FocusItem>(std::move(photo));
+    photo_ = std::make_shared<FocusItem>(photo);
     photo_->setContainerDimensions(BaseThemeConfig::CHALLENGE_ITEM_DIMENSIONS.width,
                                    BaseThemeConfig::CHALLENGE_ITEM_DIMENSIONS.height);
     name_ = socialLabel("", caption);

@@ -28,7 +28,7 @@ class FocusItemContainer;
 class ChallengeFriendItem : public core::view::DefaultView {
 public:
     /// `photo` and `caption` may be empty (the renderer passes none).
-    explicit ChallengeFriendItem(std::shared_ptr<platform::display::Texture> photo = nullptr,
+    explicit ChallengeFriendItem(const std::shared_ptr<platform::display::Texture>& photo = nullptr,
                                  const std::string& caption = {});
 
     /// Applies a record (null: the name is emptied, nothing else changes).

@@ -37,15 +37,15 @@ double bodyHeight() {
 
 } // namespace
 
-ChallengeListItem::ChallengeListItem(std::shared_ptr<platform::display::Texture> challengerPhoto,
-                                     std::shared_ptr<platform::display::Texture> challengedPhoto) {
+ChallengeListItem::ChallengeListItem(const std::shared_ptr<platform::display::Texture>& challengerPhoto,
+                                     const std::shared_ptr<platform::display::Texture>& challengedPhoto) {
     header_ = std::make_shared<HeaderItemContainer>(WIDTH, bodyHeight() / 2);
     expiryCaption_ = socialLabel("params-medium-cyan", social::translate(*this, "expiresin"));
     expiryValue_ = socialLabel("params-base-white", " 3 days");
     body_ = std::make_shared<FocusItemContainer>(WIDTH, bodyHeight());
     const auto& photo = BaseThemeConfig::CHALLENGE_ITEM_DIMENSIONS;
-    challengerPhoto_ = std::make_shared<FocusItem>(std::move(challengerPhoto));
-    challengedPhoto_ = std::make_shared<FocusItem>(std::move(challengedPhoto));
+    challengerPhoto_ = std::make_shared<FocusItem>(challengerPhoto);
+    challengedPhoto_ = std::make_shared<FocusItem>(challengedPhoto);
     challengerPhoto_->setContainerDimensions(photo.width, photo.height);
     challengedPhoto_->setContainerDimensions(photo.width, photo.height);
     challengerName_ = socialLabel("", "Challenger");

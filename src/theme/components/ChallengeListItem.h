@@ -42,8 +42,8 @@ public:
     static constexpr double FADE_SECONDS = 0.5;
 
     /// Both photos may be null (every caller passes none).
-    explicit ChallengeListItem(std::shared_ptr<platform::display::Texture> challengerPhoto = nullptr,
-                               std::shared_ptr<platform::display::Texture> challengedPhoto = nullptr);
+    explicit ChallengeListItem(const std::shared_ptr<platform::display::Texture>& challengerPhoto = nullptr,
+                               const std::shared_ptr<platform::display::Texture>& challengedPhoto = nullptr);
 
     /// Applies a record (null changes nothing).
     void updateData(const SocialItem& record);

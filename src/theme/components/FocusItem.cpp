@@ -32,7 +32,7 @@ std::shared_ptr<DisplayObject> socialFrame(const core::view::DefaultView& view, 
 
 // -- FocusItem -------------------------------------------------------------------------------
 
-FocusItem::FocusItem(std::shared_ptr<platform::display::Texture> photo) {
+FocusItem::FocusItem(const std::shared_ptr<platform::display::Texture>& photo) {
     container_ = socialFrame(*this, BaseThemeConfig::FOCUS_ITEM_TEXTURE, 0, 0, kPlainPhotoFrame);
     frameWidth_ = container_->width();
     frameHeight_ = container_->height();

@@ -21,7 +21,7 @@ public:
     static constexpr double PHOTO_SCALE = 0.8;
 
     /// `photo` may be null.
-    explicit FocusItem(std::shared_ptr<platform::display::Texture> photo = nullptr);
+    explicit FocusItem(const std::shared_ptr<platform::display::Texture>& photo = nullptr);
 
     /// Replaces the photo by a new image of `photo` (null: ignored).
     void addPhoto(const std::shared_ptr<platform::display::Texture>& photo);

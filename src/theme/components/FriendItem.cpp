@@ -24,11 +24,11 @@ constexpr char kRibbon[] = "Panels/sc9_focusItem_timeLeft";
 
 } // namespace
 
-FriendItem::FriendItem(std::shared_ptr<platform::display::Texture> photo, const std::string& caption,
+FriendItem::FriendItem(const std::shared_ptr<platform::display::Texture>& photo, const std::string& caption,
                        bool selected) {
     const auto& box = BaseThemeConfig::FRIEND_CONTAINER_DIMENSIONS;
     frame_ = std::make_shared<FocusItemContainer>(box.width, box.height);
-    photo_ = std::make_shared<FocusItem>(std::move(photo));
+    photo_ = std::make_shared<FocusItem>(photo);
     photo_->setContainerDimensions(BaseThemeConfig::FRIEND_ITEM_DIMENSIONS.width,
                                    BaseThemeConfig::FRIEND_ITEM_DIMENSIONS.height);
     name_ = socialLabel("", caption);

@@ -29,7 +29,7 @@ class FocusItemContainer;
 class FriendItem : public core::view::DefaultView {
 public:
     /// `photo` and `caption` may be empty (the renderer passes none).
-    explicit FriendItem(std::shared_ptr<platform::display::Texture> photo = nullptr,
+    explicit FriendItem(const std::shared_ptr<platform::display::Texture>& photo = nullptr,
                         const std::string& caption = {}, bool selected = false);
 
     /// Applies a record (null: the name is emptied, nothing else changes).

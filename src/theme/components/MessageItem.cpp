@@ -24,11 +24,11 @@ const platform::animation::Property<DisplayObject> kAlpha{&DisplayObject::alpha,
 
 } // namespace
 
-MessageItem::MessageItem(double listWidth, std::shared_ptr<platform::display::Texture> photo,
+MessageItem::MessageItem(double listWidth, const std::shared_ptr<platform::display::Texture>& photo,
                          const std::string& text, const std::string& sender, const std::string& amount) {
     frame_ = std::make_shared<FocusItemContainer>(std::trunc(0.9 * std::max(listWidth, 0.0)),
                                                   BaseThemeConfig::INBOX_CONTAINER_HEIGHT);
-    photo_ = std::make_shared<FocusItem>(std::move(photo));
+    photo_ = std::make_shared<FocusItem>(photo);
     photo_->setContainerDimensions(BaseThemeConfig::INBOX_ITEM_DIMENSIONS.width,
                                    BaseThemeConfig::INBOX_ITEM_DIMENSIONS.height);
     icon_ = socialIcon(*this, "icons/energy");

@@ -34,7 +34,7 @@ public:
 
     /// `listWidth`: the width of the inbox's inner list (the row is 90% of it). The other
     /// arguments may be empty (the renderer passes none).
-    explicit MessageItem(double listWidth, std::shared_ptr<platform::display::Texture> photo = nullptr,
+    explicit MessageItem(double listWidth, const std::shared_ptr<platform::display::Texture>& photo = nullptr,
                          const std::string& text = {}, const std::string& sender = {},
                          const std::string& amount = {});
 

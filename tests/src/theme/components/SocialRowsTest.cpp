@@ -469,6 +469,7 @@ TEST_F(SocialRowsTest, TheChallengeMessageNamesTheChallengerOrTheOutcome) {
 
 TEST_F(SocialRowsTest, FiveHundredFriendsScrollWithAConstantNumberOfRenderers) {
     std::vector<SocialItem> records;
+    records.reserve(500);
     for (int i = 0; i < 500; ++i)
         records.push_back(
             item({{"label", "friend" + std::to_string(i)}, {"id", i}, {"selected", i % 2 == 0}}));
