@@ -4,9 +4,10 @@
 #include "core/view/DefaultView.h"
 #include "platform/display/TextUtils.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <locale>
+#include <sstream>
 
 namespace game::theme::components::social {
 
@@ -26,11 +27,13 @@ std::optional<double> number(const platform::Object& fields, const char* key) {
     if (it->is_number()) return it->get<double>();
     if (!it->is_string()) return std::nullopt;
     const auto& s = it->get_ref<const std::string&>();
+    // Decimal digits only (no hexadecimal, no "inf"), read in the "C" way whatever the locale.
+    if (s.empty() || s.find_first_not_of("+-.0123456789eE") != std::string::npos) return std::nullopt;
+    std::istringstream in(s);
+    in.imbue(std::locale::classic());
     double value = 0;
-    const char* begin = s.data();
-    if (!s.empty() && *begin == '+') ++begin;
-    auto [end, ec] = std::from_chars(begin, s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+    in >> value;
+    if (in.fail() || !in.eof() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
