@@ -211,7 +211,19 @@ void icon(cairo_t* cr, const std::string& name, Box b, Color tint) {
         cairo_close_path(cr);
         shadeAndOutline(cr, has("level_units") ? ORANGE : RED, ol);
         shine(cr, cx - s * 0.18, cy - s * 0.16, s * 0.08, s * 0.05);
-    } else if (has("lightning") || has("rayo")) {
+    } else if (has("flag")) {
+        // A pennant on its pole.
+        cairo_rectangle(cr, cx - s * 0.3, cy - s * 0.44, s * 0.07, s * 0.88);
+        shadeAndOutline(cr, BROWN, ol * 0.8);
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - s * 0.23, cy - s * 0.42);
+        cairo_curve_to(cr, cx, cy - s * 0.5, cx + s * 0.15, cy - s * 0.3, cx + s * 0.42, cy - s * 0.36);
+        cairo_line_to(cr, cx + s * 0.42, cy + s * 0.02);
+        cairo_curve_to(cr, cx + s * 0.15, cy + s * 0.08, cx, cy - s * 0.12, cx - s * 0.23, cy - s * 0.04);
+        cairo_close_path(cr);
+        shadeAndOutline(cr, has("green") ? GREEN : RED, ol);
+        shine(cr, cx - s * 0.08, cy - s * 0.3, s * 0.07, s * 0.04);
+    } else if (has("lightning") || has("rayo") || has("energy")) {
         cairo_new_path(cr);
         cairo_move_to(cr, cx + s * 0.12, cy - s * 0.46);
         cairo_line_to(cr, cx - s * 0.28, cy + s * 0.06);

@@ -50,6 +50,13 @@ std::optional<std::pair<int, int>> slicedSize(const std::string& name) {
         {"Panels/sc9_itemBg_blue", {70, 86}},
         {"Panels/sc9_itemBg_green", {70, 86}},
         {"base_scroll_container_bg", {35, 34}},
+        // The social rows' score strips (10, 26), separators (6, 6, vertical), the grey cover of
+        // a blocked tile (70, 85, 6, 6) and its ribbon (108, 50, 6, 6).
+        {"Panels/sc3_itemLabelContainer", {46, 28}},
+        {"Panels/sc3_itemLabelContainer_green", {46, 28}},
+        {"Panels/sc3_inset_vertical", {6, 18}},
+        {"Panels/sc9_focusItem_off", {146, 176}},
+        {"Panels/sc9_focusItem_timeLeft", {222, 106}},
         // Badges stretch the 2 x 2 square at (18, 18).
         {"Controls/red_badge", {38, 38}},
         {"Controls/green_badge", {38, 38}},
@@ -100,6 +107,8 @@ std::pair<int, int> regionSize(const std::string& name) {
     if (has(name, "telarana")) return {160, 160};
     if (has(name, "mujer_barra")) return {120, 120};
     if (has(name, "nobody")) return {100, 100};
+    if (has(name, "icons/energy")) return {56, 56};
+    if (has(name, "icons/flag")) return {96, 96};
     return {64, 64};
 }
 
@@ -171,6 +180,44 @@ Canvas uiRegion(const std::string& name) {
         shadeAndOutline(cr, has(name, "_on") ? YELLOW : GREY, 2);
     } else if (has(name, "header") || has(name, "barra") || has(name, "pastilla") || has(name, "contador")) {
         panel(cr, all, colorFromName(name, has(name, "barra") ? PURPLE : BLUE), h / 3.0, 4);
+    } else if (has(name, "itemLabelContainer")) {
+        // A sunken pill for a caption and its value.
+        const Color base = has(name, "green") ? Color::hex(0x2E6B1F) : Color::hex(0x16305E);
+        roundedRect(cr, all.inset(1.5), h / 2.0 - 1.5);
+        setColor(cr, base);
+        cairo_fill_preserve(cr);
+        strokeDevice(cr, base.lighter(0.35), 1.5);
+        cairo_move_to(cr, h / 2.0, 4);
+        cairo_line_to(cr, w - h / 2.0, 4);
+        strokeDevice(cr, DARK.withAlpha(0.5), 2);
+    } else if (has(name, "inset_vertical")) {
+        // A groove: dark left half, light right edge.
+        cairo_rectangle(cr, 0, 0, w / 2.0, h);
+        setColor(cr, Color::hex(0x0E1C3A));
+        cairo_fill(cr);
+        cairo_rectangle(cr, w / 2.0, 0, w / 2.0, h);
+        setColor(cr, Color::hex(0x6F93D8));
+        cairo_fill(cr);
+    } else if (has(name, "focusItem_off")) {
+        // The grey veil over a tile that cannot be picked.
+        roundedRect(cr, all.inset(2), 16);
+        setColor(cr, Color::hex(0x3A3A42).withAlpha(0.72));
+        cairo_fill_preserve(cr);
+        strokeDevice(cr, GREY.withAlpha(0.9), 3);
+    } else if (has(name, "focusItem_timeLeft")) {
+        // A red ribbon with folded ends.
+        const double fold = 16;
+        cairo_move_to(cr, 0, 8);
+        cairo_line_to(cr, w, 8);
+        cairo_line_to(cr, w - fold, h / 2.0);
+        cairo_line_to(cr, w, h - 8);
+        cairo_line_to(cr, 0, h - 8);
+        cairo_line_to(cr, fold, h / 2.0);
+        cairo_close_path(cr);
+        shadeAndOutline(cr, RED, 3);
+        cairo_move_to(cr, fold + 6, 16);
+        cairo_line_to(cr, w - fold - 6, 16);
+        strokeDevice(cr, WHITE.withAlpha(0.35), 2);
     } else if (has(name, "insidePhoto") || has(name, "fotos")) {
         panel(cr, all, colorFromName(name, WHITE), 14, 4);
         icon(cr, "nobody", all.inset(w * 0.22), GREY);
@@ -258,6 +305,13 @@ const std::vector<std::string>& baseUiRegions() {
                                                    "icons/star_on",
                                                    "icons/level_units",
                                                    "icons/coins",
+                                                   "icons/energy",
+                                                   "icons/flag",
+                                                   "Panels/sc3_itemLabelContainer",
+                                                   "Panels/sc3_itemLabelContainer_green",
+                                                   "Panels/sc3_inset_vertical",
+                                                   "Panels/sc9_focusItem_off",
+                                                   "Panels/sc9_focusItem_timeLeft",
                                                    "icons/left_arrow_white",
                                                    "icons/right_arrow_white",
                                                    "base_scroll_container_bg"};

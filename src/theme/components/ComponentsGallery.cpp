@@ -23,9 +23,13 @@
 #include "theme/BaseTheme.h"
 #include "theme/ButtonLabelShadow.h"
 #include "theme/components/Badge.h"
+#include "theme/components/ChallengeFriendItem.h"
+#include "theme/components/ChallengeListItem.h"
 #include "theme/components/ChapterSelector.h"
+#include "theme/components/FriendItem.h"
 #include "theme/components/GenericPanel.h"
 #include "theme/components/GenericScrollingPanel.h"
+#include "theme/components/MessageItem.h"
 #include "theme/components/Panel.h"
 #include "theme/components/Status.h"
 #include "theme/components/StatusFeed.h"
@@ -77,6 +81,7 @@ ComponentsGallery::ComponentsGallery(platform::host::Host& host,
     buildStatusPills();
     buildScrollingPanels();
     buildChapters();
+    buildSocialRows();
     showPage(0);
     stage->fitViewport(int(stage->viewport().width), int(stage->viewport().height));
     stage->addEventListener(platform::display::EventType::RESIZE, *this, "fit",
@@ -483,6 +488,81 @@ void ComponentsGallery::buildChapters() {
     carousel({{"00", "The Kitchen", "3/15", false, false, true}}, 1000, 320, 0.45, false);
     carousel(many, 20, 50, 0.92, false);
     carousel({many.begin() + 3, many.end()}, 20, 540, 0.55, true)->navigateToChapter("06");
+}
+
+} // namespace game::theme::components
+
+namespace game::theme::components {
+
+void ComponentsGallery::buildSocialRows() {
+    auto s = page("SOCIAL ROWS: challenge open / lost / own, picker tiles, friend tiles, inbox");
+    auto rows = Sprite::create();
+    rows->setScale(0.45);
+    rows->setPosition(20, 50);
+    s->addChild(rows);
+    auto nobody = theme_->getAtlas() ? theme_->getAtlas()->getTexture("icons/fb/nobody") : nullptr;
+    auto record = [&](platform::Object fields) {
+        auto r = std::make_shared<SocialItemData>();
+        r->fields = std::move(fields);
+        r->thumbnail = nobody;
+        r->myThumbnail = nobody;
+        return r;
+    };
+    auto open = std::make_shared<ChallengeListItem>();
+    open->setJuggler(juggler_);
+    rows->addChild(open);
+    open->updateData(record({{"id", "c1"},
+                             {"challengerLabel", "Ana"},
+                             {"challengedLabel", "Bartholomew-Maximilian"},
+                             {"win", 3},
+                             {"loose", 5},
+                             {"reward", {{"currency", 1}, {"amount", 20}}}}));
+    open->updateView();
+    auto lost = std::make_shared<ChallengeListItem>();
+    lost->setY(240);
+    rows->addChild(lost);
+    lost->updateData(record({{"id", "c2"},
+                             {"challengerLabel", "Ana"},
+                             {"challengedLabel", "Luis"},
+                             {"win", 1},
+                             {"loose", 0},
+                             {"resolution", 2},
+                             {"challengerScore", 1200},
+                             {"challengedScore", 3400}}));
+    lost->updateView();
+    struct Tile {
+        const char* label;
+        bool selected, selectable;
+    };
+    double x = 0;
+    for (const auto& t : {Tile{"Random", false, true}, Tile{"ana", true, true}, Tile{"", false, false}}) {
+        auto tile = std::make_shared<ChallengeFriendItem>();
+        tile->setPosition(x, 490);
+        rows->addChild(tile);
+        tile->updateData(record({{"label", t.label},
+                                 {"selected", t.selected},
+                                 {"selectable", t.selectable},
+                                 {"win", 4},
+                                 {"loose", 1}}));
+        tile->updateView();
+        x += 180;
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto tile = std::make_shared<FriendItem>();
+        tile->setPosition(x, 490);
+        rows->addChild(tile);
+        platform::Object f = {{"label", i == 1 ? "Maximiliano-Alejandro" : "carmen"}, {"selected", i == 0}};
+        if (i == 2) f["date"] = 5 * 3600 + 7 * 60;
+        tile->updateData(record(std::move(f)));
+        tile->updateView();
+        x += 180;
+    }
+    auto inbox = std::make_shared<MessageItem>(1110);
+    inbox->setY(770);
+    rows->addChild(inbox);
+    inbox->updateData(
+        record({{"messageId", "m1"}, {"who", "ana"}, {"text", "sent you energy"}, {"quantity", "1"}}));
+    inbox->updateView();
 }
 
 } // namespace game::theme::components

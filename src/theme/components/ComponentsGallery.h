@@ -32,7 +32,9 @@ class StatusFeed;
 /// disabled action), and a promotion popup with the local backend's picture from the content
 /// server. Further pages: the top-bar pills (a bar following currency updates, and
 /// every pill state), the scrolling panels (empty, one, many, without arrows, disabled) and the
-/// chapter carousels (empty, one, many with locked, opening and pictured cards, seasonal). The
+/// chapter carousels (empty, one, many with locked, opening and pictured cards, seasonal) and the
+/// social rows (challenge rows open and lost, picker and friend tiles plain, chosen and blocked,
+/// an inbox row). The
 /// "page" button at the top right turns the pages.
 class ComponentsGallery : public platform::events::Trackable {
 public:
@@ -57,6 +59,7 @@ private:
     void buildStatusPills();
     void buildScrollingPanels();
     void buildChapters();
+    void buildSocialRows();
     std::shared_ptr<platform::display::Sprite> section(const char* title, double x, double y);
     /// A new page, hidden until turned to, with its title.
     std::shared_ptr<platform::display::Sprite> page(const char* title);
