@@ -18,6 +18,9 @@ std::tm utc(std::int64_t epochMs) {
     gmtime_r(&seconds, &tm);
     return tm;
 }
+// An ordered object's members as the vector they are kept in.
+using Members = std::vector<std::pair<const std::string, Object>>;
+
 // Builds the document as nlohmann's own reader does, but without recursion limits left to the
 // stack, without the ordered object's linear search on every key, and with the limits checked
 // as it goes. Returning false stops the reader at once.
@@ -42,7 +45,19 @@ public:
 
     bool start_object(std::size_t) { return open(Object::object()); }
     bool key(Object::string_t& name) {
-        if (!keys_.back().insert(name).second) return fail("a duplicate key");
+        // A small object's earlier keys are compared one by one; past a few, a set of them is
+        // kept (built once), so that a document with many keys still reads in linear time.
+        const auto& members = membersOf(*stack_.back());
+        auto& seen = keys_.back();
+        if (members.size() < kKeysComparedInTurn) {
+            for (const auto& member : members)
+                if (member.first == name) return fail("a duplicate key");
+        } else {
+            if (seen.empty())
+                for (const auto& member : members)
+                    seen.insert(member.first);
+            if (!seen.insert(name).second) return fail("a duplicate key");
+        }
         key_ = std::move(name);
         return true;
     }
@@ -65,6 +80,12 @@ public:
     [[nodiscard]] const std::string& error() const { return error_; }
 
 private:
+    static constexpr std::size_t kKeysComparedInTurn = 16;
+
+    static Members& membersOf(Object& object) {
+        return static_cast<Members&>(object.get_ref<Object::object_t&>());
+    }
+
     bool fail(const std::string& why) {
         error_ = why;
         return false;
@@ -84,8 +105,7 @@ private:
         }
         // The key is new (checked in key()), so it is appended as it stands: the ordered map's
         // own insertion would search every earlier key first.
-        auto& members = static_cast<std::vector<std::pair<const std::string, Object>>&>(
-            parent.get_ref<Object::object_t&>());
+        auto& members = membersOf(parent);
         members.emplace_back(std::move(key_), std::move(value));
         return &members.back().second;
     }
@@ -112,6 +132,11 @@ private:
 };
 
 } // namespace
+
+void appendMember(Object& object, std::string key, Object value) {
+    if (!object.is_object()) throw std::logic_error("appendMember needs an object");
+    static_cast<Members&>(object.get_ref<Object::object_t&>()).emplace_back(std::move(key), std::move(value));
+}
 
 ParseResult parseUntrusted(std::string_view text, const ParseLimits& limits) {
     if (text.size() > limits.maxBytes)

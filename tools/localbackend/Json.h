@@ -31,6 +31,11 @@ struct ParseResult {
 /// duplicate key refused, and a number that is not finite refused.
 ParseResult parseUntrusted(std::string_view text, const ParseLimits& limits = {});
 
+/// Adds `key` to the end of `object` (an object, else std::logic_error), without the ordered
+/// object's search of its earlier keys: for replies built key by key, whose keys the caller knows
+/// are new. A key already there would be doubled.
+void appendMember(Object& object, std::string key, Object value);
+
 /// A whole number of `o[key]` within [low, high]; nullopt for anything else (another type, a
 /// fraction, or a value out of range, checked before any conversion).
 std::optional<std::int64_t> integerField(const Object& o, const char* key, std::int64_t low,

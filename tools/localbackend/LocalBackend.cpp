@@ -29,6 +29,7 @@
 #include <list>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 namespace localbackend {
@@ -302,8 +303,9 @@ private:
                 self->drop();
                 return;
             }
-            std::string text = beast::buffers_to_string(self->readBuffer_.data());
-            self->readBuffer_.consume(self->readBuffer_.size());
+            // The frame is read where it lies (the buffer is contiguous), then let go.
+            const auto data = self->readBuffer_.data();
+            const std::string_view text(static_cast<const char*>(data.data()), data.size());
             // Nothing one peer sends may end the server: whatever escapes is that peer's loss.
             try {
                 if (self->ws_.got_binary())
@@ -314,6 +316,7 @@ private:
                 platform::host::log::error(kTag, std::string("dropping a session after: ") + e.what());
                 self->drop();
             }
+            self->readBuffer_.consume(self->readBuffer_.size());
             if (!self->closed_) self->readNext();
         });
     }
@@ -325,7 +328,7 @@ private:
         sendText(Object{{"@class", ".ErrorResponse"}, {"error", {{"request", "NOT_TEXT"}}}}.dump());
     }
 
-    void onMessage(const std::string& text) {
+    void onMessage(std::string_view text) {
         ParseResult parsed = parseUntrusted(text, authenticated_ ? kFrame : kFrameBeforeLogin);
         if (!parsed.value) {
             sendText(Object{{"@class", ".ErrorResponse"}, {"error", {{"request", "MALFORMED"}}}}.dump());

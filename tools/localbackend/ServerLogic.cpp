@@ -3,6 +3,7 @@
 #include "platform/host/Log.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -208,7 +209,7 @@ ServerLogic::Result ServerLogic::handle(Session& session, const Object& request)
         transaction.commit();
         if (c.bindTo) session.playerId = c.bindTo;
         for (auto& [key, value] : body.items())
-            reply[key] = value;
+            reply[key] = std::move(value);
         result.pushes = std::move(c.pushes);
     } catch (const Refusal& refusal) {
         reply["error"] = refusal.error;
@@ -396,44 +397,57 @@ Object ServerLogic::challengeJson(const Challenge& ch) {
                   {"scriptData", challengeData}};
 }
 
+// Leaderboard pages and accounts are the largest replies, asked for all the time: they are built
+// key by key (every key new), without the copies of nested initialiser lists.
 Object ServerLogic::leaderboardEntry(const LeaderboardRow& row, int rank) {
     Object external = Object::object();
-    if (row.socialId) external["FB"] = *row.socialId;
-    return Object{{"userId", row.playerId},
-                  {"userName", row.displayName.value_or(row.playerId)},
-                  {"rank", rank},
-                  {"SCORE", row.score},
-                  {"FB_PICTURE", row.picture},
-                  {"externalIds", external}};
+    if (row.socialId) appendMember(external, "FB", *row.socialId);
+    Object entry = Object::object();
+    appendMember(entry, "userId", row.playerId);
+    appendMember(entry, "userName", row.displayName.value_or(row.playerId));
+    appendMember(entry, "rank", rank);
+    appendMember(entry, "SCORE", row.score);
+    appendMember(entry, "FB_PICTURE", row.picture);
+    appendMember(entry, "externalIds", std::move(external));
+    return entry;
 }
 
 Object ServerLogic::accountJson(const Player& p) {
     Object goods = Object::object();
     for (const auto& [code, count] : store_.goods(p.id))
-        goods[code] = count;
-    Object gameState = Object::object();
-    for (const char* kind : {"levelsScore", "sharedLevels", "tutorials", "specialObjectsFound"}) {
-        Object values = Object::object();
-        for (const auto& [key, value] : store_.gameState(p.id, kind)) {
-            if (std::string(kind) == "levelsScore")
-                values[key] = value;
-            else
-                values[key] = true;
-        }
-        gameState[kind] = values;
+        appendMember(goods, code, count);
+    // The four kinds the client reads, in this order, each by key; other kinds (the plays open,
+    // the best scores) stay on the server.
+    static const std::array<std::string, 4> kinds{"levelsScore", "sharedLevels", "tutorials",
+                                                  "specialObjectsFound"};
+    std::array<Object, 4> values;
+    for (auto& object : values)
+        object = Object::object();
+    for (auto& row : store_.allGameState(p.id)) {
+        const auto kind = std::find(kinds.begin(), kinds.end(), row.kind);
+        if (kind == kinds.end()) continue;
+        const auto index = std::size_t(kind - kinds.begin());
+        // Rows come one per key, so that every key is new.
+        appendMember(values[index], std::move(row.key), index == 0 ? Object(row.value) : Object(true));
     }
-    Object scriptData{{"gameState", gameState},
-                      {"energysent", p.energySent.dump()},
-                      {"challengeResults", p.challengeResults.dump()}};
-    if (p.lastChallengeTime) scriptData["lastChallengeTime"] = *p.lastChallengeTime;
-    scriptData["segments"] = p.segments;
-    Object account{{"userId", p.id}, {"displayName", p.displayName}};
+    Object gameState = Object::object();
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        appendMember(gameState, kinds[i], std::move(values[i]));
+    Object scriptData = Object::object();
+    appendMember(scriptData, "gameState", std::move(gameState));
+    appendMember(scriptData, "energysent", p.energySent.dump());
+    appendMember(scriptData, "challengeResults", p.challengeResults.dump());
+    if (p.lastChallengeTime) appendMember(scriptData, "lastChallengeTime", *p.lastChallengeTime);
+    appendMember(scriptData, "segments", p.segments);
+    Object account = Object::object();
+    appendMember(account, "userId", p.id);
+    appendMember(account, "displayName", p.displayName);
     for (int i = 0; i < 5; ++i)
-        account["currency" + std::to_string(i + 1)] = p.currency[std::size_t(i)];
-    account["virtualGoods"] = goods;
-    account["location"] = p.location;
-    if (p.socialId) account["externalIds"] = Object{{"FB", *p.socialId}};
-    account["scriptData"] = scriptData;
+        appendMember(account, "currency" + std::to_string(i + 1), p.currency[std::size_t(i)]);
+    appendMember(account, "virtualGoods", std::move(goods));
+    appendMember(account, "location", p.location);
+    if (p.socialId) appendMember(account, "externalIds", Object{{"FB", *p.socialId}});
+    appendMember(account, "scriptData", std::move(scriptData));
     return account;
 }
 
@@ -572,7 +586,7 @@ Object ServerLogic::listGameFriends(Context& c) {
         friends.push_back(
             Object{{"id", id}, {"displayName", ref["name"]}, {"externalIds", ref["externalIds"]}});
     }
-    return Object{{"friends", friends}};
+    return Object{{"friends", std::move(friends)}};
 }
 
 Object ServerLogic::buyVirtualGoods(Context& c) {
@@ -826,7 +840,7 @@ Object ServerLogic::leaderboardData(Context& c) {
         data.push_back(leaderboardEntry(row, rank));
     }
     return Object{{"leaderboardShortCode", level},
-                  {"data", data},
+                  {"data", std::move(data)},
                   {"scriptData", {{"blockedFriends", Object::object()}}}};
 }
 
@@ -852,7 +866,7 @@ Object ServerLogic::aroundMeLeaderboard(Context& c) {
         for (std::int64_t i = first; i < last; ++i)
             data.push_back(leaderboardEntry(rows[std::size_t(i)], int(i + 1)));
     }
-    return Object{{"leaderboardShortCode", level}, {"data", data}};
+    return Object{{"leaderboardShortCode", level}, {"data", std::move(data)}};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -882,7 +896,7 @@ Object ServerLogic::listChallenges(Context& c) {
         if (std::int64_t(list.size()) >= count) break;
         list.push_back(challengeJson(ch));
     }
-    return Object{{"challengeInstances", list}};
+    return Object{{"challengeInstances", std::move(list)}};
 }
 
 Object ServerLogic::challengeUser(Context& c) {

@@ -84,6 +84,7 @@ Database::Database(const std::string& path) {
 }
 
 Database::~Database() {
+    sqlite3_rollback_hook(db_, nullptr, nullptr);
     statements_.clear();
     sqlite3_close(db_);
 }
@@ -97,14 +98,15 @@ void Database::execute(const std::string& sql) {
     }
 }
 
-Statement& Database::prepare(const std::string& sql) {
+// Looked up by the text as it stands: no copy of the SQL for a statement already prepared.
+Statement& Database::prepare(std::string_view sql) {
     auto it = statements_.find(sql);
     if (it == statements_.end()) {
         sqlite3_stmt* raw = nullptr;
         check(db_,
-              sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &raw, nullptr),
+              sqlite3_prepare_v3(db_, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &raw, nullptr),
               "prepare");
-        it = statements_.emplace(sql, std::make_unique<Statement>(raw)).first;
+        it = statements_.emplace(std::string(sql), std::make_unique<Statement>(raw)).first;
     }
     it->second->reset();
     return *it->second;
@@ -112,6 +114,17 @@ Statement& Database::prepare(const std::string& sql) {
 
 int Database::changes() const {
     return sqlite3_changes(db_);
+}
+
+void Database::onRollback(std::function<void()> hook) {
+    rollbackHook_ = std::move(hook);
+    sqlite3_rollback_hook(
+        db_,
+        [](void* self) {
+            auto& hook = static_cast<Database*>(self)->rollbackHook_;
+            if (hook) hook();
+        },
+        this);
 }
 
 // Every request runs in one: the three statements are prepared once, as the others.

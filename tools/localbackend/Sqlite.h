@@ -3,6 +3,7 @@
 // values always bound (never pasted into SQL), and a scoped transaction.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -65,8 +66,12 @@ public:
     /// Runs SQL without parameters (schema set-up).
     void execute(const std::string& sql);
     /// The cached statement for `sql`, reset and with its bindings cleared.
-    Statement& prepare(const std::string& sql);
+    Statement& prepare(std::string_view sql);
     [[nodiscard]] int changes() const;
+    /// Called whenever a transaction is rolled back (a refused request, a failed commit), so that
+    /// state kept beside the database can drop what the rollback undid. One hook; a new one
+    /// replaces it.
+    void onRollback(std::function<void()> hook);
 
     class Transaction {
     public:
@@ -83,6 +88,7 @@ public:
 private:
     sqlite3* db_ = nullptr;
     std::map<std::string, std::unique_ptr<Statement>, std::less<>> statements_;
+    std::function<void()> rollbackHook_;
 };
 
 } // namespace localbackend

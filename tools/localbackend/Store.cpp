@@ -32,6 +32,7 @@ CREATE TABLE IF NOT EXISTS level_rewards(
 CREATE TABLE IF NOT EXISTS leaderboard(
   level_id TEXT NOT NULL, player_id TEXT NOT NULL REFERENCES players(id), score REAL NOT NULL,
   picture TEXT NOT NULL, updated_at INTEGER NOT NULL, PRIMARY KEY(level_id, player_id));
+CREATE INDEX IF NOT EXISTS leaderboard_rank ON leaderboard(level_id, score DESC, updated_at, player_id);
 CREATE TABLE IF NOT EXISTS challenges(
   id TEXT PRIMARY KEY, challenger_id TEXT NOT NULL, challenged_id TEXT NOT NULL,
   state TEXT NOT NULL, level_id TEXT NOT NULL, created_at INTEGER NOT NULL, end_ms INTEGER NOT NULL,
@@ -63,7 +64,9 @@ std::optional<std::string> optionalText(const Statement& s, int column) {
     return s.text(column);
 }
 
+// Most of these fields stay empty: those are not worth a parse.
 Object parseStored(const std::string& text) {
+    if (text == "{}") return Object::object();
     Object value = Object::parse(text, nullptr, false);
     return value.is_object() ? value : Object::object();
 }
@@ -128,13 +131,26 @@ EnergyMessage readMessage(const Statement& s) {
     return EnergyMessage{s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.integer(5)};
 }
 
+// Accounts kept beside the database at most; past that the store starts again from none.
+constexpr std::size_t kRememberedPlayers = 20000;
+
 } // namespace
 
 Store::Store(const std::string& path) : db_(path) {
     db_.execute(kSchema);
+    db_.onRollback([this] { players_.clear(); });
+}
+
+void Store::remember(const Player& p) {
+    if (players_.size() >= kRememberedPlayers && !players_.count(p.id)) players_.clear();
+    Player& kept = players_.insert_or_assign(p.id, p).first->second;
+    // As a read from the database would give them back.
+    for (Object* field : {&kept.location, &kept.segments, &kept.energySent, &kept.challengeResults})
+        if (!field->is_object()) *field = Object::object();
 }
 
 std::optional<Player> Store::player(const std::string& id) {
+    if (const auto known = players_.find(id); known != players_.end()) return known->second;
     static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE id = ?1";
     auto& s = db_.prepare(sql);
     s.bind(1, id);
@@ -162,6 +178,7 @@ std::optional<Player> Store::player(const std::string& id) {
     p.videoDay = optionalText(s, 22);
     p.videoCount = int(s.integer(23));
     s.reset();
+    remember(p);
     return p;
 }
 
@@ -184,12 +201,15 @@ std::optional<std::string> Store::playerIdBySocial(const std::string& socialId) 
 }
 
 bool Store::insertPlayer(const Player& p) {
-    auto& s = db_.prepare(std::string("INSERT OR IGNORE INTO players(") + kPlayerColumns +
-                          ") VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,"
-                          "?19,?20,?21,?22,?23,?24)");
+    static const std::string sql = std::string("INSERT OR IGNORE INTO players(") + kPlayerColumns +
+                                   ") VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,"
+                                   "?18,?19,?20,?21,?22,?23,?24)";
+    auto& s = db_.prepare(sql);
     bindPlayer(s, p);
     s.run();
-    return db_.changes() == 1;
+    if (db_.changes() != 1) return false;
+    remember(p);
+    return true;
 }
 
 void Store::savePlayer(const Player& p) {
@@ -201,6 +221,8 @@ void Store::savePlayer(const Player& p) {
         "level_rewarded=?22, video_day=?23, video_count=?24 WHERE id=?1");
     bindPlayer(s, p);
     s.run();
+    // An id without an account changes nothing, and is not remembered either.
+    if (db_.changes() == 1) remember(p);
 }
 
 std::vector<std::string> Store::playerIds() {
@@ -255,13 +277,13 @@ void Store::addGood(const std::string& playerId, const std::string& code, std::i
         .run();
 }
 
-std::map<std::string, double> Store::gameState(const std::string& playerId, const std::string& kind) {
-    auto& s = db_.prepare("SELECT key, value FROM game_state WHERE player_id = ?1 AND kind = ?2");
-    s.bind(1, playerId).bind(2, kind);
-    std::map<std::string, double> values;
+std::vector<GameStateRow> Store::allGameState(const std::string& playerId) {
+    auto& s = db_.prepare("SELECT kind, key, value FROM game_state WHERE player_id = ?1 ORDER BY kind, key");
+    s.bind(1, playerId);
+    std::vector<GameStateRow> rows;
     while (s.step())
-        values[s.text(0)] = s.real(1);
-    return values;
+        rows.push_back({s.text(0), s.text(1), s.real(2)});
+    return rows;
 }
 
 void Store::setGameState(const std::string& playerId, const std::string& kind, const std::string& key,

@@ -4,6 +4,10 @@
 // the analytics the sink received. Every query is a prepared statement with bound values.
 //
 // Not thread-safe: the server touches it from its one I/O thread only.
+//
+// Accounts are read on every request, so the store keeps the ones it has read or written beside
+// the database; a rollback drops them all (it may have undone a write), and nothing else writes
+// the accounts' table.
 
 #include "tools/localbackend/Json.h"
 #include "tools/localbackend/Sqlite.h"
@@ -13,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace localbackend {
@@ -61,6 +66,12 @@ struct EnergyMessage {
     std::int64_t createdMs = 0;
 };
 
+struct GameStateRow {
+    std::string kind;
+    std::string key;
+    double value = 0;
+};
+
 struct LeaderboardRow {
     std::string playerId;
     double score = 0;
@@ -95,8 +106,8 @@ public:
     void addGood(const std::string& playerId, const std::string& code, std::int64_t delta);
 
     /// Progress: kind is levelsScore, sharedLevels, tutorials or specialObjectsFound.
-    [[nodiscard]] std::map<std::string, double> gameState(const std::string& playerId,
-                                                          const std::string& kind);
+    /// Every progress value of the player, of every kind, in one read: by kind, then key.
+    [[nodiscard]] std::vector<GameStateRow> allGameState(const std::string& playerId);
     void setGameState(const std::string& playerId, const std::string& kind, const std::string& key,
                       double value);
     [[nodiscard]] double levelScore(const std::string& playerId, const std::string& levelId);
@@ -135,7 +146,10 @@ public:
     [[nodiscard]] std::vector<std::string> analyticsBatches();
 
 private:
+    void remember(const Player& p);
+
     Database db_;
+    std::unordered_map<std::string, Player> players_; // id -> the account as stored
 };
 
 } // namespace localbackend

@@ -409,6 +409,13 @@ TEST_F(ServerLogicTest, TheConnectionsFirstRequestsNeedNoLoginAndTokensExpire) {
 
 TEST(UntrustedJsonTest, ParsesWithinItsLimitsAndRefusesTheRest) {
     const std::string deep = std::string(40, '[') + std::string(40, ']');
+    // An object of `count` keys k0, k1, ..., the last one named `last` instead.
+    const auto keys = [](int count, const std::string& last) {
+        std::string text = "{";
+        for (int i = 0; i < count; ++i)
+            text += (i ? ",\"" : "\"") + (i == count - 1 ? last : "k" + std::to_string(i)) + "\":0";
+        return text + "}";
+    };
     struct Case {
         std::string text;
         bool accepted;
@@ -419,6 +426,13 @@ TEST(UntrustedJsonTest, ParsesWithinItsLimitsAndRefusesTheRest) {
         {deep, false},
         {R"({"a":1,"a":2})", false},
         {R"({"a":{"k":1},"b":{"k":2}})", true}, // the same key in two objects
+        // Duplicates among a few keys, and among many (past the first ones, wherever they are).
+        {keys(16, "k0"), false},
+        {keys(17, "k15"), false},
+        {keys(18, "k0"), false},
+        {keys(40, "k0"), false},
+        {keys(40, "k20"), false},
+        {keys(40, "k39"), true},
         {"1e400", false},
         {"{\"a\":\"\xff\"}", false},                              // not UTF-8
         {std::string(std::size_t{70} * 1024, ' ') + "{}", false}, // longer than the frame limit
@@ -716,6 +730,58 @@ TEST_F(ServerLogicTest, CatalogueVariablesFriendsAndPromotions) {
     ASSERT_EQ(promos.size(), 3u) << "the expired energy promotion is not listed";
     EXPECT_EQ(promos[0]["urls"]["en_EN"], "https://127.0.0.1:9/promos/discount_en_EN.png");
     EXPECT_FALSE(promos[0].contains("until"));
+}
+
+TEST_F(ServerLogicTest, TheAccountListsTheProgressTheClientReadsAndNoMore) {
+    auto p = guest("progress");
+    ASSERT_FALSE(event(p, "FINISH_TUTORIAL", {{"TUTORIAL_ID", "t_b"}}).contains("error"));
+    ASSERT_FALSE(event(p, "FINISH_TUTORIAL", {{"TUTORIAL_ID", "t_a"}}).contains("error"));
+    ASSERT_FALSE(event(p, "SHARED_LEVEL", {{"LEVEL_ID", "00_01"}}).contains("error"));
+    ASSERT_FALSE(event(p, "SPECIAL_OBJ_FOUND", {{"SPECIAL_OBJ", "lamp"}}).contains("error"));
+    // The tutorial's first play needs no energy; the server also keeps that play and the best score.
+    ASSERT_FALSE(event(p, "ADD_SCORE", {{"LEVEL", "00_01"}, {"SCORE", 1000}}).contains("error"));
+    EXPECT_EQ(account(p)["scriptData"]["gameState"].dump(),
+              R"({"levelsScore":{"00_01":1000.0},"sharedLevels":{"00_01":true},)"
+              R"("tutorials":{"t_a":true,"t_b":true},"specialObjectsFound":{"lamp":true}})");
+}
+
+// Accounts are kept beside the database: what a rollback undid is not read back from there.
+TEST(StoreTest, AnAccountReadsAsStoredAfterARollbackOrACommit) {
+    localbackend::Store store{":memory:"};
+    localbackend::Player p;
+    p.id = "p1";
+    p.displayName = "One";
+    p.currency[1] = 10;
+    ASSERT_TRUE(store.insertPlayer(p));
+    const auto balance = [&] { return store.player("p1").value().currency[1]; };
+    {
+        localbackend::Database::Transaction transaction(store.database());
+        p.currency[1] = 99;
+        store.savePlayer(p);
+        EXPECT_EQ(balance(), 99) << "a write is read back inside its transaction";
+    } // rolled back
+    EXPECT_EQ(balance(), 10);
+    {
+        localbackend::Database::Transaction transaction(store.database());
+        p.currency[1] = 50;
+        store.savePlayer(p);
+        transaction.commit();
+    }
+    EXPECT_EQ(balance(), 50);
+    {
+        localbackend::Database::Transaction transaction(store.database());
+        localbackend::Player other;
+        other.id = "p2";
+        other.displayName = "Two";
+        ASSERT_TRUE(store.insertPlayer(other));
+        ASSERT_TRUE(store.player("p2"));
+    }
+    EXPECT_FALSE(store.player("p2")) << "an account whose creation was rolled back";
+    // An update of an account that does not exist stores nothing, and nothing is read back.
+    localbackend::Player ghost;
+    ghost.id = "p3";
+    store.savePlayer(ghost);
+    EXPECT_FALSE(store.player("p3"));
 }
 
 TEST(ServerLogicEnergy, RegenerationGoesOnAfterTheClockGoesBack) {
