@@ -1,7 +1,8 @@
 #include "tools/localbackend/SocialNetwork.h"
 
 #include "platform/backends/native/OpenSslHmac.h"
-#include "platform/host/Sha256.h"
+
+#include <openssl/sha.h>
 
 #include <stdexcept>
 
@@ -16,7 +17,9 @@ constexpr const char* kPublish = "publish_actions";
 std::string digestOf(const std::string& token) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
-    for (const auto byte : platform::host::Sha256::of(token)) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(token.data()), token.size(), digest);
+    for (const unsigned char byte : digest) {
         out += kHex[byte >> 4];
         out += kHex[byte & 0xF];
     }
