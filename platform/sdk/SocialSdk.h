@@ -39,7 +39,7 @@ struct SessionAnswer {
 /// The answer to a graph request or a dialog.
 struct SocialReply {
     /// The reply's document; null when there was none (see `error`).
-    Object data;
+    Object data = nullptr;
     /// Empty on success. A dialog the player cancelled says "cancelled".
     std::string error;
     /// Permissions the network asked for before it would do this (also reported to the

@@ -96,7 +96,7 @@ platform::Object replyDocument(const platform::sdk::SocialReply& reply) {
 }
 } // namespace
 
-void FacebookMobile::loadFBUser(Reply callback) {
+void FacebookMobile::loadFBUser(const Reply& callback) {
     if (offline([this, callback] { loadFBUser(callback); })) return;
     if (!isLoggedIn()) return;
     sdk_->graphRequest(
@@ -105,7 +105,7 @@ void FacebookMobile::loadFBUser(Reply callback) {
         [callback](const platform::sdk::SocialReply& reply) { callback(replyDocument(reply)); });
 }
 
-void FacebookMobile::loadInvitableFriends(int width, int height, Reply callback) {
+void FacebookMobile::loadInvitableFriends(int width, int height, const Reply& callback) {
     if (offline([this, width, height, callback] { loadInvitableFriends(width, height, callback); })) return;
     if (!isLoggedIn()) return;
     const std::string fields =
@@ -115,7 +115,7 @@ void FacebookMobile::loadInvitableFriends(int width, int height, Reply callback)
         *this, [callback](const platform::sdk::SocialReply& reply) { callback(replyDocument(reply)); });
 }
 
-void FacebookMobile::loadAppFriends(Reply callback) {
+void FacebookMobile::loadAppFriends(const Reply& callback) {
     if (offline([this, callback] { loadAppFriends(callback); })) return;
     if (!isLoggedIn()) return;
     sdk_->graphRequest(
@@ -140,7 +140,7 @@ void FacebookMobile::sendRequestDialog(const platform::sdk::SocialParams& params
 
 void FacebookMobile::sendInvitesPaginated(const std::string& pageIds, const std::string& message,
                                           const std::vector<std::string>& ids, int page,
-                                          Continuation continuation) {
+                                          const Continuation& continuation) {
     if (offline([this, pageIds, message, ids, page, continuation] {
             sendInvitesPaginated(pageIds, message, ids, page, continuation);
         }))
@@ -152,7 +152,7 @@ void FacebookMobile::sendInvitesPaginated(const std::string& pageIds, const std:
 
 void FacebookMobile::sendEnergyPaginated(const std::string& pageIds, const std::string& message,
                                          const std::vector<std::string>& ids, int page,
-                                         Continuation continuation) {
+                                         const Continuation& continuation) {
     if (offline([this, pageIds, message, ids, page, continuation] {
             sendEnergyPaginated(pageIds, message, ids, page, continuation);
         }))
@@ -164,7 +164,7 @@ void FacebookMobile::sendEnergyPaginated(const std::string& pageIds, const std::
 }
 
 void FacebookMobile::challengeNotification(const std::string& userId, const std::string& message,
-                                           std::function<void()> callback) {
+                                           const std::function<void()>& callback) {
     if (offline([this, userId, message, callback] { challengeNotification(userId, message, callback); }))
         return;
     if (!isLoggedIn(false)) return;

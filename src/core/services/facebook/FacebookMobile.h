@@ -61,17 +61,18 @@ public:
     /// Opens the session: at once when one is open, otherwise by asking the player.
     void startFacebookSesion();
     /// The profile, the invitable friends (pictures of that size) and the playing friends.
-    void loadFBUser(Reply callback);
-    void loadInvitableFriends(int width, int height, Reply callback);
-    void loadAppFriends(Reply callback);
+    void loadFBUser(const Reply& callback);
+    void loadInvitableFriends(int width, int height, const Reply& callback);
+    void loadAppFriends(const Reply& callback);
     /// One invitation (energy-request) dialog for `pageIds`; without error, continuation(ids, message, page).
     void sendInvitesPaginated(const std::string& pageIds, const std::string& message,
-                              const std::vector<std::string>& ids, int page, Continuation continuation);
+                              const std::vector<std::string>& ids, int page,
+                              const Continuation& continuation);
     void sendEnergyPaginated(const std::string& pageIds, const std::string& message,
-                             const std::vector<std::string>& ids, int page, Continuation continuation);
+                             const std::vector<std::string>& ids, int page, const Continuation& continuation);
     /// A challenge request to one friend; without error, callback(). Never shows the login view.
     void challengeNotification(const std::string& userId, const std::string& message,
-                               std::function<void()> callback);
+                               const std::function<void()>& callback);
     /// Posts a story {link, picture, name, caption, description}; the reply is not used.
     void share(const platform::Object& story);
     /// Deletes the player's pending requests (lists them, then deletes each).
