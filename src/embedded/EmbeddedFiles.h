@@ -31,7 +31,8 @@ namespace game::embedded {
 class EmbeddedFiles {
 public:
     /// The start-up screens' pictures: classes "QuillmarkMobile" (the splash pictures and the
-    /// font), "MobileLoadingCircle", "MainPreMenuView", "UpdateRequiredView", "NetworkStatus".
+    /// font), "MobileLoadingCircle", "MainPreMenuView", "UpdateRequiredView", "NetworkStatus",
+    /// "FacebookMobileLoginView".
     static constexpr char STARTUP_ASSETS[] = "StartupAssets.qmv";
     /// The package holding the `EmbeddedAssets` class (registered as the "ui" assets).
     static constexpr char EMBEDDED_ASSETS[] = "EmbeddedAssets.qmv";

@@ -26,6 +26,8 @@ public:
         values["backend"]["endpoint"] = backend.backendEndpoint();
         values["analytics"]["endpoint"] =
             "https://127.0.0.1:" + std::to_string(backend.ports().analytics) + "/events";
+        values["social"]["endpoint"] =
+            "https://127.0.0.1:" + std::to_string(backend.ports().content) + "/social/";
         settings_ = values;
         // The headless runtime's scope puts the settings before it back when it ends.
         game::core::settings::Settings::setCurrent(std::make_shared<game::core::settings::Settings>(
@@ -59,6 +61,7 @@ public:
     }
 
     [[nodiscard]] platform::backends::headless::HeadlessHost& host() { return headless_.host(); }
+    [[nodiscard]] const std::shared_ptr<platform::display::Stage>& stage() const { return headless_.stage(); }
     [[nodiscard]] const platform::Object& settings() const { return settings_; }
 
 private:

@@ -223,6 +223,27 @@ void writeEmbedded(Output& out) {
                                       art::strokeDevice(cr, art::RED, 22);
                                   }).png()));
     }
+    // -- The social login view: background, dialog box (3-slice, caps 30 and 44), login button and
+    //    the back button's orange skin (3-slice, caps 35 and 26) ----------------------------------
+    {
+        const std::string L = "FacebookMobileLoginView";
+        Canvas bg(1500, 844);
+        art::scene(bg.cr(), "plaza", 1500, 844);
+        check(startup.addConstant(L, "background", "social/background.jpg", bg.jpeg()));
+        check(startup.addConstant(L, "dialogBox", "social/dialog_box.png",
+                                  simplePicture(120, 115, [](cairo_t* cr) {
+                                      art::panel(cr, {2, 2, 116, 111}, art::DARK.lighter(0.15), 24, 4);
+                                  }).png()));
+        check(startup.addConstant(L, "loginButton", "social/login_button.png",
+                                  simplePicture(520, 130, [](cairo_t* cr) {
+                                      art::button(cr, {0, 0, 520, 130}, art::BLUE);
+                                      art::icon(cr, "person", {20, 20, 90, 90}, art::WHITE);
+                                  }).png()));
+        check(startup.addConstant(L, "backButton", "social/back_button.png",
+                                  simplePicture(100, 110, [](cairo_t* cr) {
+                                      art::button(cr, {0, 0, 100, 110}, art::ORANGE);
+                                  }).png()));
+    }
     auto startupBytes = startup.finish();
     if (!startupBytes) throw std::runtime_error("StartupAssets: " + startupBytes.error());
     out.embedded("StartupAssets.qmv", *startupBytes);

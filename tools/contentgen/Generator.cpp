@@ -98,6 +98,7 @@ void generateAll(Output& out) {
     writeLevels(out);
     writeCards(out);
     writePromotions(out);
+    writeSocialPictures(out);
     out.writeContactSheet();
 }
 

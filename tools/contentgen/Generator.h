@@ -75,13 +75,14 @@ private:
 void generateAll(Output& out);
 
 /// The parts, each writing its own files (called by generateAll, and by tests).
-void writeDocuments(Output& out);    ///< configuration, translations, minimum version, settings
-void writeEmbedded(Output& out);     ///< EmbeddedAssets and the start-up pictures
-void writeThemeAtlases(Output& out); ///< the extra UI and gameplay extension atlases
-void writeSounds(Output& out);       ///< the game sounds movie and the music
-void writeLevels(Output& out);       ///< level movies, level folders, chapter pictures, cinematics
-void writeCards(Output& out);        ///< card pictures and the card-pack movies of the shop
-void writePromotions(Output& out);   ///< the promotion pictures on the content server (promos/)
+void writeDocuments(Output& out);      ///< configuration, translations, minimum version, settings
+void writeEmbedded(Output& out);       ///< EmbeddedAssets and the start-up pictures
+void writeThemeAtlases(Output& out);   ///< the extra UI and gameplay extension atlases
+void writeSounds(Output& out);         ///< the game sounds movie and the music
+void writeLevels(Output& out);         ///< level movies, level folders, chapter pictures, cinematics
+void writeCards(Output& out);          ///< card pictures and the card-pack movies of the shop
+void writeSocialPictures(Output& out); ///< the local social network's profile pictures (social/)
+void writePromotions(Output& out);     ///< the promotion pictures on the content server (promos/)
 
 /// The booster cards' short codes.
 [[nodiscard]] const std::vector<std::string>& boosterCodes();

@@ -4,6 +4,7 @@
 #include "platform/host/Hmac.h"
 #include "platform/host/Log.h"
 #include "tools/localbackend/ServerLogic.h"
+#include "tools/localbackend/SocialNetwork.h"
 #include "tools/localbackend/Store.h"
 
 #include <boost/asio/io_context.hpp>
@@ -150,6 +151,7 @@ public:
     bool withinAnalyticsQuota(const std::string& gameKey, std::size_t events, std::int64_t nowMs);
     Response serveContent(const Request& request) const;
     Response serveContentFile(const Request& request) const;
+    Response serveSocial(const Request& request) const;
     Response receiveAnalytics(const Request& request);
     Response receiveAnalyticsBatch(const Request& request);
     Response serveControl(const Request& request);
@@ -165,6 +167,7 @@ public:
     asio::io_context io;             // after tls: sessions still held by handlers go before the context
     std::unique_ptr<Store> store;
     std::unique_ptr<ServerLogic> logic;
+    std::unique_ptr<SocialNetwork> social;
     platform::backends::native::OpenSslHmac hmac;
     std::atomic<std::int64_t> clockOffset{0};
     std::optional<tcp::acceptor> backendAcceptor, contentAcceptor, analyticsAcceptor, controlAcceptor;
@@ -518,6 +521,9 @@ void LocalBackend::Impl::bindAll() {
     if (seed == 0) seed = std::random_device{}();
     logic = std::make_unique<ServerLogic>(
         *store, settings.seed, [this] { return systemNowMs() + clockOffset.load(); }, origin, seed);
+    social = std::make_unique<SocialNetwork>(
+        settings.seed, [this] { return systemNowMs() + clockOffset.load(); }, origin);
+    logic->setSocialTokenCheck([this](const std::string& token) { return social->userOfToken(token); });
 
     accept(*backendAcceptor, [this](tcp::socket socket) {
         if (!roomForConnection(socket)) return;
@@ -604,7 +610,27 @@ Response allowingPages(Response response) {
 }
 
 Response LocalBackend::Impl::serveContent(const Request& request) const {
+    if (request.target().starts_with("/social/")) return allowingPages(serveSocial(request));
     return allowingPages(serveContentFile(request));
+}
+
+// The local social network, under "/social/" on the content port (see SocialNetwork.h).
+Response LocalBackend::Impl::serveSocial(const Request& request) const {
+    std::string route(request.target().substr(std::string_view("/social/").size()));
+    route = route.substr(0, route.find_first_of("?#"));
+    std::string bearer;
+    if (const auto header = request.find(http::field::authorization); header != request.end()) {
+        const std::string value(header->value());
+        if (value.starts_with("Bearer ")) bearer = value.substr(7);
+    }
+    const auto reply = social->handle(std::string(request.method_string()), route, bearer, request.body());
+    if (!reply.file.empty()) {
+        Request file = request;
+        file.target("/" + reply.file);
+        return serveContentFile(file);
+    }
+    return makeResponse(request, http::status(reply.status),
+                        reply.raw.empty() ? reply.body.dump() : reply.raw);
 }
 
 Response LocalBackend::Impl::serveContentFile(const Request& request) const {
@@ -820,6 +846,8 @@ Object LocalBackend::Impl::controlOnIoThread(const Object& command) {
             if (!logic->setAccount(stringField(command, "playerId").value_or(""),
                                    command.value("fields", Object::object())))
                 return Object{{"error", "unknown player"}};
+        } else if (name == "social") {
+            return social->control(command);
         } else if (name == "account") {
             Object account = logic->accountDetails(stringField(command, "playerId").value_or(""));
             if (account.is_null()) return Object{{"error", "unknown player"}};

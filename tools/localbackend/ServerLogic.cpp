@@ -99,9 +99,9 @@ ServerLogic::ServerLogic(Store& store, Object seed, std::function<std::int64_t()
     for (const auto& user : seed_.value("socialUsers", Object::array())) {
         auto id = tokenField(user, "fbId");
         auto token = stringField(user, "accessToken");
-        if (!id || !token || token->size() < 8)
-            throw std::runtime_error("seed social user needs fbId and an accessToken of 8+ chars");
-        socialToken_[*token] = *id;
+        if (!id || (token && token->size() < 8))
+            throw std::runtime_error("seed social user needs an fbId, and an accessToken of 8+ chars if any");
+        if (token) socialToken_[*token] = *id;
         socialName_[*id] = user.value("name", *id);
         for (const auto& f : user.value("friends", Object::array())) {
             if (!f.is_string()) continue;
@@ -513,9 +513,15 @@ Object ServerLogic::deviceAuthentication(Context& c) {
 
 Object ServerLogic::socialConnect(Context& c) {
     const auto token = stringField(c.request, "accessToken");
-    const auto social = token ? socialToken_.find(*token) : socialToken_.end();
-    if (social == socialToken_.end()) refuse("accessToken", "NOTAUTHORIZED");
-    const std::string& fbId = social->second;
+    std::optional<std::string> socialId;
+    if (token && socialTokenCheck_) {
+        socialId = socialTokenCheck_(*token);
+    } else if (token) {
+        if (const auto social = socialToken_.find(*token); social != socialToken_.end())
+            socialId = social->second;
+    }
+    if (!socialId) refuse("accessToken", "NOTAUTHORIZED");
+    const std::string& fbId = *socialId;
     if (auto existing = store_.playerIdBySocial(fbId)) return login(c, *existing, false);
     const Object start = seed_.value("newPlayer", Object::object());
     Player p;

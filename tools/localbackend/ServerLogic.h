@@ -44,6 +44,12 @@ public:
     /// Answers one request. Never throws: malformed or refused requests get an "error" reply.
     Result handle(Session& session, const Object& request);
 
+    /// Who a social access token belongs to (the social network answers); unset, the seed's
+    /// development tokens are the only ones known.
+    void setSocialTokenCheck(std::function<std::optional<std::string>(const std::string& token)> check) {
+        socialTokenCheck_ = std::move(check);
+    }
+
     /// The player a login token belongs to.
     [[nodiscard]] std::optional<std::string> playerForToken(const std::string& token);
 
@@ -134,7 +140,8 @@ private:
     std::map<std::string, Handler> events_;
     std::map<std::string, Object> catalogue_;        // short code -> entry
     std::map<std::string, std::string> socialToken_; // access token -> social id
-    std::map<std::string, std::string> socialName_;  // social id -> name
+    std::function<std::optional<std::string>(const std::string&)> socialTokenCheck_;
+    std::map<std::string, std::string> socialName_; // social id -> name
     std::map<std::string, std::set<std::string>> socialFriends_;
     std::set<std::string> levels_;
 };
