@@ -201,11 +201,11 @@ TEST_F(SocialSdkTest, DialogsSendCancelOrFailAsTheNetworkOrThePlayerSays) {
 
     // The player's own answer comes first: a dialog they cancel never reaches the network.
     bool confirm = false;
-    sdk->setDialogPresenter(
-        [&](const std::string& name, const platform::sdk::SocialParams&, std::function<void(bool)> answer) {
-            EXPECT_EQ(name, "apprequests");
-            answer(confirm);
-        });
+    sdk->setDialogPresenter([&](const std::string& name, const platform::sdk::SocialParams&,
+                                const std::function<void(bool)>& answer) {
+        EXPECT_EQ(name, "apprequests");
+        answer(confirm);
+    });
     EXPECT_EQ(dialog(*sdk, {{"to", "100004"}}).error, "cancelled");
     confirm = true;
     EXPECT_TRUE(dialog(*sdk, {{"to", "100004"}}).ok());
