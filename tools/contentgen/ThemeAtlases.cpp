@@ -107,7 +107,6 @@ std::pair<int, int> regionSize(const std::string& name) {
     if (has(name, "telarana")) return {160, 160};
     if (has(name, "mujer_barra")) return {120, 120};
     if (has(name, "nobody")) return {100, 100};
-    if (has(name, "icons/energy")) return {56, 56};
     if (has(name, "icons/flag")) return {96, 96};
     return {64, 64};
 }
@@ -305,7 +304,6 @@ const std::vector<std::string>& baseUiRegions() {
                                                    "icons/star_on",
                                                    "icons/level_units",
                                                    "icons/coins",
-                                                   "icons/energy",
                                                    "icons/flag",
                                                    "Panels/sc3_itemLabelContainer",
                                                    "Panels/sc3_itemLabelContainer_green",
