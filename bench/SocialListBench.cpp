@@ -112,6 +112,12 @@ void scroll(benchmark::State& state, bool tiles) {
     runner.stage()->addChild(list);
     host.app->step(2);
     const double max = list->maxVerticalScrollPosition();
+    if (!(max > 0)) {
+        // A list that does not scroll would time a still picture.
+        state.SkipWithError("the list of 500 does not scroll");
+        list->removeFromParent(display::Removal::Dispose);
+        return;
+    }
     int frame = 0;
     for (auto _ : state) {
         list->setVerticalScrollPosition(max * (frame % kFrames) / (kFrames - 1));
@@ -121,6 +127,7 @@ void scroll(benchmark::State& state, bool tiles) {
     state.counters["renderers"] = list->rendererCount();
     state.counters["renderers_made"] = made;
     state.counters["rows_in_view"] = list->activeRendererCount();
+    state.counters["scrolled_px"] = max;
     list->removeFromParent(display::Removal::Dispose);
 }
 

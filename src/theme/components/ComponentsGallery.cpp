@@ -31,6 +31,7 @@
 #include "theme/components/GenericScrollingPanel.h"
 #include "theme/components/MessageItem.h"
 #include "theme/components/Panel.h"
+#include "theme/components/SocialListPanels.h"
 #include "theme/components/Status.h"
 #include "theme/components/StatusFeed.h"
 
@@ -82,6 +83,7 @@ ComponentsGallery::ComponentsGallery(platform::host::Host& host,
     buildScrollingPanels();
     buildChapters();
     buildSocialRows();
+    buildSocialPanels();
     showPage(0);
     stage->fitViewport(int(stage->viewport().width), int(stage->viewport().height));
     stage->addEventListener(platform::display::EventType::RESIZE, *this, "fit",
@@ -563,6 +565,160 @@ void ComponentsGallery::buildSocialRows() {
     inbox->updateData(
         record({{"messageId", "m1"}, {"who", "ana"}, {"text", "sent you energy"}, {"quantity", "1"}}));
     inbox->updateView();
+}
+
+} // namespace game::theme::components
+
+namespace game::theme::components {
+
+namespace {
+
+// A friend's profile picture: a head and shoulders on a coloured ground.
+std::shared_ptr<platform::display::Texture> galleryPhoto(std::uint32_t ground) {
+    constexpr int size = 83;
+    std::vector<std::uint8_t> rgba(std::size_t(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double hx = x - 41.5, hy = y - 32, bx = x - 41.5, by = y - 95;
+            const bool figure = hx * hx + hy * hy < 16 * 16 || bx * bx / 1.6 + by * by < 40 * 40;
+            auto* px = &rgba[(std::size_t(y) * size + x) * 4];
+            px[0] = std::uint8_t(figure ? 250 : (ground >> 16) & 0xFF);
+            px[1] = std::uint8_t(figure ? 220 : (ground >> 8) & 0xFF);
+            px[2] = std::uint8_t(figure ? 180 : ground & 0xFF);
+            px[3] = 255;
+        }
+    return platform::display::Texture::fromPixels(std::move(rgba), size, size);
+}
+
+enum class SocialKind { Challenges, Picker, Inbox, Invite };
+
+// The records each screen gives its panel.
+std::vector<std::any> socialRecords(SocialKind kind, int count,
+                                    const std::shared_ptr<platform::display::Texture>& nobody, bool loading) {
+    static const char* const names[] = {
+        "ana",  "Bartholomew-Maximilian", "carmen", "david", "elena", "fermín", "gloria", "hugo", "inés",
+        "jorge"};
+    std::vector<std::any> out;
+    out.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        auto r = std::make_shared<SocialItemData>();
+        const std::string name = names[i % 10] + (i >= 10 ? " " + std::to_string(i / 10) : std::string());
+        switch (kind) {
+        case SocialKind::Challenges:
+            r->fields = {{"id", "c" + std::to_string(i)},
+                         {"challengerLabel", name},
+                         {"challengedLabel", "me"},
+                         {"win", i % 4},
+                         {"loose", i % 3},
+                         {"reward", {{"currency", 1}, {"amount", 20}}}};
+            break;
+        case SocialKind::Picker:
+            r->fields = {{"label", i == 0 ? std::string("Random") : name},
+                         {"selected", i == 0},
+                         {"selectable", i % 5 != 3},
+                         {"win", i % 4},
+                         {"loose", i % 3},
+                         {"index", i - 1}};
+            break;
+        case SocialKind::Inbox:
+            r->fields = {{"messageId", "m" + std::to_string(i)},
+                         {"who", name},
+                         {"text", "sent you energy"},
+                         {"quantity", "1"}};
+            break;
+        case SocialKind::Invite:
+            r->fields = {{"id", std::to_string(1000 + i)}, {"label", name}, {"selected", true}};
+            if (i % 4 == 2) r->fields["date"] = 3 * 3600 + 20 * 60 + i * 60;
+            break;
+        }
+        static const std::uint32_t grounds[] = {0x4A90D9, 0xD96A4A, 0x5FB85F, 0xB05FC0};
+        r->thumbnail = loading || !nobody ? nobody : galleryPhoto(grounds[i % 4]);
+        r->myThumbnail = loading || !nobody ? nobody : galleryPhoto(0x888888);
+        out.emplace_back(SocialItem(r));
+    }
+    return out;
+}
+
+} // namespace
+
+void ComponentsGallery::buildSocialPanels() {
+    struct Screen {
+        const char* title;
+        SocialKind kind;
+        const char* header;
+        const char* className;
+    };
+    const Screen screens[] = {
+        {"CHALLENGE LIST PANEL: empty, one, many (scroll bar), loading, disabled", SocialKind::Challenges,
+         "Challenges", "default"},
+        {"CHALLENGE PANEL (friend picker): empty, one, many (paged), loading, disabled", SocialKind::Picker,
+         "Challenge a friend", "default"},
+        {"INBOX PANEL: empty, one, many (scroll bar), loading, disabled", SocialKind::Inbox, "Messages",
+         "flamingo"},
+        {"INVITE FRIENDS PANEL: empty, one, many (paged), loading, disabled", SocialKind::Invite,
+         "Invite friends", "default"},
+    };
+    struct State {
+        const char* caption;
+        int records;
+        bool loading, disabled;
+    };
+    const State states[] = {{"Empty", 0, false, false},
+                            {"One", 1, false, false},
+                            {"Many", 40, false, false},
+                            {"Loading: records after showing, photos pending", 12, true, false},
+                            {"Disabled", 40, false, true}};
+    constexpr double kScale = 0.42, kPanelW = 1100, kPanelH = 640;
+    auto nobody = theme_->getAtlas() ? theme_->getAtlas()->getTexture("icons/fb/nobody") : nullptr;
+    for (const auto& screen : screens) {
+        auto p = page(screen.title);
+        for (std::size_t i = 0; i < std::size(states); ++i) {
+            const auto& state = states[i];
+            const double x = 20 + double(i % 3) * 490, y = 60 + double(i / 3) * 390;
+            auto label = caption(state.caption, 460);
+            label->setPosition(x, y);
+            p->addChild(label);
+            std::shared_ptr<GenericScrollingPanel> panel;
+            const GenericScrollingPanelOptions options{.className = screen.className};
+            switch (screen.kind) {
+            case SocialKind::Challenges:
+                panel = std::make_shared<ChallengeListPanel>(int(kPanelW), int(kPanelH), screen.header);
+                break;
+            case SocialKind::Picker:
+                panel = std::make_shared<ChallengePanel>(int(kPanelW), int(kPanelH), screen.header, options);
+                break;
+            case SocialKind::Inbox:
+                panel = std::make_shared<InboxPanel>(int(kPanelW), int(kPanelH), screen.header, options);
+                break;
+            case SocialKind::Invite:
+                panel =
+                    std::make_shared<InviteFriendsPanel>(int(kPanelW), int(kPanelH), screen.header, options);
+                break;
+            }
+            panel->setScale(kScale);
+            panel->setPosition(x + 10, y + 50);
+            panel->setInsideContainerDimensions(1020, 520);
+            panel->setInsideContainerPosition(40, 40);
+            panel->setItemRendererSettings();
+            auto records = socialRecords(screen.kind, state.records, nobody, state.loading);
+            if (!state.loading)
+                panel->addData(std::make_shared<platform::controls::ListCollection>(std::move(records)));
+            p->addChild(panel);
+            if (screen.kind == SocialKind::Invite) panel->selectAllItems();
+            if (state.disabled) panel->insideContainer->setIsEnabled(false);
+            if (!state.loading || !juggler_) continue;
+            // The screen's records come once the friends are known, after the panel is shown.
+            juggler_->delayedCall(
+                [weak = std::weak_ptr<GenericScrollingPanel>(panel),
+                 records = std::make_shared<std::vector<std::any>>(std::move(records)), kind = screen.kind] {
+                    auto shown = weak.lock();
+                    if (!shown) return;
+                    shown->addData(std::make_shared<platform::controls::ListCollection>(std::move(*records)));
+                    if (kind == SocialKind::Invite) shown->selectAllItems();
+                },
+                0.25, *this);
+        }
+    }
 }
 
 } // namespace game::theme::components

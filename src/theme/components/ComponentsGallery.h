@@ -34,8 +34,10 @@ class StatusFeed;
 /// every pill state), the scrolling panels (empty, one, many, without arrows, disabled) and the
 /// chapter carousels (empty, one, many with locked, opening and pictured cards, seasonal) and the
 /// social rows (challenge rows open and lost, picker and friend tiles plain, chosen and blocked,
-/// an inbox row). The
-/// "page" button at the top right turns the pages.
+/// an inbox row), and one page for each social list panel (challenges, friend picker, inbox,
+/// invitations) empty, with one record, with many, loading (its records arrive after it is shown,
+/// their photos still the placeholder) and disabled. The "page" button at the top right turns
+/// the pages.
 class ComponentsGallery : public platform::events::Trackable {
 public:
     ComponentsGallery(platform::host::Host& host, const std::shared_ptr<platform::display::Stage>& stage,
@@ -60,6 +62,7 @@ private:
     void buildScrollingPanels();
     void buildChapters();
     void buildSocialRows();
+    void buildSocialPanels();
     std::shared_ptr<platform::display::Sprite> section(const char* title, double x, double y);
     /// A new page, hidden until turned to, with its title.
     std::shared_ptr<platform::display::Sprite> page(const char* title);

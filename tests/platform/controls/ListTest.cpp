@@ -248,3 +248,50 @@ TEST_F(ListTest, DisposingTheListDisposesItsRenderersAndLetsTheCollectionGo) {
     EXPECT_TRUE(r.expired());
     data->updateItemAt(0); // nobody listens any more: no crash
 }
+
+TEST_F(ListTest, RecordsGivenAfterAnEmptyListWasShownArePagedLikeRecordsGivenBefore) {
+    auto tiles = std::make_shared<TiledRowsLayout>();
+    tiles->setPaging(Paging::Horizontal);
+    tiles->setUseSquareTiles(false);
+    list->setLayout(tiles);
+    list->setItemRendererFactory([] { return std::make_shared<CountingRenderer>(100, 100); });
+    list->setSize(300, 200);
+    for (const bool withCollection : {false, true}) {
+        SCOPED_TRACE(withCollection ? "an empty collection first" : "no collection first");
+        list->setDataProvider(withCollection ? numbers(0) : nullptr);
+        validate();
+        EXPECT_EQ(list->horizontalPageCount(), 1);
+        list->setDataProvider(numbers(20)); // 6 a page: 4 pages
+        validate();
+        EXPECT_EQ(list->horizontalPageCount(), 4);
+        EXPECT_EQ(list->activeRendererCount(), 6);
+        list->scrollToPageIndex(2, 0, 0);
+        validate();
+        EXPECT_EQ(list->horizontalPageIndex(), 2);
+        list->scrollToPageIndex(0, 0, 0);
+        // Records added one by one to a shown list page too.
+        auto grown = numbers(0);
+        list->setDataProvider(grown);
+        validate();
+        for (int i = 0; i < 7; ++i)
+            grown->addItem(i);
+        validate();
+        EXPECT_EQ(list->horizontalPageCount(), 2);
+        // And a shown empty collection given all its records at once.
+        auto refilled = numbers(0);
+        list->setDataProvider(refilled);
+        validate();
+        refilled->setItems(numbers(13)->items());
+        validate();
+        EXPECT_EQ(list->horizontalPageCount(), 3);
+    }
+    // Rows in a column: shown empty, then 40 rows of 40 in 200.
+    list->setLayout(std::make_shared<VerticalLayout>());
+    list->setItemRendererFactory([] { return std::make_shared<CountingRenderer>(300, 40); });
+    list->setDataProvider(nullptr);
+    validate();
+    EXPECT_EQ(list->verticalPageCount(), 1);
+    list->setDataProvider(numbers(40));
+    validate();
+    EXPECT_EQ(list->verticalPageCount(), 8);
+}

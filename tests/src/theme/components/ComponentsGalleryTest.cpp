@@ -34,7 +34,8 @@ TEST(ComponentsGallery, ShowsEveryComponentAtThreeScreenShapes) {
         gallery->showPage(page);
         const std::string prefix =
             page == 0 ? "components-gallery-" : "components-gallery-p" + std::to_string(page) + "-";
-        for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{1500, 844}, std::pair{1755, 810}}) {
+        for (const auto& [w, h] :
+             {std::pair{1024, 768}, std::pair{1500, 844}, std::pair{1755, 810}, std::pair{1950, 900}}) {
             app->resize(w, h);
             app->step(40);
             const auto name = prefix + std::to_string(w) + "x" + std::to_string(h) + ".png";
