@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct SessionAnswer {
 
 /// The answer to a graph request or a dialog.
 struct SocialReply {
+    /// An empty reply. Making a document may allocate, so this one is allowed to throw; moving a
+    /// reply never does.
+    SocialReply() noexcept(false) = default;
+
     /// The reply's document; null when there was none (see `error`).
     Object data = nullptr;
     /// Empty on success. A dialog the player cancelled says "cancelled".
@@ -48,6 +53,8 @@ struct SocialReply {
 
     [[nodiscard]] bool ok() const { return error.empty(); }
 };
+static_assert(std::is_nothrow_move_constructible_v<SocialReply> &&
+              std::is_nothrow_move_assignable_v<SocialReply>);
 
 /// Shows a request dialog to the player and tells whether they confirmed it. The game draws it;
 /// `answer` may be called later, at most once.

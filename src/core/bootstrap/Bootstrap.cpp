@@ -19,6 +19,7 @@
 #include "core/services/display/Display.h"
 #include "core/services/events/EventManager.h"
 #include "core/services/facebook/Facebook.h"
+#include "core/services/facebook/SocialRequestDialog.h"
 #include "core/services/gameState/GameState.h"
 #include "core/services/loader/LoaderManager.h"
 #include "core/services/localization/LocalizationService.h"
@@ -223,6 +224,17 @@ void Bootstrap::wireSocialNetwork() {
     auto facebook = require<services::Facebook>("facebook");
     facebook->setDisplayService(require<services::Display>("display"));
     facebook->setNetworkStatusService(require<services::NetworkStatus>("networkStatus"));
+    // The player answers the network's request dialogs in the game's own alert.
+    if (auto root = displayContainer_.lock(); root && root->stage()) {
+        std::weak_ptr<services::LocalizationService> localization =
+            require<services::LocalizationService>("localization");
+        facebook->setDialogPresenter(services::socialRequestDialogPresenter(
+            {.stage = std::static_pointer_cast<platform::display::Stage>(root->stage()->sharedFromThis()),
+             .translate = [localization](const std::string& key) {
+                 auto l = localization.lock();
+                 return l ? l->translate(key) : key;
+             }}));
+    }
     std::weak_ptr<services::Facebook> weak = facebook;
     require<services::EventManager>("event_manager")
         ->addEventListener(events::ViewEvent::MAIN_MENU_FIRST_TIME, *this, FIRST_INVITE_TAG,

@@ -91,6 +91,10 @@ void Facebook::setNetworkStatusService(std::shared_ptr<NetworkStatus> networkSta
     facebookMobile_->setNetworkStatusService(networkStatus_);
 }
 
+void Facebook::setDialogPresenter(platform::sdk::DialogPresenter presenter) {
+    if (options_.sdk) options_.sdk->setDialogPresenter(std::move(presenter));
+}
+
 platform::host::PageBridge* Facebook::bridge() const {
     auto* runtime = bootstrap::Runtime::current();
     if (!runtime) return nullptr;

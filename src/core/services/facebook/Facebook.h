@@ -89,6 +89,9 @@ public:
 
     virtual void setDisplayService(std::shared_ptr<Display> display);
     virtual void setNetworkStatusService(std::shared_ptr<NetworkStatus> networkStatus);
+    /// The game's drawing of the network's request dialogs (see `socialRequestDialogPresenter`);
+    /// without one a dialog goes out as asked.
+    virtual void setDialogPresenter(platform::sdk::DialogPresenter presenter);
     [[nodiscard]] const std::shared_ptr<Display>& getDisplayService() const { return display_; }
     [[nodiscard]] const std::shared_ptr<NetworkStatus>& getNetworkStatusService() const {
         return networkStatus_;

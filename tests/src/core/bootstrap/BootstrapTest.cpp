@@ -26,6 +26,9 @@
 #include "core/settings/Settings.h"
 #include "core/view/DefaultView.h"
 #include "embedded/BuiltInFiles.h"
+#include "platform/controls/Alert.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ValidationQueue.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextureAtlas.h"
 #include "platform/movie/MoviePackage.h"
@@ -119,6 +122,12 @@ public:
     void showFirstInvitePopUp(platform::events::Event& e) override {
         gLog.push_back("facebook.showFirstInvitePopUp " + e.type());
     }
+    void setDialogPresenter(platform::sdk::DialogPresenter p) override {
+        gLog.push_back("facebook.setDialogPresenter");
+        presenter = p;
+        Facebook::setDialogPresenter(std::move(p));
+    }
+    platform::sdk::DialogPresenter presenter;
 };
 
 class RecordingSound : public services::Sound {
@@ -260,6 +269,7 @@ TEST_F(BootstrapTest, RunsItsThirteenStepsInOrder) {
         "gameState.setGameStateController",
         "facebook.setDisplayService", // 8
         "facebook.setNetworkStatusService",
+        "facebook.setDialogPresenter",
         "ShopController (theme set)", // 12
         "ChallengesController",
         "CardsInventoryController",
@@ -314,6 +324,21 @@ TEST_F(BootstrapTest, SetsTheViewReferencesAndRegistersTheUiAssets) {
     auto facebook = sc->getAs<services::Facebook>("facebook");
     EXPECT_EQ(facebook->getDisplayService(), sc->getAs<services::Display>("display"));
     EXPECT_EQ(facebook->getNetworkStatusService(), sc->getAs<services::NetworkStatus>("networkStatus"));
+    // The network's request dialogs are the game's alert on the stage; its send answers yes.
+    auto& presenter = std::static_pointer_cast<RecordingFacebook>(facebook)->presenter;
+    ASSERT_TRUE(presenter);
+    std::vector<bool> answers;
+    presenter("apprequests", {{"to", "1,2"}, {"message", "come"}},
+              [&answers](bool confirmed) { answers.push_back(confirmed); });
+    std::shared_ptr<platform::controls::Alert> alert;
+    const auto& layer = platform::controls::PopUpManager::of(*runtime_.stage()).layer();
+    for (int i = 0; i < layer->numChildren() && !alert; ++i)
+        alert = std::dynamic_pointer_cast<platform::controls::Alert>(layer->getChildAt(i));
+    ASSERT_TRUE(alert);
+    platform::controls::ValidationQueue::of(*runtime_.stage()).validateNow();
+    ASSERT_EQ(alert->buttonGroup()->buttons().size(), 2u);
+    alert->buttonGroup()->buttons().back()->trigger();
+    EXPECT_EQ(answers, std::vector<bool>{true});
 }
 
 TEST_F(BootstrapTest, WiresTheBusTheRootAndTheBackground) {

@@ -8,6 +8,10 @@
 #include "core/services/display/Display.h"
 #include "core/services/facebook/Facebook.h"
 #include "core/services/facebook/FacebookMobileLoginView.h"
+#include "core/services/facebook/SocialRequestDialog.h"
+#include "platform/controls/Alert.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ValidationQueue.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/host/Log.h"
@@ -25,6 +29,9 @@ using game::core::services::FacebookMobile;
 using game::core::services::FacebookMobileLoginView;
 using game::core::services::FriendsPopups;
 using platform::Object;
+using platform::controls::Alert;
+using platform::controls::PopUpManager;
+using platform::controls::ValidationQueue;
 using namespace test_support;
 
 namespace {
@@ -338,6 +345,65 @@ TEST_F(FacebookTest, WithoutASessionAtLaunchTheFirstTimeChainDoesNothing) {
     settle();
     EXPECT_EQ(inboxes, 0);
     EXPECT_TRUE(friends->calls.empty());
+}
+
+// The request dialogs in the game's own alert: nothing goes out before the player answers; a send
+// reaches the network, a cancel ends the invitations with nothing sent.
+TEST_F(FacebookTest, ThePlayersAnswerInTheGamesRequestDialogDecidesWhetherItGoesOut) {
+    auto facebook = loggedIn();
+    facebook->setDialogPresenter(
+        game::core::services::socialRequestDialogPresenter({.stage = online_.stage(), .translate = {}}));
+    const auto shown = [&]() -> std::shared_ptr<Alert> {
+        const auto& layer = PopUpManager::of(*online_.stage()).layer();
+        for (int i = 0; i < layer->numChildren(); ++i)
+            if (auto alert = std::dynamic_pointer_cast<Alert>(layer->getChildAt(i))) return alert;
+        return nullptr;
+    };
+    const auto press = [&](const std::string& label) {
+        auto alert = shown();
+        ASSERT_TRUE(alert);
+        ValidationQueue::of(*online_.stage()).validateNow();
+        for (const auto& button : alert->buttonGroup()->buttons())
+            if (button->label() == label) return button->trigger();
+        FAIL() << "no button " << label;
+    };
+
+    facebook->sendInvitesPaginated({"100002", "100003", "100004"}, "come and play");
+    settle();
+    EXPECT_TRUE(dialogs().empty());
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->title(), "SocialDialog_inviteTitle");
+    EXPECT_EQ(shown()->message(), "come and play\n\nSocialDialog_friends 2");
+    press("SocialDialog_send");
+    ASSERT_TRUE(waitFor([&] { return dialogs().size() == 1; }));
+    // The next page asks again; the player cancels it.
+    ASSERT_TRUE(waitFor([&] { return shown() != nullptr; }));
+    EXPECT_EQ(shown()->message(), "come and play\n\nSocialDialog_friends 1");
+    press("SocialDialog_cancel");
+    settle();
+    EXPECT_EQ(dialogs(), std::vector<std::string>{"100002,100003"});
+    EXPECT_FALSE(shown());
+}
+
+TEST(FacebookRules, ARequestDialogTellsItsKindMessageAndFriends) {
+    using game::core::services::socialRequestText;
+    const auto energy = socialRequestText({{"to", "1,2"}, {"message", "help"}, {"action_type", "ASKFOR"}});
+    EXPECT_EQ(energy.titleKey, "SocialDialog_energyTitle");
+    EXPECT_EQ(energy.message, "help");
+    EXPECT_EQ(energy.friends, 2u);
+    const auto invite = socialRequestText({{"message", "play"}, {"to", "7"}});
+    EXPECT_EQ(invite.titleKey, "SocialDialog_inviteTitle");
+    EXPECT_EQ(invite.friends, 1u);
+    EXPECT_EQ(socialRequestText({{"to", ""}}).friends, 0u);
+    EXPECT_EQ(socialRequestText({{"to", "1,,2,"}}).friends, 2u);
+}
+
+TEST(FacebookRules, ARequestDialogWithoutAStageIsCancelled) {
+    std::vector<bool> answers;
+    auto presenter = game::core::services::socialRequestDialogPresenter({});
+    platform::host::log::Capture capture;
+    presenter("apprequests", {{"to", "1"}}, [&answers](bool confirmed) { answers.push_back(confirmed); });
+    EXPECT_EQ(answers, std::vector<bool>{false});
 }
 
 TEST(FacebookRules, LocaleAndPictureAddresses) {
