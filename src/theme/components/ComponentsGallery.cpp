@@ -674,7 +674,8 @@ void ComponentsGallery::buildSocialPanels() {
         auto p = page(screen.title);
         for (std::size_t i = 0; i < std::size(states); ++i) {
             const auto& state = states[i];
-            const double x = 20 + double(i % 3) * 490, y = 60 + double(i / 3) * 390;
+            const std::size_t column = i % 3, row = i / 3;
+            const double x = 20 + double(column) * 490, y = 60 + double(row) * 390;
             auto label = caption(state.caption, 460);
             label->setPosition(x, y);
             p->addChild(label);
@@ -700,17 +701,17 @@ void ComponentsGallery::buildSocialPanels() {
             panel->setInsideContainerDimensions(1020, 520);
             panel->setInsideContainerPosition(40, 40);
             panel->setItemRendererSettings();
-            auto records = socialRecords(screen.kind, state.records, nobody, state.loading);
+            auto records = std::make_shared<std::vector<std::any>>(
+                socialRecords(screen.kind, state.records, nobody, state.loading));
             if (!state.loading)
-                panel->addData(std::make_shared<platform::controls::ListCollection>(std::move(records)));
+                panel->addData(std::make_shared<platform::controls::ListCollection>(std::move(*records)));
             p->addChild(panel);
             if (screen.kind == SocialKind::Invite) panel->selectAllItems();
             if (state.disabled) panel->insideContainer->setIsEnabled(false);
             if (!state.loading || !juggler_) continue;
             // The screen's records come once the friends are known, after the panel is shown.
             juggler_->delayedCall(
-                [weak = std::weak_ptr<GenericScrollingPanel>(panel),
-                 records = std::make_shared<std::vector<std::any>>(std::move(records)), kind = screen.kind] {
+                [weak = std::weak_ptr<GenericScrollingPanel>(panel), records, kind = screen.kind] {
                     auto shown = weak.lock();
                     if (!shown) return;
                     shown->addData(std::make_shared<platform::controls::ListCollection>(std::move(*records)));
