@@ -11,7 +11,7 @@ namespace localbackend {
 namespace {
 
 constexpr std::int64_t kMinuteMs = 60000;
-constexpr ParseLimits kSocialRequest{16 * 1024, 8};
+constexpr ParseLimits kSocialRequest{std::size_t{16} * 1024, 8};
 constexpr const char* kPublish = "publish_actions";
 
 std::string digestOf(const std::string& token) {
@@ -96,7 +96,7 @@ std::optional<std::string> SocialNetwork::userOfToken(const std::string& token) 
 }
 
 std::string SocialNetwork::issue(const std::string& userId, std::set<std::string> permissions) {
-    const std::string token = "st_" + randomHex(24);
+    std::string token = "st_" + randomHex(24);
     const std::string digest = digestOf(token);
     tokens_[digest] = Token{digest, userId, clock_() + tokenMs_, std::move(permissions)};
     return token;
@@ -252,7 +252,10 @@ SocialNetwork::Reply SocialNetwork::dialog(const Token& token, const Object& req
         const std::string id =
             to.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (!id.empty()) {
-            requests_.push_back(AppRequest{requestId + "_" + id, token.userId, id, params});
+            std::string entryId = requestId;
+            entryId += '_';
+            entryId += id;
+            requests_.push_back(AppRequest{std::move(entryId), token.userId, id, params});
             sentTo.push_back(id);
         }
         if (comma == std::string::npos) break;

@@ -99,6 +99,7 @@ protected:
             to += (to.empty() ? "" : ",") + r["to"].get<std::string>();
         }
         std::vector<std::string> out;
+        out.reserve(order.size());
         for (const auto& d : order)
             out.push_back(byDialog[d]);
         return out;
