@@ -203,13 +203,7 @@ void ChallengeItemRenderer::layoutRow() {
 }
 
 void ChallengeItemRenderer::onTouch(platform::display::TouchEvent& e) {
-    if (touchId_ < 0) {
-        if (auto* t = e.getTouch(this, platform::display::TouchPhase::Began)) touchId_ = t->id();
-        return;
-    }
-    auto* t = e.getTouch(this, platform::display::TouchPhase::Ended, touchId_);
-    if (t == nullptr) return;
-    touchId_ = -1;
+    if (!tapEnded(e)) return;
     auto held = record();
     if (!held || !tile_ || !tile_->touchable()) return;
     const int index = static_cast<int>(social::number(held->fields, "index").value_or(-1));

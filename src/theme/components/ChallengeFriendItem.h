@@ -88,7 +88,6 @@ protected:
 private:
     void onTouch(platform::display::TouchEvent& e);
 
-    int touchId_ = -1;
     std::shared_ptr<ChallengeFriendItem> tile_;
 };
 

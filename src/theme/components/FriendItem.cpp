@@ -190,13 +190,7 @@ void FriendItemRenderer::layoutRow() {
 }
 
 void FriendItemRenderer::onTouch(platform::display::TouchEvent& e) {
-    if (touchId_ < 0) {
-        if (auto* t = e.getTouch(this, platform::display::TouchPhase::Began)) touchId_ = t->id();
-        return;
-    }
-    auto* t = e.getTouch(this, platform::display::TouchPhase::Ended, touchId_);
-    if (t == nullptr) return;
-    touchId_ = -1;
+    if (!tapEnded(e)) return;
     auto held = record();
     if (!held || FriendItem::timeLeftOf(held)) return;
     setIsSelected(!selected_);

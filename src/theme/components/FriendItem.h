@@ -90,7 +90,6 @@ protected:
 private:
     void onTouch(platform::display::TouchEvent& e);
 
-    int touchId_ = -1;
     bool refusalPending_ = false;
     std::shared_ptr<FriendItem> tile_;
 };

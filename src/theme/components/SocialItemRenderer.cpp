@@ -18,6 +18,16 @@ SocialItem SocialItemRenderer::record() const {
     return held ? *held : nullptr;
 }
 
+bool SocialItemRenderer::tapEnded(platform::display::TouchEvent& e) {
+    if (touchId_ < 0) {
+        if (auto* t = e.getTouch(this, platform::display::TouchPhase::Began)) touchId_ = t->id();
+        return false;
+    }
+    if (e.getTouch(this, platform::display::TouchPhase::Ended, touchId_) == nullptr) return false;
+    touchId_ = -1;
+    return true;
+}
+
 void SocialItemRenderer::initialize() {
     createRow();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/controls/Label.h"
 #include "platform/controls/ListItemRenderer.h"
+#include "platform/display/TouchEvent.h"
 #include "theme/components/SocialItemData.h"
 
 #include <memory>
@@ -37,6 +38,13 @@ protected:
 
     void initialize() override;
     void draw() override;
+
+    /// Follows a tap on the renderer: true when a touch that began on it ends on it (no drag
+    /// threshold), false for every other phase or touch.
+    bool tapEnded(platform::display::TouchEvent& e);
+
+private:
+    int touchId_ = -1;
 };
 
 /// A toolkit label of the theme's `style` ("" for the default style) reading `text`.
