@@ -3,6 +3,8 @@
 #include "platform/display/EventType.h"
 #include "platform/display/TextUtils.h"
 
+#include <algorithm>
+
 namespace game::theme {
 
 namespace {
@@ -76,11 +78,13 @@ void ButtonLabelShadow::layOut() {
 
 void ButtonLabelShadow::layoutContent() {
     if (!label_) return;
-    const double w = textBoxWidth_ > 0 ? textBoxWidth_ : actualWidth();
+    // The text box is the text plus its extra width, or more when a layout stretched the button
+    // (an alert's button group): the text stays in its middle, the icon at its end.
+    const double iconWidth = icon_ ? icon_->width() : 0;
+    const double w = textBoxWidth_ > 0 ? std::max(textBoxWidth_, actualWidth() - iconWidth) : actualWidth();
     label_->setPosition((w - label_->width()) / 2, (actualHeight() - label_->height()) / 2);
     shadow_->setPosition(label_->x() + 1, label_->y() + 1);
-    if (icon_)
-        icon_->setPosition(textBoxWidth_ - 0.38 * actualHeight(), (actualHeight() - icon_->height()) / 2);
+    if (icon_) icon_->setPosition(w - 0.38 * actualHeight(), (actualHeight() - icon_->height()) / 2);
 }
 
 } // namespace game::theme

@@ -19,6 +19,7 @@ namespace game::theme {
 ///
 /// Each time it reaches the stage it lays itself out: an icon set before is taken over and
 /// placed at x = width - 0.38 x height, centred vertically, and the button widens by the icon.
+/// A layout that makes the button wider (an alert's button group) keeps the text in its middle.
 ///
 ///     auto play = std::make_shared<ButtonLabelShadow>("play", 50, "params-base-white", "big-dark");
 class ButtonLabelShadow : public platform::controls::Button {

@@ -315,6 +315,10 @@ TEST_F(BaseThemeTest, AlertsCarryTheirTitleStripAndAShadowedLastButton) {
     EXPECT_TRUE(std::dynamic_pointer_cast<ButtonLabelShadow>(titled->buttonGroup()->buttons().back()));
     EXPECT_FALSE(std::dynamic_pointer_cast<ButtonLabelShadow>(titled->buttonGroup()->buttons().front()));
     EXPECT_EQ(titled->buttonGroup()->buttons().front()->defaultSkin()->name(), "Buttons/Big/sc3_btn_green");
+    // The group stretches the shadowed button beyond its text: the text stays in its middle.
+    auto last = std::dynamic_pointer_cast<ButtonLabelShadow>(titled->buttonGroup()->buttons().back());
+    ASSERT_GT(last->width(), last->textLabel()->width() + 50);
+    EXPECT_NEAR(last->textLabel()->x() + last->textLabel()->width() / 2, last->width() / 2, 0.5);
     titled->close();
 
     auto untitled = Alert::show(*stage, "Saved.", "", {{"OK", {}}});
