@@ -1,11 +1,8 @@
 #include "theme/components/ChallengeListItem.h"
 
-#include "core/bootstrap/Runtime.h"
 #include "core/events/ViewEvent.h"
 #include "core/utils/Utils.h"
 #include "platform/animation/Juggler.h"
-#include "platform/animation/Property.h"
-#include "platform/animation/TweenOf.h"
 #include "platform/controls/Button.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
@@ -29,7 +26,6 @@ constexpr char kDeclineTag[] = "challenge.decline";
 constexpr char kStrip[] = "Panels/sc3_itemLabelContainer";
 constexpr char kCoins[] = "icons/coins";
 constexpr char kEnergy[] = "icons/energy";
-const platform::animation::Property<DisplayObject> kAlpha{&DisplayObject::alpha, &DisplayObject::setAlpha};
 
 double bodyHeight() {
     return 0.21 * ChallengeListItem::DESIGN_HEIGHT;
@@ -164,7 +160,7 @@ void ChallengeListItem::updateData(const SocialItem& record) {
     const int resolution = static_cast<int>(social::number(f, "resolution").value_or(0));
     if (resolution != 0) resolve(record, resolution);
     // A renderer reused after a decline shows its new record.
-    if (!fading_) setAlpha(1);
+    if (!fade_.fading()) setAlpha(1);
 }
 
 void ChallengeListItem::resolve(const SocialItem& record, int resolution) {
@@ -282,28 +278,14 @@ void ChallengeListItem::onDecline() {
         dispatchEvent(close);
         return;
     }
-    if (fading_) return;
-    fading_ = true;
-    if (!juggler_)
-        if (auto* runtime = core::bootstrap::Runtime::current()) juggler_ = runtime->jugglerPtr();
-    auto finish = [this] {
-        fade_.reset();
-        fading_ = false;
+    fade_.start(*this, FADE_SECONDS, [this] {
         platform::events::Event event(SocialEvents::DISCARD_CHALLENGE, true, id_);
         dispatchEvent(event);
-    };
-    if (!juggler_) {
-        setAlpha(0);
-        finish();
-        return;
-    }
-    fade_ = juggler_->tween(static_cast<DisplayObject&>(*this), FADE_SECONDS, {{kAlpha, 0.0}},
-                            {.transition = "linear", .owner = *this, .onComplete = finish});
+    });
 }
 
 void ChallengeListItem::dispose() {
-    if (fade_) fade_->stop();
-    fade_.reset();
+    fade_.cancel();
     if (play_) play_->removeEventListener(platform::controls::Button::TRIGGERED, *this, kPlayTag);
     if (decline_) decline_->removeEventListener(platform::controls::Button::TRIGGERED, *this, kDeclineTag);
     // Parts that left the row in the resolved form are freed here, the rest with the children.

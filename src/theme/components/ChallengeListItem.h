@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/view/DefaultView.h"
+#include "theme/components/RowFade.h"
 #include "theme/components/SocialItemRenderer.h"
 
 #include <chrono>
@@ -9,7 +10,6 @@
 
 namespace platform::animation {
 class Juggler;
-class Tween;
 } // namespace platform::animation
 namespace platform::controls {
 class Button;
@@ -50,7 +50,9 @@ public:
     /// Lays the parts out, measuring the labels first.
     void updateView();
     /// The frame-loop scheduler of the decline fade (null: the current runtime's).
-    void setJuggler(std::shared_ptr<platform::animation::Juggler> juggler) { juggler_ = std::move(juggler); }
+    void setJuggler(std::shared_ptr<platform::animation::Juggler> juggler) {
+        fade_.setJuggler(std::move(juggler));
+    }
     void dispose() override;
 
     /// The expiry text of `minutesLeft` whole minutes ("2 DAYS", "1 HOUR", "-5 MINUTES"), in the
@@ -104,10 +106,9 @@ private:
     void resolve(const SocialItem& record, int resolution);
 
     std::string id_;
-    bool resolved_ = false, fading_ = false;
+    bool resolved_ = false;
     std::string rewardRegion_;
-    std::shared_ptr<platform::animation::Juggler> juggler_;
-    std::shared_ptr<platform::animation::Tween> fade_;
+    RowFade fade_;
     std::shared_ptr<HeaderItemContainer> header_, rewardFrame_;
     std::shared_ptr<FocusItemContainer> body_;
     std::shared_ptr<FocusItem> challengerPhoto_, challengedPhoto_;

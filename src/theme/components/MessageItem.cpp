@@ -1,9 +1,5 @@
 #include "theme/components/MessageItem.h"
 
-#include "core/bootstrap/Runtime.h"
-#include "platform/animation/Juggler.h"
-#include "platform/animation/Property.h"
-#include "platform/animation/TweenOf.h"
 #include "platform/controls/Button.h"
 #include "platform/events/Event.h"
 #include "theme/BaseThemeConfig.h"
@@ -20,7 +16,6 @@ using platform::display::Removal;
 namespace {
 
 constexpr char kTriggerTag[] = "inbox.discard";
-const platform::animation::Property<DisplayObject> kAlpha{&DisplayObject::alpha, &DisplayObject::setAlpha};
 
 } // namespace
 
@@ -60,9 +55,8 @@ void MessageItem::updateData(const SocialItem& record) {
     if (record->thumbnail) photo_->addPhoto(record->thumbnail);
     messageId_ = social::text(f, "messageId").value_or("");
     // A renderer reused after a discard shows its new record.
-    if (fade_) fade_->stop();
-    fade_.reset();
-    fading_ = false;
+    fade_.cancel();
+    discarded_ = false;
     setAlpha(1);
 }
 
@@ -94,27 +88,15 @@ void MessageItem::updateView() {
 }
 
 void MessageItem::onDiscard() {
-    if (fading_) return;
-    fading_ = true;
-    if (!juggler_)
-        if (auto* runtime = core::bootstrap::Runtime::current()) juggler_ = runtime->jugglerPtr();
-    auto finish = [this] {
-        fade_.reset();
+    if (discarded_) return;
+    discarded_ = fade_.start(*this, FADE_SECONDS, [this] {
         platform::events::Event discarded(SocialEvents::DISCARD_MESSAGE, true, messageId_);
         dispatchEvent(discarded);
-    };
-    if (!juggler_) {
-        setAlpha(0);
-        finish();
-        return;
-    }
-    fade_ = juggler_->tween(static_cast<DisplayObject&>(*this), FADE_SECONDS, {{kAlpha, 0.0}},
-                            {.transition = "linear", .owner = *this, .onComplete = finish});
+    });
 }
 
 void MessageItem::dispose() {
-    if (fade_) fade_->stop();
-    fade_.reset();
+    fade_.cancel();
     if (discard_) discard_->removeEventListener(platform::controls::Button::TRIGGERED, *this, kTriggerTag);
     removeChildren(Removal::Dispose);
     frame_.reset();

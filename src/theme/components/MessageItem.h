@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/view/DefaultView.h"
+#include "theme/components/RowFade.h"
 #include "theme/components/SocialItemRenderer.h"
 
 #include <functional>
@@ -9,7 +10,6 @@
 
 namespace platform::animation {
 class Juggler;
-class Tween;
 } // namespace platform::animation
 namespace platform::controls {
 class Button;
@@ -43,7 +43,9 @@ public:
     void updateData(const SocialItem& record);
     void updateView();
     /// The frame-loop scheduler of the fade (null: the current runtime's).
-    void setJuggler(std::shared_ptr<platform::animation::Juggler> juggler) { juggler_ = std::move(juggler); }
+    void setJuggler(std::shared_ptr<platform::animation::Juggler> juggler) {
+        fade_.setJuggler(std::move(juggler));
+    }
     void dispose() override;
 
     [[nodiscard]] const std::string& messageId() const { return messageId_; }
@@ -59,9 +61,8 @@ private:
     void onDiscard();
 
     std::string messageId_;
-    bool fading_ = false;
-    std::shared_ptr<platform::animation::Juggler> juggler_;
-    std::shared_ptr<platform::animation::Tween> fade_;
+    bool discarded_ = false;
+    RowFade fade_;
     std::shared_ptr<FocusItemContainer> frame_;
     std::shared_ptr<FocusItem> photo_;
     std::shared_ptr<platform::display::DisplayObject> icon_;
