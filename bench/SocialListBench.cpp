@@ -5,16 +5,10 @@
 // scrolls. A second run scrolls 500 inbox rows.
 
 #include "bench/BenchRun.h"
-#include "core/bootstrap/Runtime.h"
-#include "core/bootstrap/RuntimeScope.h"
-#include "core/view/DefaultView.h"
-#include "embedded/BuiltInFiles.h"
-#include "embedded/EmbeddedFiles.h"
-#include "platform/backends/headless/HeadlessApp.h"
+#include "bench/GameHost.h"
 #include "platform/controls/List.h"
 #include "platform/controls/ListCollection.h"
 #include "platform/controls/TiledRowsLayout.h"
-#include "platform/controls/ValidationQueue.h"
 #include "platform/display/TextureAtlas.h"
 #include "theme/BaseTheme.h"
 #include "theme/components/FriendItem.h"
@@ -35,31 +29,6 @@ namespace {
 
 constexpr int kFrames = 600;
 constexpr int kFriends = 500;
-
-struct SocialHost {
-    std::unique_ptr<backends::headless::HeadlessApp> app;
-    std::unique_ptr<game::core::bootstrap::Runtime> runtime;
-    std::unique_ptr<game::core::bootstrap::RuntimeScope> scope;
-    std::shared_ptr<game::theme::BaseTheme> theme;
-    events::Trackable owner;
-
-    explicit SocialHost(std::string& error) : app(backends::headless::HeadlessApp::create({}, &error)) {
-        if (!app) return;
-        game::embedded::registerBuiltInFiles();
-        if (const auto& fonts = app->host().fonts()) game::embedded::EmbeddedFiles::registerFaces(*fonts);
-        auto& runner = app->runner();
-        runtime = std::make_unique<game::core::bootstrap::Runtime>(app->host(), runner.stage(),
-                                                                   runner.overlay(), runner.jugglerPtr());
-        scope = std::make_unique<game::core::bootstrap::RuntimeScope>(*runtime);
-        theme = std::make_shared<game::theme::BaseTheme>(runner.stage(), nullptr, nullptr);
-        game::core::view::DefaultView::_theme = theme;
-        runner.addFrameHook(owner, "controls",
-                            [stage = runner.stage()] { ValidationQueue::of(*stage).validateNow(); });
-    }
-    ~SocialHost() { game::core::view::DefaultView::_theme.reset(); }
-    SocialHost(const SocialHost&) = delete;
-    SocialHost& operator=(const SocialHost&) = delete;
-};
 
 std::vector<std::any> friends(const std::shared_ptr<display::Texture>& photo) {
     std::vector<std::any> records;
@@ -82,7 +51,7 @@ std::vector<std::any> friends(const std::shared_ptr<display::Texture>& photo) {
 
 void scroll(benchmark::State& state, bool tiles) {
     std::string error;
-    SocialHost host(error);
+    qm::bench::GameHost host(error, {.theme = true});
     if (!host.app) {
         state.SkipWithError(("no offscreen GL context: " + error).c_str());
         return;

@@ -6,12 +6,8 @@
 // its vertex and triangle counts at full fill.
 
 #include "bench/BenchRun.h"
-#include "core/bootstrap/Runtime.h"
-#include "core/bootstrap/RuntimeScope.h"
+#include "bench/GameHost.h"
 #include "core/view/LoadingDonut.h"
-#include "embedded/BuiltInFiles.h"
-#include "embedded/EmbeddedFiles.h"
-#include "platform/backends/headless/HeadlessApp.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/Panel.h"
@@ -34,26 +30,6 @@ namespace {
 
 constexpr int kFrames = 600;
 
-// A headless app with the game's runtime current and its built-in files and faces registered.
-struct GameHost {
-    std::unique_ptr<backends::headless::HeadlessApp> app;
-    std::unique_ptr<game::core::bootstrap::Runtime> runtime;
-    std::unique_ptr<game::core::bootstrap::RuntimeScope> scope;
-    events::Trackable owner;
-
-    explicit GameHost(std::string& error) : app(backends::headless::HeadlessApp::create({}, &error)) {
-        if (!app) return;
-        game::embedded::registerBuiltInFiles();
-        if (const auto& fonts = app->host().fonts()) game::embedded::EmbeddedFiles::registerFaces(*fonts);
-        auto& runner = app->runner();
-        runtime = std::make_unique<game::core::bootstrap::Runtime>(app->host(), runner.stage(),
-                                                                   runner.overlay(), runner.jugglerPtr());
-        scope = std::make_unique<game::core::bootstrap::RuntimeScope>(*runtime);
-        runner.addFrameHook(owner, "controls",
-                            [stage = runner.stage()] { ValidationQueue::of(*stage).validateNow(); });
-    }
-};
-
 // One donut's mesh rewritten for a new angle, as every frame of a running donut does.
 void BM_DonutAdvance(benchmark::State& state) {
     auto donut = std::make_shared<game::core::view::LoadingDonut>(46, 38, 1e9);
@@ -69,7 +45,7 @@ BENCHMARK(BM_DonutAdvance)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 // Whole rendered frames with `state.range(0)` donuts filling.
 void BM_DonutFrame(benchmark::State& state) {
     std::string error;
-    GameHost host(error);
+    qm::bench::GameHost host(error);
     if (!host.app) {
         state.SkipWithError(("no offscreen GL context: " + error).c_str());
         return;
@@ -92,7 +68,7 @@ BENCHMARK(BM_DonutFrame)->Arg(0)->Arg(1)->Arg(10)->Iterations(kFrames)->Unit(ben
 // panels, toggles, progress bars) made, added, themed and laid out, then taken away.
 void BM_Build200ThemedControls(benchmark::State& state) {
     std::string error;
-    GameHost host(error);
+    qm::bench::GameHost host(error);
     if (!host.app) {
         state.SkipWithError(("no offscreen GL context: " + error).c_str());
         return;
