@@ -8,6 +8,7 @@
 #include "core/services/analytics/Analytics.h"
 #include "platform/display/Texture.h"
 #include "tests/support/HeadlessRuntime.h"
+#include "tests/support/PromoPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -55,23 +56,11 @@ Object promo(const std::string& type, bool showPopup, const std::string& name, c
 class PromosManagerTest : public ::testing::Test {
 protected:
     PromosManagerTest() {
-        preferences::Preferences::energyPromoActive = 0;
-        // Pictures "load" at once, except those named "broken".
-        platform::controls::ImageLoader::setDefaultUrlLoader(
-            [](const std::string& url, const platform::controls::ImageLoader::Completion& done) {
-                done(url.find("broken") == std::string::npos
-                         ? platform::display::Texture::fromColor(10, 10, 0xffffff)
-                         : nullptr);
-            });
         promos->setPopups(popups);
         eventManager->addEventListener(
             events::BusEvents::SHOP_SHOW_POPUP, *recorder, "shop", [this](platform::events::Event& e) {
                 shopTabs.push_back((*e.dataAs<Object>())["tab"].get<std::string>());
             });
-    }
-    ~PromosManagerTest() override {
-        platform::controls::ImageLoader::setDefaultUrlLoader(nullptr);
-        preferences::Preferences::energyPromoActive = 0;
     }
     // A reply to the promotions request, then the popups.
     void showWith(const Object& list) {
@@ -90,6 +79,9 @@ protected:
     }
 
     test_support::HeadlessRuntime runtime;
+    // Pictures "load" at once, except those named "broken" (after the runtime, which installs its own
+    // loader).
+    test_support::PromoPictures pictures;
     std::shared_ptr<RepliesBackend> backend = std::make_shared<RepliesBackend>();
     std::shared_ptr<EventManager> eventManager = std::make_shared<EventManager>();
     std::shared_ptr<PromosManager> promos =

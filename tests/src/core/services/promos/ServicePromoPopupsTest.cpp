@@ -13,6 +13,7 @@
 #include "platform/display/Texture.h"
 #include "platform/host/Log.h"
 #include "tests/support/HeadlessRuntime.h"
+#include "tests/support/PromoPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -36,23 +37,11 @@ Object promo(const std::string& type, const std::string& name, const std::string
 class ServicePromoPopupsTest : public ::testing::Test {
 protected:
     ServicePromoPopupsTest() {
-        preferences::Preferences::energyPromoActive = 0;
-        // Pictures "load" at once, except those named "broken".
-        platform::controls::ImageLoader::setDefaultUrlLoader(
-            [](const std::string& url, const platform::controls::ImageLoader::Completion& done) {
-                done(url.find("broken") == std::string::npos
-                         ? platform::display::Texture::fromColor(10, 10, 0xffffff)
-                         : nullptr);
-            });
         runtime.stage()->addChild(root);
         display->setDisplayContainer(root);
         gameState->setGameStateController(std::make_shared<modules::gameState::GameStateController>());
         promos->setPopups(std::make_shared<ServicePromoPopups>(popup, gameState));
         popup->dispatchEventWith(PopupServiceEvents::POPUP_AREA_LOADED, false, std::string(Popup::MAP_QUEUE));
-    }
-    ~ServicePromoPopupsTest() override {
-        platform::controls::ImageLoader::setDefaultUrlLoader(nullptr);
-        preferences::Preferences::energyPromoActive = 0;
     }
     void showWith(const Object& list) {
         promos->onGetPlayerPromos(list);
@@ -86,6 +75,9 @@ protected:
     [[nodiscard]] PromoPopupView& view(std::size_t i) const { return *promos->popupViews().at(i); }
 
     test_support::HeadlessRuntime runtime;
+    // Pictures "load" at once, except those named "broken" (after the runtime, which installs its own
+    // loader).
+    test_support::PromoPictures pictures;
     std::shared_ptr<platform::display::Sprite> root = platform::display::Sprite::create();
     std::shared_ptr<Display> display = std::make_shared<Display>();
     std::shared_ptr<Popup> popup = std::make_shared<Popup>(display);
