@@ -502,6 +502,7 @@ TEST_F(LocalBackendTest, PurchasesOverManyConnectionsAtOnceAreEachPaidOnceAndAns
 
     std::vector<std::vector<std::string>> answeredIds(kConnections);
     std::vector<std::thread> clients;
+    clients.reserve(kConnections);
     for (int c = 0; c < kConnections; ++c)
         clients.emplace_back([&, c] {
             auto socket = guestSocket(backend.ports().backend, "many-connections");
@@ -523,6 +524,7 @@ TEST_F(LocalBackendTest, PurchasesOverManyConnectionsAtOnceAreEachPaidOnceAndAns
 
     for (int c = 0; c < kConnections; ++c) {
         std::vector<std::string> expected;
+        expected.reserve(kPurchases);
         for (int i = 0; i < kPurchases; ++i)
             expected.push_back(std::to_string(c) + "-" + std::to_string(i));
         EXPECT_EQ(answeredIds[std::size_t(c)], expected) << "connection " << c;
@@ -542,6 +544,7 @@ TEST(LocalBackendShutdownTest, StoppingWhileConnectionsAreBusyEndsThemAll) {
     std::atomic<int> answered{0};
     std::atomic<bool> warm{false};
     std::vector<std::thread> clients;
+    clients.reserve(5);
     for (int c = 0; c < 4; ++c)
         clients.emplace_back([&, c] {
             std::unique_ptr<BlockingSocket> socket;
