@@ -7,18 +7,21 @@
 #include "tools/localbackend/SocialNetwork.h"
 #include "tools/localbackend/Store.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -32,6 +35,7 @@
 #include <sstream>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace localbackend {
 
@@ -141,9 +145,12 @@ public:
 
     void bindAll();
     void stopIo();
+    [[nodiscard]] std::size_t ioThreadCount() const;
+    /// Runs `work` in the logic's turn (every request, every store access, the control state).
+    template <class Work> void onLogic(Work&& work) { asio::post(logicStrand, std::forward<Work>(work)); }
 
     Object control(const Object& command);
-    Object controlOnIoThread(const Object& command);
+    Object controlOnLogic(const Object& command);
 
     void accept(tcp::acceptor& acceptor, const std::function<void(tcp::socket)>& onSocket,
                 std::chrono::milliseconds backoff = std::chrono::milliseconds(0));
@@ -163,8 +170,13 @@ public:
 
     LocalBackendSettings settings;
     ssl::context tls{ssl::context::tls_server};
-    std::size_t openConnections = 0; // WebSocket and HTTPS sessions alive (they outlive io's handlers)
-    asio::io_context io;             // after tls: sessions still held by handlers go before the context
+    // WebSocket and HTTPS sessions alive (they outlive io's handlers). Counted up in the logic's
+    // turn only (as connections are accepted), counted down wherever a session ends.
+    std::atomic<std::size_t> openConnections{0};
+    asio::io_context io; // after tls: sessions still held by handlers go before the context
+    // Everything below that is not a connection's own is touched in this strand's turn only: the
+    // acceptors run on it, and the sessions hand each request to it and take the reply back.
+    asio::strand<asio::io_context::executor_type> logicStrand{asio::make_strand(io)};
     std::unique_ptr<Store> store;
     std::unique_ptr<ServerLogic> logic;
     std::unique_ptr<SocialNetwork> social;
@@ -172,8 +184,8 @@ public:
     std::atomic<std::int64_t> clockOffset{0};
     std::optional<tcp::acceptor> backendAcceptor, contentAcceptor, analyticsAcceptor, controlAcceptor;
     Ports boundPorts;
-    std::thread thread;
-    std::thread::id ioThread;
+    std::vector<std::thread> threads; // start()'s
+    std::atomic<bool> serving{false}; // threads (start()'s or run()'s) are running io
     bool bound = false;
     std::mutex lifecycle;
 
@@ -182,7 +194,7 @@ public:
     std::uint64_t acceptFailures = 0;
     std::map<std::string, std::pair<std::int64_t, std::size_t>> analyticsUse; // key -> minute, events
 
-    // Test control state (touched on the I/O thread only).
+    // Test control state (touched in the logic's turn only).
     int refuseConnections = 0;
     std::uint64_t failAccepts = 0; // accept attempts that fail at once, as when out of descriptors
     int garbleHandshakes = 0;
@@ -197,8 +209,12 @@ public:
 
 // --- WebSocket sessions -----------------------------------------------------------------------
 
+// A connection's I/O (TLS, the upgrade, reads, writes, its timers) runs on the connection's own
+// strand; what it reads goes to the logic's turn and the answer comes back. A frame is read only
+// once the one before it is answered, so requests are handled in the order they arrive.
 class LocalBackend::Impl::WsSession : public std::enable_shared_from_this<WsSession> {
 public:
+    // Made in the logic's turn, by the accept loop.
     WsSession(Impl& server, tcp::socket socket)
         : server_(server), ws_(std::move(socket), server.tls), authDeadline_(ws_.get_executor()) {
         logic_.sessionId = "s" + std::to_string(server.nextSession++) + "-" + randomHex(4);
@@ -209,12 +225,36 @@ public:
     WsSession& operator=(const WsSession&) = delete;
 
     void start() {
+        asio::dispatch(ws_.get_executor(), [self = shared_from_this()] { self->handshake(); });
+    }
+
+    // In the logic's turn only.
+    const ServerLogic::Session& logicSession() const { return logic_; }
+
+    // From any thread: the text goes out after whatever was queued before it.
+    void sendText(std::string text) {
+        asio::post(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
+            self->queue(std::move(text));
+        });
+    }
+
+    // From any thread.
+    void drop() {
+        asio::post(ws_.get_executor(), [self = shared_from_this()] { self->close(); });
+    }
+
+private:
+    template <class Work> void onOwnStrand(Work&& work) {
+        asio::post(ws_.get_executor(), std::forward<Work>(work));
+    }
+
+    void handshake() {
         auto self = shared_from_this();
         // The whole way to a proven connection (TLS, upgrade, proof) has one deadline.
         authDeadline_.expires_after(std::chrono::milliseconds(server_.settings.authenticationTimeoutMs));
         authDeadline_.async_wait([weak = weak_from_this()](const boost::system::error_code& ec) {
             if (ec) return; // cancelled: authenticated, or the session ended
-            if (auto session = weak.lock(); session && !session->authenticated_) session->drop();
+            if (auto session = weak.lock(); session && !session->authenticated_) session->close();
         });
         beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(10));
         ws_.next_layer().async_handshake(ssl::stream_base::server,
@@ -223,24 +263,6 @@ public:
                                          });
     }
 
-    const ServerLogic::Session& logicSession() const { return logic_; }
-
-    void sendText(std::string text) {
-        if (closed_) return;
-        outbox_.push_back(std::move(text));
-        writeNext();
-    }
-
-    void drop() {
-        if (closed_) return;
-        closed_ = true;
-        authDeadline_.cancel();
-        boost::system::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
-        beast::get_lowest_layer(ws_).close();
-    }
-
-private:
     void readUpgrade() {
         auto self = shared_from_this();
         http::async_read(ws_.next_layer(), buffer_, upgrade_,
@@ -254,7 +276,7 @@ private:
         response->keep_alive(false);
         auto self = shared_from_this();
         http::async_write(ws_.next_layer(), *response,
-                          [self, response](const boost::system::error_code&, std::size_t) { self->drop(); });
+                          [self, response](const boost::system::error_code&, std::size_t) { self->close(); });
     }
 
     void onUpgrade() {
@@ -262,104 +284,139 @@ private:
             return respondAndClose(http::status::bad_request, "WebSocket only");
         if (std::string(upgrade_.target()) != "/ws/" + server_.settings.apiKey)
             return respondAndClose(http::status::not_found, "unknown path");
-        if (server_.refuseConnections > 0) {
-            --server_.refuseConnections;
-            return respondAndClose(http::status::service_unavailable, "refused by test control");
-        }
+        server_.onLogic([self = shared_from_this()] {
+            bool refused = false;
+            if (self->server_.refuseConnections > 0) {
+                --self->server_.refuseConnections;
+                refused = true;
+            }
+            self->onOwnStrand([self, refused] {
+                if (refused)
+                    return self->respondAndClose(http::status::service_unavailable,
+                                                 "refused by test control");
+                self->acceptUpgrade();
+            });
+        });
+    }
+
+    void acceptUpgrade() {
         beast::get_lowest_layer(ws_).expires_never();
         ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         ws_.read_message_max(kFrameBeforeLogin.maxBytes);
         auto self = shared_from_this();
         ws_.async_accept(upgrade_, [self](const boost::system::error_code& ec) {
-            if (!ec) self->onAccepted();
+            if (!ec) self->server_.onLogic([self] { self->greetOnLogic(); });
         });
     }
 
-    void onAccepted() {
+    // The first frame: a nonce to prove the secret on, or what the test control asks for instead.
+    void greetOnLogic() {
         server_.sessions.push_back(weak_from_this());
         Object hello{{"@class", ".AuthenticatedConnectResponse"}};
+        std::string text;
         if (server_.garbleHandshakes > 0) {
             --server_.garbleHandshakes;
-            sendText("\x01garbled{not json");
+            text = "\x01garbled{not json";
         } else if (server_.rejectHandshakes > 0) {
             --server_.rejectHandshakes;
             hello["error"] = Object{{"connection", "REFUSED"}};
-            sendText(hello.dump());
+            text = hello.dump();
         } else if (server_.redirects > 0) {
             --server_.redirects;
             hello["connectUrl"] = server_.redirectUrl;
-            sendText(hello.dump());
+            text = hello.dump();
         } else {
             nonce_ = randomHex(16);
             hello["nonce"] = nonce_;
-            sendText(hello.dump());
+            text = hello.dump();
         }
-        readNext();
+        onOwnStrand([self = shared_from_this(), text = std::move(text)]() mutable {
+            self->queue(std::move(text));
+            self->readNext();
+        });
     }
 
     void readNext() {
+        if (closed_) return;
         auto self = shared_from_this();
         ws_.async_read(readBuffer_, [self](const boost::system::error_code& ec, std::size_t) {
             if (ec) {
                 // Closed by the peer, or failed (a frame over the cap): the socket goes too, so
                 // that the rest of an oversized frame is not left to the peer's socket buffers.
-                self->drop();
+                self->close();
                 return;
             }
             // The frame is read where it lies (the buffer is contiguous), then let go.
             const auto data = self->readBuffer_.data();
             const std::string_view text(static_cast<const char*>(data.data()), data.size());
-            // Nothing one peer sends may end the server: whatever escapes is that peer's loss.
+            const bool binary = self->ws_.got_binary();
+            std::optional<Object> request;
             try {
-                if (self->ws_.got_binary())
-                    self->onBinary();
-                else
-                    self->onMessage(text);
+                if (!binary) request = self->parse(text);
             } catch (const std::exception& e) {
                 platform::host::log::error(kTag, std::string("dropping a session after: ") + e.what());
-                self->drop();
+                return self->close();
             }
             self->readBuffer_.consume(self->readBuffer_.size());
-            if (!self->closed_) self->readNext();
+            if (binary) {
+                self->onBinary();
+            } else if (!request) {
+                self->queue(
+                    Object{{"@class", ".ErrorResponse"}, {"error", {{"request", "MALFORMED"}}}}.dump());
+                self->readNext();
+            } else {
+                self->server_.onLogic([self, request = std::move(*request), proven = self->authenticated_] {
+                    self->handleOnLogic(request, proven);
+                });
+            }
         });
+    }
+
+    std::optional<Object> parse(std::string_view text) const {
+        ParseResult parsed = parseUntrusted(text, authenticated_ ? kFrame : kFrameBeforeLogin);
+        return std::move(parsed.value);
     }
 
     // The protocol's frames are text; a binary one before the proof ends the connection, after
     // it gets a refusal.
     void onBinary() {
-        if (!authenticated_) return drop();
-        sendText(Object{{"@class", ".ErrorResponse"}, {"error", {{"request", "NOT_TEXT"}}}}.dump());
+        if (!authenticated_) return close();
+        queue(Object{{"@class", ".ErrorResponse"}, {"error", {{"request", "NOT_TEXT"}}}}.dump());
+        readNext();
     }
 
-    void onMessage(std::string_view text) {
-        ParseResult parsed = parseUntrusted(text, authenticated_ ? kFrame : kFrameBeforeLogin);
-        if (!parsed.value) {
-            sendText(Object{{"@class", ".ErrorResponse"}, {"error", {{"request", "MALFORMED"}}}}.dump());
-            return;
+    // `proven`: whether the connection had proved the secret when the frame was read.
+    void handleOnLogic(const Object& request, bool proven) {
+        // Nothing one peer sends may end the server: whatever escapes is that peer's loss.
+        try {
+            server_.logRequest(logic_, request);
+            if (!proven) return handshakeOnLogic(request);
+            ServerLogic::Result result = server_.logic->handle(logic_, request);
+            server_.logReply(result.reply);
+            const auto delay = server_.replyDelayFor(request);
+            onOwnStrand([self = shared_from_this(), reply = std::move(result.reply), delay] {
+                self->reply(reply, delay);
+            });
+            for (const auto& push : result.pushes)
+                server_.push(push.playerId, push.message);
+        } catch (const std::exception& e) {
+            platform::host::log::error(kTag, std::string("dropping a session after: ") + e.what());
+            drop();
         }
-        const Object& request = *parsed.value;
-        server_.logRequest(logic_, request);
-        if (!authenticated_) {
-            onHandshake(request);
-            return;
-        }
-        ServerLogic::Result result = server_.logic->handle(logic_, request);
-        server_.logReply(result.reply);
-        const auto delay = server_.replyDelayFor(request);
+    }
+
+    void reply(const Object& reply, std::chrono::milliseconds delay) {
         if (delay.count() > 0) {
             auto timer = std::make_shared<asio::steady_timer>(ws_.get_executor(), delay);
-            auto self = shared_from_this();
-            timer->async_wait([self, timer, reply = result.reply.dump()](const boost::system::error_code&) {
-                self->sendText(reply);
-            });
+            timer->async_wait([self = shared_from_this(), timer,
+                               text = reply.dump()](const boost::system::error_code&) { self->queue(text); });
         } else {
-            sendText(result.reply.dump());
+            queue(reply.dump());
         }
-        for (const auto& push : result.pushes)
-            server_.push(push.playerId, push.message);
+        readNext();
     }
 
-    void onHandshake(const Object& request) {
+    void handshakeOnLogic(const Object& request) {
         // Only the proof of the application is accepted here; a wrong proof, or anything else,
         // ends the connection without an answer.
         const auto cls = request.is_object() ? stringField(request, "@class") : std::nullopt;
@@ -370,12 +427,24 @@ private:
             drop();
             return;
         }
-        authenticated_ = true;
-        authDeadline_.cancel();
-        ws_.read_message_max(kFrame.maxBytes);
         if (auto token = stringField(request, "authToken"))
             logic_.playerId = server_.logic->playerForToken(*token);
-        sendText(Object{{"@class", ".AuthenticatedConnectResponse"}, {"sessionId", logic_.sessionId}}.dump());
+        std::string hello =
+            Object{{"@class", ".AuthenticatedConnectResponse"}, {"sessionId", logic_.sessionId}}.dump();
+        onOwnStrand([self = shared_from_this(), hello = std::move(hello)]() mutable {
+            if (self->closed_) return; // the deadline came first
+            self->authenticated_ = true;
+            self->authDeadline_.cancel();
+            self->ws_.read_message_max(kFrame.maxBytes);
+            self->queue(std::move(hello));
+            self->readNext();
+        });
+    }
+
+    void queue(std::string text) {
+        if (closed_) return;
+        outbox_.push_back(std::move(text));
+        writeNext();
     }
 
     void writeNext() {
@@ -387,7 +456,7 @@ private:
                         [self](const boost::system::error_code& ec, std::size_t) {
                             self->writing_ = false;
                             if (ec) {
-                                self->drop();
+                                self->close();
                                 return;
                             }
                             self->outbox_.pop_front();
@@ -395,24 +464,37 @@ private:
                         });
     }
 
+    void close() {
+        if (closed_) return;
+        closed_ = true;
+        authDeadline_.cancel();
+        boost::system::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(ws_).close();
+    }
+
     Impl& server_;
+    // The connection's own, on its strand:
     websocket::stream<beast::ssl_stream<beast::tcp_stream>> ws_;
     beast::flat_buffer buffer_;
     beast::flat_buffer readBuffer_;
     Request upgrade_;
     std::deque<std::string> outbox_;
-    ServerLogic::Session logic_;
-    std::string nonce_;
     asio::steady_timer authDeadline_;
     bool authenticated_ = false;
     bool writing_ = false;
     bool closed_ = false;
+    // The logic's, in its turn:
+    ServerLogic::Session logic_;
+    std::string nonce_;
 };
 
 // --- HTTPS sessions ---------------------------------------------------------------------------
 
+// The stream's I/O runs on the connection's strand; each request is answered in the logic's turn.
 class LocalBackend::Impl::HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
+    // Made in the logic's turn, by the accept loop.
     HttpSession(Impl& server, tcp::socket socket, HttpHandler handler)
         : server_(server), stream_(std::move(socket), server.tls), handler_(std::move(handler)) {
         ++server_.openConnections;
@@ -422,10 +504,12 @@ public:
     HttpSession& operator=(const HttpSession&) = delete;
 
     void start() {
-        auto self = shared_from_this();
-        beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(10));
-        stream_.async_handshake(ssl::stream_base::server, [self](const boost::system::error_code& ec) {
-            if (!ec) self->readNext();
+        asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+            beast::get_lowest_layer(self->stream_).expires_after(std::chrono::seconds(10));
+            self->stream_.async_handshake(ssl::stream_base::server,
+                                          [self](const boost::system::error_code& ec) {
+                                              if (!ec) self->readNext();
+                                          });
         });
     }
 
@@ -438,24 +522,30 @@ private:
         http::async_read(stream_, buffer_, *parser_,
                          [self](const boost::system::error_code& ec, std::size_t) {
                              if (ec) return self->close();
-                             self->respond(self->parser_->release());
+                             self->server_.onLogic([self, request = self->parser_->release()] {
+                                 self->respondOnLogic(request);
+                             });
                          });
     }
 
-    void respond(Request request) {
-        Response response;
+    void respondOnLogic(const Request& request) {
+        auto response = std::make_shared<Response>();
         try {
-            response = handler_(request);
+            *response = handler_(request);
         } catch (const std::exception& e) {
             platform::host::log::error(kTag, std::string("HTTP handler failed: ") + e.what());
-            response = makeResponse(request, http::status::internal_server_error, R"({"error":"internal"})");
+            *response = makeResponse(request, http::status::internal_server_error, R"({"error":"internal"})");
         }
-        auto shared = std::make_shared<Response>(std::move(response));
-        auto self = shared_from_this();
-        http::async_write(stream_, *shared, [self, shared](const boost::system::error_code& ec, std::size_t) {
-            if (ec || !shared->keep_alive()) return self->close();
-            self->readNext();
-        });
+        asio::post(stream_.get_executor(), [self = shared_from_this(), response] { self->write(response); });
+    }
+
+    void write(const std::shared_ptr<Response>& response) {
+        http::async_write(
+            stream_, *response,
+            [self = shared_from_this(), response](const boost::system::error_code& ec, std::size_t) {
+                if (ec || !response->keep_alive()) return self->close();
+                self->readNext();
+            });
     }
 
     void close() {
@@ -466,7 +556,7 @@ private:
 
     Impl& server_;
     beast::ssl_stream<beast::tcp_stream> stream_;
-    HttpHandler handler_;
+    HttpHandler handler_; // called in the logic's turn
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
 };
@@ -500,7 +590,7 @@ void LocalBackend::Impl::bindAll() {
     if (bound) return;
     const auto address = asio::ip::make_address(settings.bindAddress);
     auto open = [&](std::optional<tcp::acceptor>& acceptor, std::uint16_t port) -> std::uint16_t {
-        acceptor.emplace(io);
+        acceptor.emplace(logicStrand);
         tcp::endpoint endpoint(address, port);
         acceptor->open(endpoint.protocol());
         acceptor->set_option(asio::socket_base::reuse_address(true));
@@ -566,6 +656,7 @@ void LocalBackend::Impl::accept(tcp::acceptor& acceptor, const std::function<voi
                                 std::chrono::milliseconds backoff) {
     auto onAccepted = [this, &acceptor, onSocket, backoff](const boost::system::error_code& ec,
                                                            tcp::socket socket) {
+        // In the logic's turn (the acceptor's executor); the socket has a strand of its own.
         if (ec == asio::error::operation_aborted) return;
         if (!ec) {
             onSocket(std::move(socket));
@@ -576,7 +667,7 @@ void LocalBackend::Impl::accept(tcp::acceptor& acceptor, const std::function<voi
         if (acceptFailures++ == 0 || backoff == kAcceptBackoffLongest)
             platform::host::log::warn(kTag, "cannot accept a connection: " + ec.message());
         const auto wait = std::min(kAcceptBackoffLongest, std::max(kAcceptBackoffFirst, backoff * 2));
-        auto timer = std::make_shared<asio::steady_timer>(io, wait);
+        auto timer = std::make_shared<asio::steady_timer>(logicStrand, wait);
         timer->async_wait([this, timer, &acceptor, onSocket, wait](const boost::system::error_code& waited) {
             if (!waited) accept(acceptor, onSocket, wait);
         });
@@ -585,10 +676,10 @@ void LocalBackend::Impl::accept(tcp::acceptor& acceptor, const std::function<voi
     // while the process has no descriptor free).
     if (failAccepts > 0) {
         --failAccepts;
-        asio::post(io, [this, onAccepted] { onAccepted(asio::error::no_descriptors, tcp::socket(io)); });
+        onLogic([this, onAccepted] { onAccepted(asio::error::no_descriptors, tcp::socket(io)); });
         return;
     }
-    acceptor.async_accept(onAccepted);
+    acceptor.async_accept(asio::make_strand(io), onAccepted);
 }
 
 bool LocalBackend::Impl::roomForConnection(tcp::socket& socket) {
@@ -600,6 +691,11 @@ bool LocalBackend::Impl::roomForConnection(tcp::socket& socket) {
 
 void LocalBackend::Impl::stopIo() {
     io.stop();
+}
+
+std::size_t LocalBackend::Impl::ioThreadCount() const {
+    if (settings.ioThreads > 0) return settings.ioThreads;
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
 }
 
 // Pages of the browser build (served from another origin) may read the content and post analytics,
@@ -728,7 +824,7 @@ Response LocalBackend::Impl::serveControl(const Request& request) {
     if (!parsed.value || !parsed.value->is_object())
         return makeResponse(request, http::status::bad_request, R"({"error":"malformed command"})");
     const Object& command = *parsed.value;
-    const Object result = controlOnIoThread(command);
+    const Object result = controlOnLogic(command);
     return makeResponse(request, result.contains("error") ? http::status::bad_request : http::status::ok,
                         result.dump());
 }
@@ -745,7 +841,7 @@ void LocalBackend::Impl::logRequest(const ServerLogic::Session& session, const O
     }
 }
 
-// The reply to the request logged last (requests are handled one at a time, on the I/O thread).
+// The reply to the request logged last (requests are handled one at a time, in the logic's turn).
 void LocalBackend::Impl::logReply(const Object& reply) {
     if (!settings.control || requestLog.empty()) return;
     requestLog.back()["reply"] = reply;
@@ -774,15 +870,14 @@ std::chrono::milliseconds LocalBackend::Impl::replyDelayFor(const Object& reques
 
 Object LocalBackend::Impl::control(const Object& command) {
     if (!settings.control) throw std::logic_error("the control interface is off in these settings");
-    if (!bound || std::this_thread::get_id() == ioThread || !thread.joinable())
-        return controlOnIoThread(command);
+    if (!bound || !serving || logicStrand.running_in_this_thread()) return controlOnLogic(command);
     std::promise<Object> promise;
     auto future = promise.get_future();
-    asio::post(io, [&] { promise.set_value(controlOnIoThread(command)); });
+    onLogic([&] { promise.set_value(controlOnLogic(command)); });
     return future.get();
 }
 
-Object LocalBackend::Impl::controlOnIoThread(const Object& command) {
+Object LocalBackend::Impl::controlOnLogic(const Object& command) {
     const std::string name = stringField(command, "command").value_or("");
     // Numbers are range-checked before they are converted; a missing or unusable one is 1.
     constexpr std::int64_t kLongest = 24LL * 3600 * 1000 * 366 * 100; // a century of milliseconds
@@ -858,8 +953,9 @@ Object LocalBackend::Impl::controlOnIoThread(const Object& command) {
                 list.push_back(Object::parse(body, nullptr, false));
             return Object{{"batches", list}};
         } else if (name == "connections") {
-            return Object{
-                {"open", openConnections}, {"acceptFailures", acceptFailures}, {"failAccepts", failAccepts}};
+            return Object{{"open", openConnections.load()},
+                          {"acceptFailures", acceptFailures},
+                          {"failAccepts", failAccepts}};
         } else if (name == "sessions") {
             Object list = Object::array();
             for (auto& weak : sessions)
@@ -887,21 +983,33 @@ LocalBackend::~LocalBackend() {
     stop();
 }
 
+namespace {
+
+// Threads that run `io` until it is stopped.
+std::vector<std::thread> ioThreads(asio::io_context& io, std::size_t count) {
+    std::vector<std::thread> threads;
+    threads.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        threads.emplace_back([&io] {
+            auto guard = asio::make_work_guard(io);
+            io.run();
+        });
+    return threads;
+}
+
+} // namespace
+
 void LocalBackend::start() {
     std::lock_guard lock(impl_->lifecycle);
-    if (impl_->thread.joinable()) return;
+    if (!impl_->threads.empty()) return;
     impl_->bindAll();
     impl_->io.restart();
-    impl_->thread = std::thread([impl = impl_.get()] {
-        auto guard = asio::make_work_guard(impl->io);
-        impl->io.run();
-    });
-    impl_->ioThread = impl_->thread.get_id();
+    impl_->serving = true;
+    impl_->threads = ioThreads(impl_->io, impl_->ioThreadCount());
 }
 
 void LocalBackend::run() {
     impl_->bindAll();
-    impl_->ioThread = std::this_thread::get_id();
     asio::signal_set signals(impl_->io, SIGINT, SIGTERM);
     signals.async_wait([this](const boost::system::error_code& ec, int) {
         if (!ec) {
@@ -909,13 +1017,23 @@ void LocalBackend::run() {
             impl_->stopIo();
         }
     });
+    impl_->serving = true;
+    // The calling thread is one of the pool.
+    auto others = ioThreads(impl_->io, impl_->ioThreadCount() - 1);
     impl_->io.run();
+    for (auto& thread : others)
+        thread.join();
+    impl_->serving = false;
 }
 
 void LocalBackend::stop() {
     std::lock_guard lock(impl_->lifecycle);
     impl_->stopIo();
-    if (impl_->thread.joinable()) impl_->thread.join();
+    if (impl_->threads.empty()) return; // not started, or run() (which joins its own threads)
+    for (auto& thread : impl_->threads)
+        thread.join();
+    impl_->threads.clear();
+    impl_->serving = false;
 }
 
 LocalBackend::Ports LocalBackend::ports() const {

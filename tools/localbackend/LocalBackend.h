@@ -8,8 +8,11 @@
 //     it on: refuse connections, garble or refuse handshakes, redirect, drop connections, push
 //     messages or raw frames, delay replies, move the server's clock, read the request log.
 //
-// All I/O and all state live on one thread: start() runs it in the background (tests, the
-// benchmark), run() on the calling thread (the executable).
+// The network's work (TLS, HTTP, WebSocket reads, writes and framing) runs on a small pool of
+// threads, each connection on a strand of its own; every request's logic, every access to the
+// store and all the control state run in one strand's turn, one at a time. start() runs the pool
+// in the background (tests, the benchmark), run() with the calling thread as one of it (the
+// executable).
 
 #include "tools/localbackend/Json.h"
 
@@ -42,6 +45,8 @@ struct LocalBackendSettings {
     std::int64_t authenticationTimeoutMs = 5000;
     /// Analytics events one game key may store in a minute; more are refused (429).
     std::size_t analyticsEventsPerKeyPerMinute = 2000;
+    /// Threads for the network's work; 0: as many as the machine has, at most 4.
+    std::size_t ioThreads = 0;
 };
 
 /// Reads a settings file. Relative paths in it are taken from the file's folder; "seedFile" names

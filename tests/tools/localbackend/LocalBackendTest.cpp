@@ -1,5 +1,6 @@
 // The local backend over the wire: the content server's folder confinement, the analytics sink's
-// checks, the control interface being off unless asked for, and the WebSocket's handshake rules.
+// checks, the control interface being off unless asked for, the WebSocket's handshake rules, and
+// connections served on several threads at once (one balance, answers in order, a clean stop).
 
 #include "tests/support/LocalBackendFixture.h"
 
@@ -17,6 +18,10 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace test_support;
 using platform::events::Owner;
@@ -462,3 +467,111 @@ TEST_F(LocalBackendTest, BinaryAndDeeplyNestedFramesAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// A proven blocking connection logged in as the guest on `deviceId`; its player id in `playerId`.
+std::unique_ptr<BlockingSocket> guestSocket(std::uint16_t port, const std::string& deviceId,
+                                            std::string* playerId = nullptr) {
+    auto socket = std::make_unique<BlockingSocket>(port);
+    socket->prove();
+    socket->write(Object{{"@class", ".DeviceAuthenticationRequest"}, {"deviceId", deviceId}}.dump());
+    const Object login = Object::parse(socket->read());
+    if (playerId) *playerId = login.value("userId", "");
+    return socket;
+}
+
+} // namespace
+
+// Connections are served on several threads, but a player's balance is one: purchases over many
+// connections at once, each sending its requests without waiting, are each paid exactly once,
+// and every connection gets its answers in the order it asked.
+TEST_F(LocalBackendTest, PurchasesOverManyConnectionsAtOnceAreEachPaidOnceAndAnsweredInOrder) {
+    constexpr int kConnections = 6;
+    constexpr int kPurchases = 25;
+    constexpr std::int64_t kStart = 1000;
+    constexpr std::int64_t kPrice = 2; // BOOSTER_GLOW_1 in currency 2
+    std::string playerId;
+    guestSocket(backend.ports().backend, "many-connections", &playerId);
+    ASSERT_FALSE(playerId.empty());
+    ASSERT_EQ(backend.control(
+                  Object{{"command", "setAccount"},
+                         {"playerId", playerId},
+                         {"fields", {{"currency2", kStart}, {"virtualGoods", {{"BOOSTER_GLOW_1", 0}}}}}}),
+              Object({{"ok", true}}));
+
+    std::vector<std::vector<std::string>> answeredIds(kConnections);
+    std::vector<std::thread> clients;
+    clients.reserve(kConnections);
+    for (int c = 0; c < kConnections; ++c)
+        clients.emplace_back([&, c] {
+            auto socket = guestSocket(backend.ports().backend, "many-connections");
+            for (int i = 0; i < kPurchases; ++i)
+                socket->write(Object{{"@class", ".BuyVirtualGoodsRequest"},
+                                     {"currencyType", 2},
+                                     {"quantity", 1},
+                                     {"shortCode", "BOOSTER_GLOW_1"},
+                                     {"requestId", std::to_string(c) + "-" + std::to_string(i)}}
+                                  .dump());
+            for (int i = 0; i < kPurchases; ++i) {
+                const Object reply = Object::parse(socket->read());
+                answeredIds[std::size_t(c)].push_back(reply.value("requestId", "") +
+                                                      (reply.contains("error") ? " refused" : ""));
+            }
+        });
+    for (auto& client : clients)
+        client.join();
+
+    for (int c = 0; c < kConnections; ++c) {
+        std::vector<std::string> expected;
+        expected.reserve(kPurchases);
+        for (int i = 0; i < kPurchases; ++i)
+            expected.push_back(std::to_string(c) + "-" + std::to_string(i));
+        EXPECT_EQ(answeredIds[std::size_t(c)], expected) << "connection " << c;
+    }
+    const Object account = backend.control(Object{{"command", "account"}, {"playerId", playerId}});
+    EXPECT_EQ(account["currency2"], kStart - kPrice * kConnections * kPurchases);
+    EXPECT_EQ(account["virtualGoods"].value("BOOSTER_GLOW_1", 0), kConnections * kPurchases);
+}
+
+// Stopping the server while connections are busy (requests in flight, replies held back by the
+// test control, analytics posts) ends every connection and leaves nothing running: the
+// sanitizers see no callback reach the store or a session after they are gone.
+TEST(LocalBackendShutdownTest, StoppingWhileConnectionsAreBusyEndsThemAll) {
+    auto backend = std::make_unique<RunningBackend>();
+    const auto ports = backend->ports();
+    backend->control(Object{{"command", "delayReplies"}, {"ms", 5000}, {"match", ".AccountDetailsRequest"}});
+    std::atomic<int> answered{0};
+    std::atomic<bool> warm{false};
+    std::vector<std::thread> clients;
+    clients.reserve(5);
+    for (int c = 0; c < 4; ++c)
+        clients.emplace_back([&, c] {
+            std::unique_ptr<BlockingSocket> socket;
+            try {
+                socket = guestSocket(ports.backend, "busy-" + std::to_string(c));
+                // Held back, then plain requests until the connection ends.
+                socket->write(R"({"@class":".AccountDetailsRequest"})");
+                while (socket->write(R"({"@class":".LogEventRequest","eventKey":"GET_GAMEVARIABLES"})")) {
+                    socket->read();
+                    if (++answered > 40) warm = true;
+                }
+            } catch (const std::exception&) {
+                // The server went away under a read: what this test waits for.
+            }
+        });
+    clients.emplace_back([&] {
+        for (int i = 0; i < 1000 && !warm; ++i) {
+            try {
+                httpsRequest(ports.analytics, http::verb::post, "/", R"({"gameKey":"busy","events":[{}]})");
+            } catch (const std::exception&) {
+                return;
+            }
+        }
+    });
+    ASSERT_TRUE(pollUntil([] {}, [&] { return warm.load(); }));
+    backend.reset();
+    for (auto& client : clients)
+        client.join();
+    EXPECT_GT(answered.load(), 40);
+}
