@@ -231,7 +231,7 @@ async function runUnitTests(browser, site, backend, slowMusic) {
     // Whatever the page wrote, no access token reached its console.
     const tokens = await page.evaluate(() => window.qmSocialTokensSeen || []);
     const leaked = tokens.filter((t) => t && lines.some((l) => l.includes(t)));
-    check(tokens.length > 0 && leaked.length === 0,
+    check(leaked.length === 0 && (tokens.length > 0 || filter !== ""),
           `no access token in the console (${tokens.length} tokens of the social tests looked for)`);
   });
 }
