@@ -9,7 +9,7 @@ endforeach()
 set(bin "${GAME}/bin")
 file(MAKE_DIRECTORY "${bin}/fonts" "${bin}/page")
 
-foreach(f index.html page.js page.css)
+foreach(f index.html page.js social.js page.css)
   file(COPY_FILE "${PAGE}/${f}" "${bin}/${f}" ONLY_IF_DIFFERENT)
 endforeach()
 

@@ -56,6 +56,18 @@ struct SocialReply {
 static_assert(std::is_nothrow_move_constructible_v<SocialReply> &&
               std::is_nothrow_move_assignable_v<SocialReply>);
 
+/// What a request dialog is for, given beside its parameters. An SDK that shows the dialog through
+/// a page of its own (the browser build's) passes it on to the page; the others go by the
+/// parameters alone.
+struct RequestDialog {
+    enum class Kind { Invitation, EnergyRequest, Challenge };
+    Kind kind = Kind::Invitation;
+    /// Of an invitation or energy-request sequence: all the ids of the sequence, and the page that
+    /// follows this dialog's.
+    std::vector<std::string> ids;
+    int nextPage = 0;
+};
+
 /// Shows a request dialog to the player and tells whether they confirmed it. The game draws it;
 /// `answer` may be called later, at most once.
 using DialogPresenter = std::function<void(const std::string& name, const SocialParams& params,
@@ -92,6 +104,19 @@ public:
     /// presenter when one is set.
     virtual void dialog(const std::string& name, const SocialParams& params, const events::Owner& owner,
                         ReplyCallback done) = 0;
+
+    /// An "apprequests" dialog that knows what it is for (see `RequestDialog`). By default the
+    /// plain dialog.
+    virtual void requestDialog(const RequestDialog& request, const SocialParams& params,
+                               const events::Owner& owner, ReplyCallback done) {
+        (void)request;
+        dialog("apprequests", params, owner, std::move(done));
+    }
+
+    /// True for the SDK of the page that hosts the browser build: the page then carries every
+    /// social operation, and nobody else may call its social functions (the player would see
+    /// each dialog twice).
+    [[nodiscard]] virtual bool isHostPage() const { return false; }
 
     /// The game's drawing of the request dialogs. Without one, a dialog goes out as asked.
     virtual void setDialogPresenter(DialogPresenter presenter) = 0;

@@ -7,6 +7,9 @@
 // the page through the web entry (`Quillmark`). When the download is complete the entry starts the
 // display list with the root `Game`, whose start-up builds the services, as natively.
 //
+// The social network is reached through the canvas page's script (web/social.js): the social
+// service gets the page's SDK (`WebSocialSdk`) in place of the native HTTPS one.
+//
 // The page's query chooses the scene like the native options do: "?demo" shows the platform's
 // demo scene, "?controls-demo" the UI controls' demo screen.
 
@@ -21,6 +24,7 @@
 #include "platform/backends/web/FetchUrlLoader.h"
 #include "platform/backends/web/WebFontEngine.h"
 #include "platform/backends/web/WebHost.h"
+#include "platform/backends/web/WebSocialSdk.h"
 #include "platform/controls/ValidationQueue.h"
 #include "platform/host/Log.h"
 
@@ -101,6 +105,11 @@ void startEntry(const host::UrlResponse& settingsResponse) {
     auto& runner = *program->runner;
     program->runtime = std::make_unique<game::core::bootstrap::Runtime>(
         *program->host, runner.stage(), runner.overlay(), runner.jugglerPtr());
+    // The canvas page is the social network's client here: the social service reaches it
+    // through the page bridge.
+    program->runtime->setSocialSdkFactory([](const std::string& endpoint, const std::string& energyObjectId) {
+        return std::make_shared<web::WebSocialSdk>(program->host->bridge(), endpoint, energyObjectId);
+    });
     program->scope = std::make_unique<game::core::bootstrap::RuntimeScope>(
         *program->runtime, game::core::bootstrap::RuntimeScopeOptions{
                                .settings = std::make_shared<const game::core::settings::Settings>(

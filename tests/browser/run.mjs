@@ -17,6 +17,7 @@ import { spawn, execFileSync } from "node:child_process";
 import { createHash, X509Certificate } from "node:crypto";
 import { createServer } from "node:net";
 import { createServer as createHttpServer } from "node:http";
+import { request as httpsRequest } from "node:https";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -92,8 +93,10 @@ async function startLocalBackend() {
   const base = JSON.parse(readFileSync(path.join(dev, "localbackend.json"), "utf8"));
   const game = JSON.parse(readFileSync(path.join(dev, "game-settings.json"), "utf8"));
   const work = temporaryFolder("qm-browser-");
-  const ports = { backend: await freePort(), content: await freePort(), analytics: await freePort() };
+  const ports = { backend: await freePort(), content: await freePort(), analytics: await freePort(), control: await freePort() };
+  // The test control interface: the browser tests set the social network's switches through it.
   const settings = { ...base, backendPort: ports.backend, contentPort: ports.content, analyticsPort: ports.analytics,
+                     control: true, controlPort: ports.control,
                      database: path.join(work, "localbackend.sqlite"), contentDir: path.join(nativeBuild, "server") };
   writeFileSync(path.join(work, "localbackend.json"), JSON.stringify(settings), { mode: 0o600 });
   game.backend.endpoint = `wss://127.0.0.1:${ports.backend}`;
@@ -118,6 +121,23 @@ async function startLocalBackend() {
     await new Promise((r) => setTimeout(r, 100));
   }
   return { child, ports, apiKey: base.apiKey, backendSettings: game.backend, gameSettings: path.join(work, "game-settings.json"), log: () => log };
+}
+
+// One command to the local backend's control interface (its certificate is the development CA's).
+function controlCommand(backend, command) {
+  const body = JSON.stringify(command);
+  return new Promise((resolve) => {
+    const req = httpsRequest({ host: "127.0.0.1", port: backend.ports.control, path: "/control", method: "POST",
+                               ca: readFileSync(path.join(nativeBuild, "dev/ca.pem")),
+                               headers: { "Content-Type": "application/json", "Content-Length": Buffer.byteLength(body) } },
+                             (res) => {
+                               let text = "";
+                               res.on("data", (d) => (text += d));
+                               res.on("end", () => resolve(text));
+                             });
+    req.on("error", (e) => resolve(JSON.stringify({ error: e.message })));
+    req.end(body);
+  });
 }
 
 // A server of music on a slow line, for the streaming tests (any origin may fetch from it):
@@ -182,13 +202,19 @@ async function withPage(browser, viewport, fn) {
 
 async function runUnitTests(browser, site, backend, slowMusic) {
   await withPage(browser, { width: 800, height: 600 }, async (page, lines) => {
-    await page.addInitScript(({ wss, backendSettings, filter, music }) => {
+    // The social tests set the local social network's switches (qmSocialControl(command) → the
+    // reply's text) and answer the page's dialogs by themselves.
+    await page.exposeFunction("qmSocialControl", (command) => controlCommand(backend, JSON.parse(command)));
+    await page.addInitScript(({ wss, backendSettings, filter, music, social }) => {
       window.QM_TEST_WSS_URL = wss;
       window.QM_TEST_BACKEND = backendSettings;
       window.QM_TEST_FILTER = filter;
       window.QM_TEST_SLOW_MUSIC = music;
+      window.QM_TEST_SOCIAL = social;
+      window.QM_SOCIAL_AUTO_ANSWER = "send";
     }, { wss: `wss://127.0.0.1:${backend.ports.backend}/ws/${backend.apiKey}`,
-         backendSettings: JSON.stringify(backend.backendSettings), filter, music: slowMusic.url });
+         backendSettings: JSON.stringify(backend.backendSettings), filter, music: slowMusic.url,
+         social: `https://127.0.0.1:${backend.ports.content}/social/` });
     await page.goto(`${site}/bin/web_tests.html`);
     let result = null;
     try {
@@ -202,6 +228,11 @@ async function runUnitTests(browser, site, backend, slowMusic) {
     const output = await page.evaluate(() => window.qmTestOutput.join("\n"));
     console.log(output);
     check(result === 0, "browser unit tests (web_tests) passed");
+    // Whatever the page wrote, no access token reached its console.
+    const tokens = await page.evaluate(() => window.qmSocialTokensSeen || []);
+    const leaked = tokens.filter((t) => t && lines.some((l) => l.includes(t)));
+    check(leaked.length === 0 && (tokens.length > 0 || filter !== ""),
+          `no access token in the console (${tokens.length} tokens of the social tests looked for)`);
   });
 }
 
@@ -241,6 +272,36 @@ async function runGamePage(browser, site) {
     check(errors.length === 0, `no script errors on the page${errors.length ? ": " + errors.join("; ") : ""}`);
     await page.screenshot({ path: path.join(shots, "game_1280x720_browser.png") });
     writeFileSync(path.join(shots, "game_console.txt"), lines.join("\n") + "\n");
+  });
+}
+
+// A request dialog of the page, as the player sees it over the game, saved for a look.
+async function runSocialDialog(browser, site, backend) {
+  await withPage(browser, { width: 1280, height: 720 }, async (page, lines) => {
+    const opened = JSON.parse(await controlCommand(backend, { command: "social", action: "openSession", fbId: "100001" }));
+    await page.addInitScript((kept) => {
+      window.localStorage.setItem("quillmark.social_session", JSON.stringify(kept));
+    }, opened);
+    await page.goto(`${site}/bin/index.html`);
+    await page.waitForFunction(() => typeof window.inviteFriendPaginated === "function", null, { timeout: 30000 });
+    const endpoint = `https://127.0.0.1:${backend.ports.content}/social/`;
+    await page.evaluate((social) => {
+      window.initSocialSdk({ appId: "quillmark-dev", endpoint: social, energyObjectId: "energy" });
+      window.setInitFacebookFromSWF();
+      window.getInvitableFriends(50, 50);
+    }, endpoint);
+    await page.waitForFunction(() => Object.keys(window.qmSocial.friends).length >= 2, null, { timeout: 10000 }).catch(() => {});
+    const shown = await page.evaluate(() => {
+      const ids = Object.keys(window.qmSocial.friends).slice(0, 2);
+      window.inviteFriendPaginated(ids.join(","), "Come and play Quillmark with me!", ids, 1);
+      return ids.length;
+    });
+    const visible = await page.locator(".social-dialog").waitFor({ timeout: 10000 }).then(() => true, () => false);
+    check(shown > 0 && visible, `the page draws its invitation dialog (${shown} friends)`);
+    await page.waitForFunction(() => [...document.querySelectorAll(".social-friend img")].every((i) => !i.src || i.complete),
+                               null, { timeout: 10000 }).catch(() => {});
+    await page.screenshot({ path: path.join(shots, "social_request_dialog_browser.png") });
+    check(!lines.some((l) => l.includes(opened.accessToken)), "the dialog's page wrote no access token to its console");
   });
 }
 
@@ -301,6 +362,7 @@ try {
   await runUnitTests(browser, url, backend, slowMusic);
   if (!filter) {
     await runGamePage(browser, url);
+    await runSocialDialog(browser, url, backend);
     await runDemo(browser, url);
     nativeScreenshots();
   }

@@ -706,7 +706,17 @@ Response allowingPages(Response response) {
 }
 
 Response LocalBackend::Impl::serveContent(const Request& request) const {
-    if (request.target().starts_with("/social/")) return allowingPages(serveSocial(request));
+    if (request.target().starts_with("/social/")) {
+        // The page's preflight for its POSTs with the access token in a header.
+        if (request.method() == http::verb::options) {
+            Response response = allowingPages(makeResponse(request, http::status::no_content, ""));
+            response.set(http::field::access_control_allow_methods, "GET, POST");
+            response.set(http::field::access_control_allow_headers, "Authorization, Content-Type");
+            response.set(http::field::access_control_max_age, "600");
+            return response;
+        }
+        return allowingPages(serveSocial(request));
+    }
     return allowingPages(serveContentFile(request));
 }
 

@@ -15,6 +15,9 @@ class Host;
 namespace platform::animation {
 class Juggler;
 }
+namespace platform::sdk {
+class SocialSdk;
+}
 
 namespace game::core::bootstrap {
 
@@ -74,6 +77,14 @@ public:
         return root_;
     }
 
+    /// Makes the social SDK of this machine (the browser build's page has its own) for the social
+    /// network at `endpoint` and its energy object; unset, the social service makes its HTTPS
+    /// client of the social network.
+    using SocialSdkFactory = std::function<std::shared_ptr<platform::sdk::SocialSdk>(
+        const std::string& endpoint, const std::string& energyObjectId)>;
+    void setSocialSdkFactory(SocialSdkFactory factory) { socialSdkFactory_ = std::move(factory); }
+    [[nodiscard]] const SocialSdkFactory& socialSdkFactory() const { return socialSdkFactory_; }
+
     /// The runtime installed now (by a `RuntimeScope`); null when none is.
     [[nodiscard]] static Runtime* current();
 
@@ -88,6 +99,7 @@ private:
     std::shared_ptr<platform::animation::Juggler> juggler_;
     std::optional<DisplayListOptions> options_;
     std::shared_ptr<platform::display::DisplayObjectContainer> root_;
+    SocialSdkFactory socialSdkFactory_;
 };
 
 } // namespace game::core::bootstrap

@@ -58,6 +58,10 @@ FacebookOptions optionsFromSettings() {
     if (!endpoint.empty() && endpoint.back() != '/') endpoint += '/';
     options.graphUrl = settings ? settings->getString("social.graphUrl", endpoint) : endpoint;
     if (auto* runtime = bootstrap::Runtime::current()) {
+        if (const auto& factory = runtime->socialSdkFactory()) {
+            options.sdk = factory(endpoint, options.energyObjectId);
+            return options;
+        }
         auto& host = runtime->host();
         options.sdk = std::make_shared<platform::sdk::HttpSocialSdk>(endpoint, host.loader(), host.clock(),
                                                                      host.storage().object("social_session"));
@@ -95,7 +99,10 @@ void Facebook::setDialogPresenter(platform::sdk::DialogPresenter presenter) {
     if (options_.sdk) options_.sdk->setDialogPresenter(std::move(presenter));
 }
 
+// The page is called here only when the SDK is not the page's own: that one carries every
+// operation to the page already.
 platform::host::PageBridge* Facebook::bridge() const {
+    if (options_.sdk && options_.sdk->isHostPage()) return nullptr;
     auto* runtime = bootstrap::Runtime::current();
     if (!runtime) return nullptr;
     auto& bridge = runtime->host().bridge();
@@ -308,6 +315,11 @@ void Facebook::sendEnergyPaginated(const std::vector<std::string>& ids, const st
 
 void Facebook::share(const platform::Object& story) {
     facebookMobile_->share(story);
+    // A story that goes to the page (through the bridge here, or the page's own SDK) is counted.
+    if (options_.sdk && options_.sdk->isHostPage()) {
+        Analytics::sendAnalyticsEvent("design", "facebook:share:" + textField(story, "level"));
+        return;
+    }
     if (!bridge()) return;
     callPage("share", {platform::Object{{"message", textField(story, "message")},
                                         {"link", textField(story, "link")},

@@ -123,11 +123,12 @@ void FacebookMobile::loadAppFriends(const Reply& callback) {
         [callback](const platform::sdk::SocialReply& reply) { callback(replyDocument(reply)); });
 }
 
-void FacebookMobile::sendRequestDialog(const platform::sdk::SocialParams& params,
+void FacebookMobile::sendRequestDialog(const platform::sdk::RequestDialog& request,
+                                       const platform::sdk::SocialParams& params,
                                        const std::function<void()>& onSent) {
-    tryToSend([this, params, onSent](const std::function<void()>& answered) {
-        sdk_->dialog(
-            "apprequests", params, *this, [answered, onSent](const platform::sdk::SocialReply& reply) {
+    tryToSend([this, request, params, onSent](const std::function<void()>& answered) {
+        sdk_->requestDialog(
+            request, params, *this, [answered, onSent](const platform::sdk::SocialReply& reply) {
                 answered();
                 if (!reply.ok()) {
                     platform::host::log::info(kTag, "a request dialog ended without sending: " + reply.error);
@@ -146,7 +147,9 @@ void FacebookMobile::sendInvitesPaginated(const std::string& pageIds, const std:
         }))
         return;
     if (!isLoggedIn()) return;
-    sendRequestDialog({{"to", pageIds}, {"message", message}},
+    using platform::sdk::RequestDialog;
+    sendRequestDialog(RequestDialog{RequestDialog::Kind::Invitation, ids, page},
+                      {{"to", pageIds}, {"message", message}},
                       [ids, message, page, continuation] { continuation(ids, message, page); });
 }
 
@@ -158,7 +161,9 @@ void FacebookMobile::sendEnergyPaginated(const std::string& pageIds, const std::
         }))
         return;
     if (!isLoggedIn()) return;
+    using platform::sdk::RequestDialog;
     sendRequestDialog(
+        RequestDialog{RequestDialog::Kind::EnergyRequest, ids, page},
         {{"to", pageIds}, {"message", message}, {"action_type", "ASKFOR"}, {"object_id", energyObjectId_}},
         [ids, message, page, continuation] { continuation(ids, message, page); });
 }
@@ -168,9 +173,11 @@ void FacebookMobile::challengeNotification(const std::string& userId, const std:
     if (offline([this, userId, message, callback] { challengeNotification(userId, message, callback); }))
         return;
     if (!isLoggedIn(false)) return;
-    sendRequestDialog({{"to", userId}, {"message", message}}, [callback] {
-        if (callback) callback();
-    });
+    using platform::sdk::RequestDialog;
+    sendRequestDialog(RequestDialog{RequestDialog::Kind::Challenge, {}, 0},
+                      {{"to", userId}, {"message", message}}, [callback] {
+                          if (callback) callback();
+                      });
 }
 
 void FacebookMobile::share(const platform::Object& story) {

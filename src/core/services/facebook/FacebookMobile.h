@@ -94,7 +94,8 @@ private:
     bool isLoggedIn(bool askForLogin = true);
     void closeLoginView();
     void askPermissions(const std::vector<std::string>& missing, const Send& send);
-    void sendRequestDialog(const platform::sdk::SocialParams& params, const std::function<void()>& onSent);
+    void sendRequestDialog(const platform::sdk::RequestDialog& request,
+                           const platform::sdk::SocialParams& params, const std::function<void()>& onSent);
 
     SessionHandler fbInitCallBack_;
     std::shared_ptr<platform::sdk::SocialSdk> sdk_;
