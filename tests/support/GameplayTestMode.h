@@ -90,7 +90,8 @@ inline std::shared_ptr<const platform::movie::MovieClass> levelMovieClass(int w 
 class GameplayServices {
 public:
     explicit GameplayServices(double hintTime = 2500.7) {
-        sc->setSettings(std::make_shared<game::core::settings::Settings>(platform::Object::object(), nullptr));
+        sc->setSettings(
+            std::make_shared<game::core::settings::Settings>(platform::Object::object(), nullptr));
         runtime.stage()->addChild(root);
         display->setDisplayContainer(root);
         popup = std::make_shared<game::core::services::Popup>(display);
@@ -117,26 +118,34 @@ public:
     std::shared_ptr<game::core::di::ServiceContainerBuilder> sc =
         std::make_shared<game::core::di::ServiceContainerBuilder>();
     std::shared_ptr<platform::display::Sprite> root = platform::display::Sprite::create();
-    std::shared_ptr<game::core::services::EventManager> bus = std::make_shared<game::core::services::EventManager>();
-    std::shared_ptr<game::core::services::Display> display = std::make_shared<game::core::services::Display>();
+    std::shared_ptr<game::core::services::EventManager> bus =
+        std::make_shared<game::core::services::EventManager>();
+    std::shared_ptr<game::core::services::Display> display =
+        std::make_shared<game::core::services::Display>();
     std::shared_ptr<game::core::services::Popup> popup;
     std::shared_ptr<game::core::services::AssetsManager> assets =
         std::make_shared<game::core::services::AssetsManager>();
-    std::shared_ptr<game::core::services::GameState> gameState = std::make_shared<game::core::services::GameState>();
+    std::shared_ptr<game::core::services::GameState> gameState =
+        std::make_shared<game::core::services::GameState>();
     std::shared_ptr<ScriptedPromos> promos = std::make_shared<ScriptedPromos>();
 };
 
 /// A state that writes down every operation that reaches it, by name (with its argument).
 class RecordingState : public gameplay::GameplayState, public gameplay::PlayingFlags {
 public:
-    RecordingState(gameplay::GameplayController& c, std::vector<std::string>& log) : GameplayState(c), log_(log) {}
+    RecordingState(gameplay::GameplayController& c, std::vector<std::string>& log)
+        : GameplayState(c), log_(log) {}
     void init() override { log_.emplace_back("init"); }
     void startPlaying() override { log_.emplace_back("startPlaying"); }
     void replay() override { log_.emplace_back("replay"); }
     void goToMap() override { log_.emplace_back("goToMap"); }
-    void showLeaderboard(const platform::Object& d) override { log_.push_back("showLeaderboard " + d.dump()); }
+    void showLeaderboard(const platform::Object& d) override {
+        log_.push_back("showLeaderboard " + d.dump());
+    }
     void shareScene(const platform::Object& d) override { log_.push_back("shareScene " + d.dump()); }
-    void shareChallengeScene(const platform::Object& d) override { log_.push_back("shareChallengeScene " + d.dump()); }
+    void shareChallengeScene(const platform::Object& d) override {
+        log_.push_back("shareChallengeScene " + d.dump());
+    }
     void showHint() override { log_.emplace_back("showHint"); }
     void comboEnd() override { log_.emplace_back("comboEnd"); }
     void goFinishState() override { log_.emplace_back("goFinishState"); }
@@ -168,7 +177,8 @@ class TestFinishState;
 /// members), a wrong tap and the way back to the map ("Load Map" on the bus, as the real one).
 class TestPlayingState : public gameplay::GameplayState, public gameplay::PlayingFlags {
 public:
-    TestPlayingState(gameplay::GameplayController& c, std::vector<std::string>& log) : GameplayState(c), log_(log) {}
+    TestPlayingState(gameplay::GameplayController& c, std::vector<std::string>& log)
+        : GameplayState(c), log_(log) {}
     void goFinishState() override;
     void badClick() override {
         ++badClicks_;
@@ -190,11 +200,14 @@ private:
 /// Finish: acts on replay and the leaderboard.
 class TestFinishState : public gameplay::GameplayState {
 public:
-    TestFinishState(gameplay::GameplayController& c, std::vector<std::string>& log) : GameplayState(c), log_(log) {
+    TestFinishState(gameplay::GameplayController& c, std::vector<std::string>& log)
+        : GameplayState(c), log_(log) {
         log_.emplace_back("finish entered");
     }
     void replay() override { log_.emplace_back("finish replay"); }
-    void showLeaderboard(const platform::Object& d) override { log_.push_back("finish leaderboard " + d.dump()); }
+    void showLeaderboard(const platform::Object& d) override {
+        log_.push_back("finish leaderboard " + d.dump());
+    }
 
 private:
     std::vector<std::string>& log_;
@@ -210,7 +223,8 @@ inline void TestPlayingState::goFinishState() {
 /// Set-up: the real one, with play handed to the test's playing state.
 class TestSetUpState : public gameplay::SetUpState {
 public:
-    TestSetUpState(gameplay::GameplayController& c, std::vector<std::string>& log) : SetUpState(c), log_(log) {}
+    TestSetUpState(gameplay::GameplayController& c, std::vector<std::string>& log)
+        : SetUpState(c), log_(log) {}
     void startPlaying() override {
         log_.emplace_back("setup startPlaying");
         myController->setState(std::make_shared<TestPlayingState>(*myController, log_));
@@ -242,13 +256,15 @@ public:
     TestModeController(PassKey key, std::vector<std::string>& log) : GameplayController(key), log_(log) {}
     ConstructionNotes notes;
     [[nodiscard]] CountingView& countingView() const { return static_cast<CountingView&>(*view); }
-    [[nodiscard]] gameplay::GameplayViewController* viewControllerForTest() const { return viewController.get(); }
+    [[nodiscard]] gameplay::GameplayViewController* viewControllerForTest() const {
+        return viewController.get();
+    }
 
 protected:
     void initializeMVC(const gameplay::ModeStartData& data) override {
         notes = {TIME_HINT, tutorialMode, 0, false};
-        model = std::make_shared<gameplay::GameplayModel>(data.chapter, data.level, data.levelName,
-                                                          data.levelScreenshot, data.gametype, data.isChallenge);
+        model = std::make_shared<gameplay::GameplayModel>(
+            data.chapter, data.level, data.levelName, data.levelScreenshot, data.gametype, data.isChallenge);
         notes.boosters = model->getBoosters().size();
         notes.challengeData = !model->challengeData.is_null();
         view = std::make_shared<CountingView>(data.isChallenge);

@@ -55,7 +55,9 @@ void GameplayController::initializeMVC(const ModeStartData& data) {
     viewController = std::make_shared<GameplayViewController>(*this);
 }
 
-std::shared_ptr<GameplayState> GameplayController::makeSetUpState() { return std::make_shared<SetUpState>(*this); }
+std::shared_ptr<GameplayState> GameplayController::makeSetUpState() {
+    return std::make_shared<SetUpState>(*this);
+}
 
 void GameplayController::start(std::shared_ptr<const platform::movie::MovieClass> assetsClass) {
     if (disposed_ || !model) return;

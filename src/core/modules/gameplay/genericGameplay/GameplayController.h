@@ -42,8 +42,8 @@ class GameplayViewController;
 class GameplayController : public controller::Controller {
 public:
     /// Makes a booster object of one type from its parameters {numUses, time, multiplier}.
-    using BoosterClass =
-        std::function<std::shared_ptr<GameplayBooster>(GameplayController& controller, const platform::Object& params)>;
+    using BoosterClass = std::function<std::shared_ptr<GameplayBooster>(GameplayController& controller,
+                                                                        const platform::Object& params)>;
     /// A booster short code's type and parameters.
     struct BoosterDefinition {
         std::string type;

@@ -25,11 +25,17 @@ void GameplayModel::initializeComboVars() {
     comboMultiplierClicks = 0;
 }
 
-void GameplayModel::startTimer() { startedTime = now(); }
+void GameplayModel::startTimer() {
+    startedTime = now();
+}
 
-double GameplayModel::getTime() const { return now() - startedTime; }
+double GameplayModel::getTime() const {
+    return now() - startedTime;
+}
 
-void GameplayModel::saveTime() { finalTime = std::max(0.0, getTime()) + accumulatedTime; }
+void GameplayModel::saveTime() {
+    finalTime = std::max(0.0, getTime()) + accumulatedTime;
+}
 
 void GameplayModel::setBoosters(const std::vector<services::Card>& boosters) {
     boosters_.clear();

@@ -31,8 +31,8 @@ constexpr double ARROW_GAP = 40;
 constexpr double ARROW_LEG = 0.4;
 constexpr char PENALTY_MESSAGE[] = "Penalty_message";
 
-const platform::animation::Property<platform::display::DisplayObject> Y{&platform::display::DisplayObject::y,
-                                                                        &platform::display::DisplayObject::setY};
+const platform::animation::Property<platform::display::DisplayObject> Y{
+    &platform::display::DisplayObject::y, &platform::display::DisplayObject::setY};
 
 std::string decimalText(double value) {
     std::ostringstream out;
@@ -44,7 +44,8 @@ std::string decimalText(double value) {
 // while the translations carry none.
 std::string penaltyText(std::string text, int seconds) {
     if (text.empty()) return "Too many wrong taps! Wait " + std::to_string(seconds) + " seconds";
-    if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(seconds));
+    if (const auto at = text.find("{0}"); at != std::string::npos)
+        text.replace(at, 3, std::to_string(seconds));
     return text;
 }
 
@@ -158,7 +159,8 @@ void GameplayView::setAssetsNamespace(const std::string& chapter, const std::str
     assetsNamespace = std::string(NS_PREFIX) + "." + chapter + "." + level;
 }
 
-void GameplayView::updatePoints(const std::string& pointsToAdd, double totalPoints, double fromX, double fromY) {
+void GameplayView::updatePoints(const std::string& pointsToAdd, double totalPoints, double fromX,
+                                double fromY) {
     if (topBar_) topBar_->updatePoints(pointsToAdd, totalPoints, fromX, fromY);
 }
 void GameplayView::showRedLights(int duration) {
@@ -212,16 +214,16 @@ void GameplayView::placeArrow(double x, double y) {
     addChild(arrow_);
     const auto* runtime = bootstrap::Runtime::current();
     if (!runtime) return;
-    arrowTween_ = runtime->juggler().tween(
-        arrow_, ARROW_LEG, {{Y, arrow_->y() + ARROW_GAP}},
-        {.repeatCount = 0, .reverse = true, .owner = *this});
+    arrowTween_ = runtime->juggler().tween(arrow_, ARROW_LEG, {{Y, arrow_->y() + ARROW_GAP}},
+                                           {.repeatCount = 0, .reverse = true, .owner = *this});
 }
 
 void GameplayView::showTutorialUpArrow(double x, double y) {
     if (viewDisposed_ || !assetsManager) return;
     auto image = assetsManager->getImage(ARROW_TEXTURE);
     if (!image) {
-        platform::host::log::error(TAG, std::string("no tutorial arrow: ") + ARROW_TEXTURE + " is not registered");
+        platform::host::log::error(TAG,
+                                   std::string("no tutorial arrow: ") + ARROW_TEXTURE + " is not registered");
         return;
     }
     hideTutorialDownArrow();
@@ -230,11 +232,13 @@ void GameplayView::showTutorialUpArrow(double x, double y) {
     placeArrow(x, y);
 }
 
-void GameplayView::showTutorialDownArrow(double x, double y, std::shared_ptr<platform::display::Image> arrowImage) {
+void GameplayView::showTutorialDownArrow(double x, double y,
+                                         std::shared_ptr<platform::display::Image> arrowImage) {
     if (viewDisposed_) return;
     if (!arrowImage && assetsManager) arrowImage = assetsManager->getImage(ARROW_TEXTURE);
     if (!arrowImage) {
-        platform::host::log::error(TAG, std::string("no tutorial arrow: ") + ARROW_TEXTURE + " is not registered");
+        platform::host::log::error(TAG,
+                                   std::string("no tutorial arrow: ") + ARROW_TEXTURE + " is not registered");
         return;
     }
     hideTutorialDownArrow();
@@ -266,8 +270,9 @@ void GameplayView::antiPenaltyQuenraMessage(const std::string& message, int seco
 void GameplayView::glowMagnifier(int seconds) {
     if (bottomBar_) bottomBar_->glowMagnifier(seconds);
 }
-void GameplayView::updateTopBar(const std::string& energy, const std::string& dollars, const std::string& coinsv,
-                                const std::string& level, const std::string& nextExp, const std::string& currExp,
+void GameplayView::updateTopBar(const std::string& energy, const std::string& dollars,
+                                const std::string& coinsv, const std::string& level,
+                                const std::string& nextExp, const std::string& currExp,
                                 const std::string& stars) {
     if (breakDown_) breakDown_->updateTopBar(energy, dollars, coinsv, level, nextExp, currExp, stars);
 }

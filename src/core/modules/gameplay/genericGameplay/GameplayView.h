@@ -103,7 +103,8 @@ public:
     /// `arrowImage`, or a new image of ARROW_TEXTURE, above everything, its top-left at
     /// (x − width / 2, y − height − 40), bobbing 40 units down and back every 0.4 s until hidden.
     /// A missing texture shows nothing.
-    void showTutorialDownArrow(double x, double y, std::shared_ptr<platform::display::Image> arrowImage = nullptr);
+    void showTutorialDownArrow(double x, double y,
+                               std::shared_ptr<platform::display::Image> arrowImage = nullptr);
     /// Stops and removes the arrow; nothing when none is shown.
     void hideTutorialDownArrow();
     void hideMarkSilhouette();

@@ -80,8 +80,10 @@ void GameplayViewController::setUpListeners() {
     if (const auto view = view_.lock())
         view->addEventListener(GameplayEvent::START_GAME, *this, GameplayEvent::START_GAME,
                                [this] { onStartGame(); });
-    listenOnView(GameplayEvent::SHOW_START_POPUP, [](C& c, Event& e) { c.showStartPopup(displayObjectOf(e)); });
-    listenOnView(GameplayEvent::SHOW_CLOSE_POPUP, [](C& c, Event& e) { c.showClosePopup(displayObjectOf(e)); });
+    listenOnView(GameplayEvent::SHOW_START_POPUP,
+                 [](C& c, Event& e) { c.showStartPopup(displayObjectOf(e)); });
+    listenOnView(GameplayEvent::SHOW_CLOSE_POPUP,
+                 [](C& c, Event& e) { c.showClosePopup(displayObjectOf(e)); });
     listenOnView(GameplayEvent::REPLAY, [](C& c, Event&) { c.replay(); });
     listenOnView(GameplayEvent::GO_TO_MAP, [](C& c, Event&) { c.backToMap(); });
     listenOnView(GameplayEvent::SHARE_SCENE_ENDED, [](C& c, Event& e) { c.shareSceneEnded(objectOf(e)); });
@@ -92,12 +94,14 @@ void GameplayViewController::setUpListeners() {
     listenOnView(GameplayEvent::SHOW_HINT, [](C& c, Event&) { c.showHint(); });
     listenOnView(GameplayEvent::COMBO_MULTIPLIER_ENDED, [](C& c, Event&) { c.comboEnd(); });
     listenOnView(GameplayEvent::TIME_ATTACK_ENDED, [](C& c, Event&) { c.timeAttackEnd(); });
-    listenOnView(GameplayEvent::TIME_ATTACK_LAST_SECONDS, [](C& c, Event& e) { c.showRedLights(secondsOf(e)); });
+    listenOnView(GameplayEvent::TIME_ATTACK_LAST_SECONDS,
+                 [](C& c, Event& e) { c.showRedLights(secondsOf(e)); });
     listenOnView(events::GameEvent::TOOGLE_MUSIC_ON, [this](C&, Event&) {
         if (auto bus = bus_.lock()) bus->dispatchEventWith(events::GameEvent::TOOGLE_MUSIC_ON);
     });
     listenOnView(MAP_SHOW_SHOP, [this](C&, Event& e) {
-        if (auto bus = bus_.lock()) bus->dispatchEventWith(events::BusEvents::SHOP_SHOW_POPUP, false, e.data());
+        if (auto bus = bus_.lock())
+            bus->dispatchEventWith(events::BusEvents::SHOP_SHOW_POPUP, false, e.data());
     });
     listenOnView(GameplayEvent::INVITE_FRIENDS, [](C& c, Event&) { c.inviteFriends(); });
     listenOnView(GameplayEvent::SEND_ENERGY, [](C& c, Event& e) { c.sendEnergy(textOf(e)); });
@@ -111,10 +115,11 @@ void GameplayViewController::setUpListeners() {
         const auto keep = weak_from_this().lock();
         if (myController) myController->showLeaderboard(objectOf(e));
     });
-    bus->addEventListener(events::BusEvents::PLAYER_UPDATED_ENERGY, *this, TAG_UPDATED_ENERGY, [this](Event& e) {
-        const auto keep = weak_from_this().lock();
-        if (myController) myController->breakDownOnUpdatedPlayerData(e);
-    });
+    bus->addEventListener(events::BusEvents::PLAYER_UPDATED_ENERGY, *this, TAG_UPDATED_ENERGY,
+                          [this](Event& e) {
+                              const auto keep = weak_from_this().lock();
+                              if (myController) myController->breakDownOnUpdatedPlayerData(e);
+                          });
 }
 
 void GameplayViewController::onStartGame() {

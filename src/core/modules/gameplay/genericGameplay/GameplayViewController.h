@@ -47,7 +47,8 @@ protected:
     /// Calls the mode controller's `badClick()`; modes subscribe it to their wrong-tap events.
     void badClick();
     /// Adds a listener on the view that runs `call` on the mode controller while there is one.
-    void listenOnView(const std::string& type, std::function<void(GameplayController&, platform::events::Event&)> call);
+    void listenOnView(const std::string& type,
+                      std::function<void(GameplayController&, platform::events::Event&)> call);
 
     /// The mode controller; null after `dispose`.
     GameplayController* myController;

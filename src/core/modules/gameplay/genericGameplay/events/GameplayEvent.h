@@ -31,7 +31,8 @@ public:
     static constexpr char REPLAY[] = "modules.gameplay.hiddenObject.events.event.replay";
     static constexpr char CLOSE[] = "modules.gameplay.hiddenObject.events.event.close";
     static constexpr char GO_TO_MAP[] = "modules.gameplay.hiddenObject.events.event.go_to_map";
-    static constexpr char SHARE_SCENE_ENDED[] = "modules.gameplay.hiddenObject.events.event.share_scene_ended";
+    static constexpr char SHARE_SCENE_ENDED[] =
+        "modules.gameplay.hiddenObject.events.event.share_scene_ended";
     static constexpr char SHARE_CHALLENGE_SCENE_ENDED[] =
         "modules.gameplay.hiddenObject.events.event.share_challenge_scene_ended";
     static constexpr char BAD_CLICK[] = "modules.gameplay.hiddenObject.events.event.bad_click";
@@ -43,12 +44,14 @@ public:
         "modules.gameplay.hiddenObject.events.event.points_animation_ended";
     static constexpr char TIME_ATTACK_LAST_SECONDS[] =
         "modules.gameplay.hiddenObject.events.event.time_attack_last_seconds";
-    static constexpr char TIME_ATTACK_ENDED[] = "modules.gameplay.hiddenObject.events.event.time_attack_ended";
+    static constexpr char TIME_ATTACK_ENDED[] =
+        "modules.gameplay.hiddenObject.events.event.time_attack_ended";
     static constexpr char INVITE_FRIENDS[] = "modules.gameplay.hiddenObject.events.event.invite_friends";
     static constexpr char SEND_ENERGY[] = "modules.gameplay.hiddenObject.events.event.send_energy";
     static constexpr char RESTART_TIMER[] = "modules.gameplay.hiddenObject.events.event.restar_timer";
     static constexpr char BOOSTER_USED[] = "modules.gameplay.hiddenObject.events.event.booster_used";
-    static constexpr char GOTO_FINISH_STATE[] = "modules.gameplay.hiddenObject.events.event.goto_finish_state";
+    static constexpr char GOTO_FINISH_STATE[] =
+        "modules.gameplay.hiddenObject.events.event.goto_finish_state";
 
     explicit GameplayEvent(std::string type, bool bubbles = false, std::any data = {})
         : Event(std::move(type), bubbles, std::move(data)) {}

@@ -4,7 +4,8 @@
 
 namespace game::core::modules::gameplay {
 
-GameplayStartPopupView::GameplayStartPopupView(bool alreadyFullScreen) : alreadyFullScreen(alreadyFullScreen) {
+GameplayStartPopupView::GameplayStartPopupView(bool alreadyFullScreen)
+    : alreadyFullScreen(alreadyFullScreen) {
     auto box = addChild(platform::display::Quad::create(POPUP_WIDTH, POPUP_HEIGHT, 0x000000));
     box->setAlpha(0);
 }

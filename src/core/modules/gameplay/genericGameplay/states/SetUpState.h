@@ -38,7 +38,8 @@ protected:
     /// Builds the set-up record and renders it.
     virtual void updateView();
     /// The icons of the model's booster objects, in order.
-    [[nodiscard]] std::vector<std::shared_ptr<platform::display::DisplayObject>> generateBoosterViewArray() const;
+    [[nodiscard]] std::vector<std::shared_ptr<platform::display::DisplayObject>>
+    generateBoosterViewArray() const;
 };
 
 } // namespace game::core::modules::gameplay

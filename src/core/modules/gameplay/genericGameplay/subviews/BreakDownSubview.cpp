@@ -4,7 +4,9 @@
 
 namespace game::core::modules::gameplay {
 
-BreakDownSubview::BreakDownSubview(GameplayView* view) : mainView(view) { setVisible(false); }
+BreakDownSubview::BreakDownSubview(GameplayView* view) : mainView(view) {
+    setVisible(false);
+}
 
 void BreakDownSubview::dispose() {
     mainView = nullptr;

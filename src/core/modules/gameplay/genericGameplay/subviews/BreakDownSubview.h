@@ -22,9 +22,9 @@ public:
 
     virtual void showResume(const RenderData& pointsData) { (void)pointsData; }
     virtual void showLeaderboard(const platform::Object& data) { (void)data; }
-    virtual void updateTopBar(const std::string& energy, const std::string& dollars, const std::string& coinsv,
-                              const std::string& level, const std::string& nextExp, const std::string& currExp,
-                              const std::string& stars) {
+    virtual void updateTopBar(const std::string& energy, const std::string& dollars,
+                              const std::string& coinsv, const std::string& level, const std::string& nextExp,
+                              const std::string& currExp, const std::string& stars) {
         (void)energy, (void)dollars, (void)coinsv, (void)level, (void)nextExp, (void)currExp, (void)stars;
     }
     virtual void notTouchableBreakDownTopBar() {}

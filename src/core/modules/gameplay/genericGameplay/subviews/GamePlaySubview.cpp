@@ -35,13 +35,16 @@ GamePlaySubview::GamePlaySubview(GameplayView* view) : mainView(view) {
 
 GamePlaySubview::~GamePlaySubview() = default;
 
-platform::animation::Juggler* GamePlaySubview::juggler() const { return juggler_.lock().get(); }
+platform::animation::Juggler* GamePlaySubview::juggler() const {
+    return juggler_.lock().get();
+}
 
 void GamePlaySubview::renderSetup(const RenderData& /*setUpData*/) {
     if (placeholder_) return;
     placeholder_ = addChild(platform::display::Quad::create(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, 0x000000));
     placeholder_->setAlpha(0);
-    placeholder_->addEventListener(platform::display::EventType::TOUCH, this, &GamePlaySubview::onPlaceholderTouch);
+    placeholder_->addEventListener(platform::display::EventType::TOUCH, this,
+                                   &GamePlaySubview::onPlaceholderTouch);
 }
 
 void GamePlaySubview::onPlaceholderTouch(platform::display::TouchEvent& event) {
@@ -69,9 +72,9 @@ void GamePlaySubview::animateLights(int maxSeconds, int totalSeconds, int transi
     const int total = totalSeconds + 2;
     const int next = transitionStep == 0 ? 1 : 0;
     j->tween(light, RED_LIGHT_LEG, {{RADIUS, transitionStep == 0 ? 1.0 : 0.4}},
-             {.transition = "linear",
-              .owner = *this,
-              .onComplete = [this, maxSeconds, total, next] { animateLights(maxSeconds, total, next); }});
+             {.transition = "linear", .owner = *this, .onComplete = [this, maxSeconds, total, next] {
+                  animateLights(maxSeconds, total, next);
+              }});
 }
 
 void GamePlaySubview::stopRedLights() {
@@ -98,7 +101,8 @@ void GamePlaySubview::flash() {
     auto* j = juggler();
     if (!j || !specialFilter_) return;
     auto back = std::make_shared<platform::animation::TweenOf<Spotlight2Filter>>(
-        specialFilter_, FLASH_TIME, platform::animation::TweenOptions{.transition = "easeInBounce", .owner = *this});
+        specialFilter_, FLASH_TIME,
+        platform::animation::TweenOptions{.transition = "easeInBounce", .owner = *this});
     back->animate(RED, EVENT_RED).animate(GREEN, EVENT_GREEN).animate(BLUE, EVENT_BLUE);
     j->tween(specialFilter_, FLASH_TIME, {{RED, FLASH_RED}, {GREEN, FLASH_GREEN}, {BLUE, FLASH_BLUE}},
              {.transition = "easeInBounce", .owner = *this, .nextTween = back});
@@ -107,13 +111,14 @@ void GamePlaySubview::flash() {
 void GamePlaySubview::showPenaltyLayerWithTimer(int seconds) {
     removePenaltyLayer();
     const auto bounds = getBounds(this);
-    penaltyLayer_ = addChild(platform::display::Quad::create(std::max(0.0, bounds.x + bounds.width),
-                                                             std::max(0.0, bounds.y + bounds.height), 0x000000));
+    penaltyLayer_ = addChild(platform::display::Quad::create(
+        std::max(0.0, bounds.x + bounds.width), std::max(0.0, bounds.y + bounds.height), 0x000000));
     penaltyLayer_->setAlpha(0.94);
     // The cover keeps every touch to itself: none reaches the scene or its listeners above.
     penaltyLayer_->addEventListener(platform::display::EventType::TOUCH, *this, "penalty",
                                     [](platform::events::Event& e) { e.stopImmediatePropagation(); });
-    if (auto* j = juggler()) penaltyRemoval_ = j->delayedCall([this] { removePenaltyLayer(); }, seconds, *this);
+    if (auto* j = juggler())
+        penaltyRemoval_ = j->delayedCall([this] { removePenaltyLayer(); }, seconds, *this);
 }
 
 void GamePlaySubview::removePenaltyLayer() {
@@ -140,7 +145,9 @@ void GamePlaySubview::dispose() {
     if (auto* j = juggler()) j->removeByOwner(*this);
     specialFilter_.reset();
     mainView = nullptr;
-    if (placeholder_) placeholder_->removeEventListener(platform::display::EventType::TOUCH, this, &GamePlaySubview::onPlaceholderTouch);
+    if (placeholder_)
+        placeholder_->removeEventListener(platform::display::EventType::TOUCH, this,
+                                          &GamePlaySubview::onPlaceholderTouch);
     placeholder_.reset();
     removeChildren(platform::display::Removal::Dispose);
     Sprite::dispose();

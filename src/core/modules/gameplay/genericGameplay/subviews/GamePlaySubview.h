@@ -75,9 +75,13 @@ public:
     /// True while the red lights are on.
     [[nodiscard]] bool timeAttackisOn() const { return timeAttackisOn_; }
     /// The special event's filter, or null.
-    [[nodiscard]] const std::shared_ptr<Spotlight2Filter>& specialEventFilter() const { return specialFilter_; }
+    [[nodiscard]] const std::shared_ptr<Spotlight2Filter>& specialEventFilter() const {
+        return specialFilter_;
+    }
     /// The penalty cover while it is up, or null.
-    [[nodiscard]] const std::shared_ptr<platform::display::Quad>& penaltyLayer() const { return penaltyLayer_; }
+    [[nodiscard]] const std::shared_ptr<platform::display::Quad>& penaltyLayer() const {
+        return penaltyLayer_;
+    }
 
 protected:
     /// The juggler the animations run on.

@@ -37,10 +37,13 @@ public:
     [[nodiscard]] double barWidth() const { return width_; }
     [[nodiscard]] double barHeight() const { return height_; }
 
-    virtual void updatePoints(const std::string& pointsToAdd, double totalPoints, double fromX, double fromY) {
+    virtual void updatePoints(const std::string& pointsToAdd, double totalPoints, double fromX,
+                              double fromY) {
         (void)pointsToAdd, (void)totalPoints, (void)fromX, (void)fromY;
     }
-    virtual void updateCombo(int seconds, const std::string& comboMultiplier) { (void)seconds, (void)comboMultiplier; }
+    virtual void updateCombo(int seconds, const std::string& comboMultiplier) {
+        (void)seconds, (void)comboMultiplier;
+    }
     virtual void breakCombo() {}
     virtual void stopTimer() {}
     virtual void pauseTimer(int duration) { (void)duration; }
@@ -50,7 +53,8 @@ public:
     virtual void glowTimer(int seconds) { (void)seconds; }
     virtual void glowCombo(int seconds) { (void)seconds; }
     virtual void soundStatus(bool soundMuted) { (void)soundMuted; }
-    virtual void addBoosters(const std::vector<std::shared_ptr<platform::display::DisplayObject>>& boosterViews) {
+    virtual void
+    addBoosters(const std::vector<std::shared_ptr<platform::display::DisplayObject>>& boosterViews) {
         (void)boosterViews;
     }
     virtual void generateTimer(const RenderData& playingData) { (void)playingData; }
