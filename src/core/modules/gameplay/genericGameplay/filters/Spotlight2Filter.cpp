@@ -5,7 +5,11 @@
 namespace game::core::modules::gameplay {
 
 const char* const Spotlight2Filter::SOURCE = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
+#endif
 uniform sampler2D u_texture;
 uniform mat3 u_texToLocal;
 uniform vec2 u_areaSize;
@@ -19,8 +23,10 @@ uniform float blue;
 varying vec2 v_texCoord;
 void main() {
     vec2 p = (u_texToLocal * vec3(v_texCoord, 1.0)).xy;
-    float mean = sqrt(max(u_areaSize.x * u_areaSize.y, 1.0));
-    float d = distance(p, vec2(x, y)) / mean;
+    // Scaled down before squaring: a distance of a few hundred units squared is beyond the
+    // range of a medium-precision float.
+    float mean = max(sqrt(u_areaSize.x) * sqrt(u_areaSize.y), 1.0);
+    float d = length((p - vec2(x, y)) / mean);
     float b = radius > 0.0 ? clamp((1.0 + corona) * (1.0 - d / radius), 0.0, 1.0) : 0.0;
     vec4 c = texture2D(u_texture, v_texCoord);
     vec3 lit = clamp(c.rgb * b * vec3(red, green, blue), vec3(0.0), vec3(c.a));
