@@ -82,6 +82,7 @@ TEST_F(GameplayViewControllerTest, EveryViewEventBecomesItsCallOnTheCurrentState
 
 TEST_F(GameplayViewControllerTest, StartOfPlayIsTakenOncePerViewAndClosesThePopupOnShow) {
     auto c = make();
+    services.popup->dispatchEventWith("popup_area_loaded", true, std::string("map_queue"));
     services.popup->show(named("shown"), {.animate = false, .queue = "map_queue"});
     ASSERT_NE(services.popup->activePopUp(), nullptr);
     c->view->dispatchEventWith(GameplayEvent::START_GAME);

@@ -68,11 +68,13 @@ TEST(GameplayViewScreenshot, PlayAreaMovedEnlargedAndUnderTheSpotlight) {
     area->setScale(1);
     area->activateFilter();
     const auto lit = shot("gameplay_view_spotlight.png");
-    // The centre keeps its light (tinted purple), the far corner goes dark.
+    // Radius 1 over the 2000-unit play area lights the whole screen, tinted purple: red kept at
+    // 0.35 of the picture's, blue at 0.88.
     const auto centre = lit.rgbaAt(750, 422);
     EXPECT_GT((centre >> 8) & 0xFF, (centre >> 16) & 0xFF) << std::hex << centre; // blue over green
-    const auto corner = lit.rgbaAt(1495, 838);
-    EXPECT_LT((corner >> 24) & 0xFF, 40u) << std::hex << corner;
+    const auto corner = lit.rgbaAt(1490, 830), plainCorner = plain.rgbaAt(1490, 830);
+    EXPECT_NEAR(double((corner >> 24) & 0xFF), 0.35 * double((plainCorner >> 24) & 0xFF), 6)
+        << std::hex << corner;
 
     area->showRedLights(10);
     app->step(30);

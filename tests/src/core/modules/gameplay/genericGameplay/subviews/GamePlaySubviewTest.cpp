@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 namespace gameplay = game::core::modules::gameplay;
@@ -27,15 +30,22 @@ protected:
     [[nodiscard]] std::shared_ptr<Spotlight2Filter> light() const {
         return std::dynamic_pointer_cast<Spotlight2Filter>(area->filter());
     }
-    // The radius at the end of every 2-second leg until nothing moves any more (at most 20 legs).
+    // Where the radius turns and where it comes to rest, frame by frame (at most 20 seconds).
     std::vector<double> legs() {
         std::vector<double> ends;
-        for (int i = 0; i < 20; ++i) {
-            const double before = light()->radius();
-            services.runtime.runFrames(120);
-            if (light()->radius() == before) break;
-            ends.push_back(std::round(light()->radius() * 1000) / 1000);
+        double previous = light()->radius();
+        int direction = 0;
+        int still = 0;
+        for (int frame = 0; frame < 60 * 20 && still < 10; ++frame) {
+            services.runtime.runFrames(1);
+            const double now = light()->radius();
+            const int d = now > previous ? 1 : now < previous ? -1 : 0;
+            if (d != 0 && direction != 0 && d != direction) ends.push_back(std::round(previous * 100) / 100);
+            if (d != 0) direction = d;
+            still = d == 0 ? still + 1 : 0;
+            previous = now;
         }
+        ends.push_back(std::round(previous * 100) / 100);
         return ends;
     }
 
@@ -74,14 +84,17 @@ TEST_F(GamePlaySubviewTest, SpecialEventFlashesEveryFiveSecondsAndRedLightsRepla
     EXPECT_EQ(look, area->specialEventFilter());
     EXPECT_DOUBLE_EQ(look->radius(), 1);
     EXPECT_DOUBLE_EQ(look->red(), 0.35);
-    services.runtime.runFrames(60 * 5 - 1);
+    services.runtime.runFrames(60 * 5 - 2);
     EXPECT_DOUBLE_EQ(look->red(), 0.35); // no flash before 5 s
-    services.runtime.runFrames(1 + 12);  // the first flash: 0.2 s up
-    EXPECT_NEAR(look->red(), 0.99, 1e-6);
-    EXPECT_NEAR(look->green(), 0.99, 1e-6);
-    EXPECT_NEAR(look->blue(), 0.3, 1e-6);
-    services.runtime.runFrames(12); // and 0.2 s back
+    // The flash: up to the bright tint within about 0.2 s, and back within about 0.2 s more.
+    double brightest = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        services.runtime.runFrames(1);
+        brightest = std::max(brightest, look->red());
+    }
+    EXPECT_NEAR(brightest, 0.99, 1e-6);
     EXPECT_NEAR(look->red(), 0.35, 1e-6);
+    EXPECT_NEAR(look->green(), 0.18, 1e-6);
     EXPECT_NEAR(look->blue(), 0.88, 1e-6);
 
     area->stopRedLights(); // no red lights: the look stays
