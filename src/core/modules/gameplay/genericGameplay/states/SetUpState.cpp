@@ -1,0 +1,77 @@
+#include "core/modules/gameplay/genericGameplay/states/SetUpState.h"
+
+#include "core/modules/gameplay/genericGameplay/GameplayController.h"
+#include "core/modules/gameplay/genericGameplay/GameplayModel.h"
+#include "core/modules/gameplay/genericGameplay/GameplayView.h"
+#include "core/modules/gameplay/genericGameplay/states/StateTypes.h"
+#include "core/services/assets/AssetTypes.h"
+#include "core/services/assets/AssetsManager.h"
+#include "core/services/display/Display.h"
+#include "core/services/gameState/GameState.h"
+#include "core/services/popup/Popup.h"
+#include "core/services/sound/Sound.h"
+#include "platform/movie/MoviePackage.h"
+
+#include <cmath>
+
+namespace game::core::modules::gameplay {
+
+void SetUpState::init() {
+    auto* c = myController;
+    if (!c->view || !c->model) return;
+    c->view->init();
+    c->view->setAssetsNamespace(c->model->chapter, c->model->level);
+    setupModel(c->model->levelClass);
+    updateView();
+}
+
+void SetUpState::setupModel(const std::shared_ptr<const platform::movie::MovieClass>& levelClass) {
+    const auto& view = myController->view;
+    if (!levelClass || !view || !view->assetsManager) return;
+    view->assetsManager->registerAsset(services::AssetTypes::SWF, view->getAssetsNamespace(), levelClass);
+}
+
+void SetUpState::updateView() {
+    auto* c = myController;
+    const auto sound = c->getServiceAs<services::Sound>("sound");
+    const auto display = c->getServiceAs<services::Display>("display");
+    const auto gameState = c->getServiceAs<services::GameState>("gameState");
+    const double duration = gameState ? gameState->getTimeAttackDuration() : NAN;
+    RenderData setUp;
+    setUp.data = {
+        {"chapter", c->model->chapter},
+        {"level", c->model->level},
+        {"state", StateTypes::SETUP},
+        {"soundMuted", sound && sound->isMute()},
+        {"timeAttackMode", c->model->isTimeAttackMode()},
+        {"timeAttackDuration", std::isfinite(duration) ? platform::Object(duration) : platform::Object()},
+        {"alreadyFullScreen", display && display->isSetFullScreen()},
+        {"isChallenge", c->model->isChallenge},
+    };
+    setUp.boosterViews = generateBoosterViewArray();
+    c->view->renderView(setUp);
+}
+
+std::vector<std::shared_ptr<platform::display::DisplayObject>> SetUpState::generateBoosterViewArray() const {
+    std::vector<std::shared_ptr<platform::display::DisplayObject>> views;
+    if (!myController->model) return views;
+    for (const auto& booster : myController->model->boostersInstances)
+        if (booster)
+            if (auto icon = booster->getView()) views.push_back(std::move(icon));
+    return views;
+}
+
+void SetUpState::startPlaying() {}
+
+void SetUpState::showStartPopup(const std::shared_ptr<platform::display::DisplayObject>& view) {
+    if (myController->tutorialMode) {
+        startPlaying();
+        return;
+    }
+    const auto popup = myController->getServiceAs<services::Popup>("popup");
+    if (!popup || !view) return;
+    popup->close();
+    popup->show(view, {.x = -1, .y = -1, .animate = false, .autoClose = false, .queue = "gameplay_queue"});
+}
+
+} // namespace game::core::modules::gameplay
