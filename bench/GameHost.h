@@ -42,8 +42,8 @@ struct GameHost {
         game::embedded::registerBuiltInFiles();
         if (const auto& fonts = app->host().fonts()) game::embedded::EmbeddedFiles::registerFaces(*fonts);
         auto& runner = app->runner();
-        runtime = std::make_unique<game::core::bootstrap::Runtime>(app->host(), runner.stage(), runner.overlay(),
-                                                                   runner.jugglerPtr());
+        runtime = std::make_unique<game::core::bootstrap::Runtime>(app->host(), runner.stage(),
+                                                                   runner.overlay(), runner.jugglerPtr());
         scope = std::make_unique<game::core::bootstrap::RuntimeScope>(*runtime);
         if (options.theme) {
             theme = std::make_shared<game::theme::BaseTheme>(runner.stage(), nullptr, nullptr);

@@ -19,8 +19,9 @@ public:
         game::core::preferences::Preferences::energyPromoActive = 0;
         platform::controls::ImageLoader::setDefaultUrlLoader(
             [](const std::string& url, const platform::controls::ImageLoader::Completion& done) {
-                done(url.find("broken") == std::string::npos ? platform::display::Texture::fromColor(10, 10, 0xffffff)
-                                                              : nullptr);
+                done(url.find("broken") == std::string::npos
+                         ? platform::display::Texture::fromColor(10, 10, 0xffffff)
+                         : nullptr);
             });
     }
     ~PromoPictures() {
