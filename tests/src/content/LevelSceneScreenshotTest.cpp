@@ -13,6 +13,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextureAtlas.h"
 #include "platform/movie/MoviePackage.h"
+#include "tests/support/ScreenshotApp.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +30,9 @@ namespace {
 TEST(LevelSceneScreenshot, TheTownHallDrawsEveryItemWhereItsListPutsIt) {
     const fs::path build = QM_BINARY_DIR;
     if (!fs::exists(build / "contentgen.stamp")) GTEST_FAIL() << "the content was not generated";
-    platform::backends::headless::HeadlessAppOptions options;
-    options.host.width = 1500;
-    options.host.height = 844;
-    std::string error;
-    auto app = HeadlessApp::create(options, &error);
-    if (!app) GTEST_SKIP() << "no offscreen GL: " << error;
-    game::core::bootstrap::Runtime runtime(app->host(), app->stage(), app->overlay(),
-                                           app->runner().jugglerPtr());
-    game::core::bootstrap::RuntimeScope scope(runtime);
+    test_support::ScreenshotApp shot(1500, 844);
+    if (!shot.app) GTEST_SKIP() << "no offscreen GL: " << shot.error;
+    auto& app = shot.app;
     game::core::services::AssetsManager assets;
 
     auto package = platform::movie::MoviePackage::loadFromFile(
@@ -72,12 +67,10 @@ TEST(LevelSceneScreenshot, TheTownHallDrawsEveryItemWhereItsListPutsIt) {
     }
     app->stage()->addChild(scene);
     app->step(1);
-    const auto dir = build / "screenshots";
-    fs::create_directories(dir);
-    ASSERT_TRUE(app->saveScreenshot(dir / "level_00_02_scene.png"));
+    ASSERT_TRUE(shot.save("level_00_02_scene.png"));
 
     // Where an item's picture is opaque, the frame shows the item's colour, not the scene's.
-    const auto shot = app->screenshot();
+    const auto frame = app->screenshot();
     auto atlasPicture =
         app->host().images().decode(cls->constant(LevelMovie::atlas_gameObjects)->bytes(), "atlas");
     auto background =
@@ -104,7 +97,7 @@ TEST(LevelSceneScreenshot, TheTownHallDrawsEveryItemWhereItsListPutsIt) {
             const std::uint32_t a = atlasPicture->rgbaAt(rx + px, ry + py);
             const std::uint32_t b = background->rgbaAt(int(item.x) + px, int(item.y) + py);
             if ((a & 0xFF) != 0xFF || distance(a, b) < 60) continue;
-            EXPECT_LT(distance(shot.rgbaAt(int(item.x) + px, int(item.y) + py), a), 24)
+            EXPECT_LT(distance(frame.rgbaAt(int(item.x) + px, int(item.y) + py), a), 24)
                 << item.name << " at " << px << "," << py;
             ++checked;
             break;

@@ -12,6 +12,7 @@
 #include "platform/controls/Button.h"
 #include "platform/controls/ValidationQueue.h"
 #include "platform/display/Stage.h"
+#include "tests/support/ScreenshotApp.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +28,11 @@ TEST(LoginViewScreenshot, DrawsTheDialogBoxAndBothButtonsWhichReportThePlayersCh
     game::embedded::registerBuiltInFiles();
     if (!game::embedded::EmbeddedFiles::find(game::embedded::EmbeddedFiles::STARTUP_ASSETS))
         GTEST_SKIP() << "this build carries no start-up pictures";
-    platform::backends::headless::HeadlessAppOptions options;
-    options.host.width = 1500;
-    options.host.height = 844;
-    std::string error;
-    auto app = HeadlessApp::create(options, &error);
-    if (!app) GTEST_SKIP() << "no offscreen GL: " << error;
-    game::core::bootstrap::Runtime runtime(app->host(), app->stage(), app->overlay(),
-                                           app->runner().jugglerPtr());
-    game::core::bootstrap::RuntimeScope scope(
-        runtime,
+    test_support::ScreenshotApp shot(
+        1500, 844,
         {.settings = std::make_shared<game::core::settings::Settings>(platform::Object::object(), nullptr)});
+    if (!shot.app) GTEST_SKIP() << "no offscreen GL: " << shot.error;
+    auto& app = shot.app;
 
     auto view = std::make_shared<FacebookMobileLoginView>();
     std::vector<std::string> said;
@@ -47,18 +42,16 @@ TEST(LoginViewScreenshot, DrawsTheDialogBoxAndBothButtonsWhichReportThePlayersCh
     app->step(1);
     platform::controls::ValidationQueue::of(*app->stage()).validateNow();
     app->step(1);
-    const auto dir = std::filesystem::path(QM_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(app->saveScreenshot(dir / "social_login_view.png"));
+    ASSERT_TRUE(shot.save("social_login_view.png"));
 
     ASSERT_TRUE(view->loginButton());
     ASSERT_TRUE(view->backButton());
-    const auto shot = app->screenshot();
+    const auto frame = app->screenshot();
     // The login button's picture is blue, the back button's orange.
     const auto login = view->loginButton()->getBounds(app->stage().get());
     const auto back = view->backButton()->getBounds(app->stage().get());
-    const std::uint32_t blue = shot.rgbaAt(int(login.x + 60), int(login.y + login.height / 2));
-    const std::uint32_t orange = shot.rgbaAt(int(back.x + 12), int(back.y + back.height / 2));
+    const std::uint32_t blue = frame.rgbaAt(int(login.x + 60), int(login.y + login.height / 2));
+    const std::uint32_t orange = frame.rgbaAt(int(back.x + 12), int(back.y + back.height / 2));
     EXPECT_GT((blue >> 8) & 0xFF, (blue >> 24) & 0xFF) << std::hex << blue;
     EXPECT_GT((orange >> 24) & 0xFF, (orange >> 8) & 0xFF) << std::hex << orange;
     EXPECT_GT(back.width, 120); // the label with its 60-pixel paddings

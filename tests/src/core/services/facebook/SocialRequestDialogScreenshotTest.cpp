@@ -13,6 +13,7 @@
 #include "platform/controls/ValidationQueue.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
+#include "tests/support/ScreenshotApp.h"
 #include "theme/BaseTheme.h"
 #include "tools/contentgen/Documents.h"
 
@@ -28,18 +29,12 @@ namespace {
 
 TEST(SocialRequestDialogScreenshot, DrawsTheThemedAlertAndItsSendButtonConfirms) {
     game::embedded::registerBuiltInFiles();
-    platform::backends::headless::HeadlessAppOptions options;
-    options.host.width = 1500;
-    options.host.height = 844;
-    std::string error;
-    auto app = HeadlessApp::create(options, &error);
-    if (!app) GTEST_SKIP() << "no offscreen GL: " << error;
-    if (const auto& fonts = app->host().fonts()) game::embedded::EmbeddedFiles::registerFaces(*fonts);
-    game::core::bootstrap::Runtime runtime(app->host(), app->stage(), app->overlay(),
-                                           app->runner().jugglerPtr());
-    game::core::bootstrap::RuntimeScope scope(
-        runtime,
+    test_support::ScreenshotApp shot(
+        1500, 844,
         {.settings = std::make_shared<game::core::settings::Settings>(platform::Object::object(), nullptr)});
+    if (!shot.app) GTEST_SKIP() << "no offscreen GL: " << shot.error;
+    auto& app = shot.app;
+    if (const auto& fonts = app->host().fonts()) game::embedded::EmbeddedFiles::registerFaces(*fonts);
     auto theme = std::make_shared<game::theme::BaseTheme>(
         app->stage(), nullptr, nullptr,
         game::theme::BaseTheme::Options{.juggler = app->runner().jugglerPtr()});
@@ -70,9 +65,7 @@ TEST(SocialRequestDialogScreenshot, DrawsTheThemedAlertAndItsSendButtonConfirms)
         app->step(1);
         platform::controls::ValidationQueue::of(*app->stage()).validateNow();
     }
-    const auto dir = std::filesystem::path(QM_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(app->saveScreenshot(dir / "social_request_dialog.png"));
+    ASSERT_TRUE(shot.save("social_request_dialog.png"));
 
     EXPECT_EQ(alert->title(), "Ask for energy");
     EXPECT_EQ(alert->message(), english["FBAskEnergyMessage"].get<std::string>() + "\n\nFriends: 2");
@@ -81,10 +74,10 @@ TEST(SocialRequestDialogScreenshot, DrawsTheThemedAlertAndItsSendButtonConfirms)
     EXPECT_EQ(buttons[0]->label(), "Cancel");
     EXPECT_EQ(buttons[1]->label(), "Send");
     // The alert's own skin is drawn, not the screen's blue dimmed by the overlay.
-    const auto shot = app->screenshot();
+    const auto frame = app->screenshot();
     const auto box = alert->getBounds(app->stage().get());
-    const auto dimmed = shot.rgbaAt(20, 20);
-    const auto inside = shot.rgbaAt(int(box.x + box.width / 2), int(box.y + 30));
+    const auto dimmed = frame.rgbaAt(20, 20);
+    const auto inside = frame.rgbaAt(int(box.x + box.width / 2), int(box.y + 30));
     EXPECT_NE(dimmed, inside) << std::hex << dimmed;
     EXPECT_LT((dimmed >> 8) & 0xFF, 0xC8u) << "the overlay dims the screen: " << std::hex << dimmed;
 

@@ -9,6 +9,7 @@
 #include "platform/backends/headless/HeadlessApp.h"
 #include "platform/display/Image.h"
 #include "tests/support/GameplayTestMode.h"
+#include "tests/support/ScreenshotApp.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,9 @@ namespace gameplay = game::core::modules::gameplay;
 using platform::backends::headless::HeadlessApp;
 
 TEST(GameplayViewScreenshot, PlayAreaMovedEnlargedAndUnderTheSpotlight) {
-    platform::backends::headless::HeadlessAppOptions options;
-    options.host.width = 1500;
-    options.host.height = 844;
-    std::string error;
-    auto app = HeadlessApp::create(options, &error);
-    if (!app) GTEST_SKIP() << "no offscreen GL: " << error;
-    game::core::bootstrap::Runtime runtime(app->host(), app->stage(), app->overlay(),
-                                           app->runner().jugglerPtr());
-    game::core::bootstrap::RuntimeScope scope(runtime);
+    test_support::ScreenshotApp shot(1500, 844);
+    if (!shot.app) GTEST_SKIP() << "no offscreen GL: " << shot.error;
+    auto& app = shot.app;
     auto assets = std::make_shared<game::core::services::AssetsManager>();
     game::core::view::DefaultView::_assetManager = assets;
 
@@ -43,31 +38,29 @@ TEST(GameplayViewScreenshot, PlayAreaMovedEnlargedAndUnderTheSpotlight) {
     ASSERT_NE(background, nullptr) << "the level's picture under its namespace";
     area->addChild(background);
 
-    const auto dir = std::filesystem::path(QM_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
-    const auto shot = [&](const char* name) {
+    const auto frame = [&](const char* name) {
         app->step(1);
-        EXPECT_TRUE(app->saveScreenshot(dir / name)) << name;
+        EXPECT_TRUE(shot.save(name)) << name;
         return app->screenshot();
     };
-    const auto plain = shot("gameplay_view_plain.png");
+    const auto plain = frame("gameplay_view_plain.png");
 
     area->setX(-200); // panned: the grid line at x 200 now stands at the left edge
     area->setY(-100);
-    const auto panned = shot("gameplay_view_panned.png");
+    const auto panned = frame("gameplay_view_panned.png");
     EXPECT_EQ(panned.rgbaAt(1, 300), plain.rgbaAt(201, 400));
 
     area->setX(-375); // zoomed about the centre: twice the size
     area->setY(-211);
     area->setScale(1.5);
-    const auto zoomed = shot("gameplay_view_zoomed.png");
+    const auto zoomed = frame("gameplay_view_zoomed.png");
     EXPECT_NE(zoomed.rgbaAt(750, 422), panned.rgbaAt(750, 422));
 
     area->setX(0);
     area->setY(0);
     area->setScale(1);
     area->activateFilter();
-    const auto lit = shot("gameplay_view_spotlight.png");
+    const auto lit = frame("gameplay_view_spotlight.png");
     // Radius 1 over the 2000-unit play area lights the whole screen, tinted purple: red kept at
     // 0.35 of the picture's, blue at 0.88.
     const auto centre = lit.rgbaAt(750, 422);
@@ -78,7 +71,7 @@ TEST(GameplayViewScreenshot, PlayAreaMovedEnlargedAndUnderTheSpotlight) {
 
     area->showRedLights(10);
     app->step(30);
-    shot("gameplay_view_red_lights.png");
+    frame("gameplay_view_red_lights.png");
 
     controller->dispose();
     game::core::view::DefaultView::_assetManager.reset();
