@@ -146,10 +146,13 @@ MainCollectingDataState::MainCollectingDataState(MainController& controller) : M
     auto* runtime = bootstrap::Runtime::current();
     const auto tip = runtime ? runtime->host().random().nextInt(1, 10) : 1;
     auto localization = service<services::LocalizationService>("localization");
-    pageCall("showLoadingTip", (localization ? localization->translateEmbed("loadingTip") : std::string()) +
-                                   std::to_string(tip));
+    // One of the ten tips, "loadingTip1" to "loadingTip10".
+    const std::string tipKey = "loadingTip" + std::to_string(tip);
+    pageCall("showLoadingTip", localization ? localization->translateEmbed(tipKey) : tipKey);
     if (!loading) {
-        platform::host::log::error(TAG, "the minimum-version document has no address or no loader; going on");
+        // A build set up without a content server (the preferences say so already): not a fault
+        // of the document, but still worth a report.
+        platform::host::log::warn(TAG, "the minimum-version document has no address or no loader; going on");
         reportError("minimum version not checked", services::Analytics::SEVERITY_WARNING);
         startBackend();
     }

@@ -23,8 +23,10 @@
 #include "core/services/events/EventManager.h"
 #include "core/services/facebook/Facebook.h"
 #include "core/services/gameState/GameState.h"
+#include "core/services/localization/LocalizationService.h"
 #include "core/services/player/Player.h"
 #include "core/settings/Settings.h"
+#include "embedded/BuiltInFiles.h"
 #include "platform/controls/Button.h"
 #include "platform/display/Sprite.h"
 #include "platform/host/Files.h"
@@ -362,6 +364,46 @@ TEST_F(MainFlowTest, TheFirstLoginLeadsToTheFirstLevelOrTheMap) {
         }
         main_.reset();
     }
+}
+
+// With the game's built-in texts (the loading texts among them).
+class MainFlowWithTextsTest : public MainFlowTest {
+protected:
+    static void SetUpTestSuite() { game::embedded::registerBuiltInFiles(); }
+};
+
+// The web page shows the login's progress: four notices, one for each step, and one of the ten
+// loading tips, each in the player's language.
+TEST_F(MainFlowWithTextsTest, ThePageHearsOfEachLoginStepAndGetsOneTip) {
+    auto& bridge = runtime_.host().recordingBridge();
+    bridge.setAvailable(true);
+    auto localization = sc_->getAs<services::LocalizationService>("localization");
+    ASSERT_NE(localization, nullptr);
+    if (localization->translateEmbed("loadingTip1").empty())
+        GTEST_SKIP() << "this build carries no loading texts";
+    writeMinVersion(R"({"minVersion": "1.0"})");
+    startFlow();
+    backendLoaded();
+    choose(false);
+    logged(account(false));
+    ASSERT_EQ(state(), "tutorial");
+
+    std::vector<std::string> notices;
+    std::vector<std::string> tips;
+    for (const auto& call : bridge.calls()) {
+        ASSERT_EQ(call.args.size(), 1u) << call.name;
+        if (call.name == "showLoadingNotification") notices.push_back(call.args[0].get<std::string>());
+        if (call.name == "showLoadingTip") tips.push_back(call.args[0].get<std::string>());
+    }
+    std::vector<std::string> expected;
+    for (const char* key : {"loadingMsg1", "loadingMsg2", "loadingMsg3", "loadingMsg4"})
+        expected.push_back(localization->translateEmbed(key));
+    EXPECT_EQ(notices, expected);
+    ASSERT_EQ(tips.size(), 1u);
+    std::vector<std::string> allTips;
+    for (int i = 1; i <= 10; ++i)
+        allTips.push_back(localization->translateEmbed("loadingTip" + std::to_string(i)));
+    EXPECT_NE(std::find(allTips.begin(), allTips.end(), tips[0]), allTips.end()) << tips[0];
 }
 
 TEST_F(MainFlowTest, ChallengeMessagesHeldDuringTheLoginAreEachShownOnce) {
