@@ -96,15 +96,19 @@ TEST_F(MainFlowE2E, ANewGuestPlaysTheFirstLevelAndComesBackToTheMap) {
         game.app().step(2);
         shoot(game, "main_flow_pre_menu_1500x844");
         choose(game, false);
-        ASSERT_TRUE(game.run([&] { return !handOver(game, game::core::modules::gameplay::GameLevelController::SCREEN_NAME).empty(); }))
-            << "the flow is " << stateOf(game);
-        EXPECT_EQ(handOver(game, game::core::modules::gameplay::GameLevelController::SCREEN_NAME), "Level 00_01");
+        ASSERT_TRUE(game.run([&] {
+            return !handOver(game, game::core::modules::gameplay::GameLevelController::SCREEN_NAME).empty();
+        })) << "the flow is "
+            << stateOf(game);
+        EXPECT_EQ(handOver(game, game::core::modules::gameplay::GameLevelController::SCREEN_NAME),
+                  "Level 00_01");
         EXPECT_EQ(stateOf(game), "tutorial");
         game.app().step(2);
         shoot(game, "main_flow_first_level_1500x844");
 
         // The first level's tutorial is done and the player leaves its results: the map.
-        auto bus = game::core::controller::Controller::sc->getAs<game::core::services::EventManager>("event_manager");
+        auto bus = game::core::controller::Controller::sc->getAs<game::core::services::EventManager>(
+            "event_manager");
         const auto mark = server.logMark();
         bus->dispatchEventWith(game::core::events::GameEvent::TUTORIAL_FINISH, true,
                                std::string(MainController::FIRST_LEVEL_TUTORIAL));
@@ -112,7 +116,8 @@ TEST_F(MainFlowE2E, ANewGuestPlaysTheFirstLevelAndComesBackToTheMap) {
         EXPECT_EQ(handOver(game, game::core::modules::map::MapController::SCREEN_NAME), "Map");
         EXPECT_EQ(handOver(game, game::core::modules::gameplay::GameLevelController::SCREEN_NAME), "");
         // The server has the tutorial before this run ends.
-        ASSERT_TRUE(game.run([&] { return server.requests(mark).dump().find("FINISH_TUTORIAL") != std::string::npos; }));
+        ASSERT_TRUE(game.run(
+            [&] { return server.requests(mark).dump().find("FINISH_TUTORIAL") != std::string::npos; }));
         game.run([] { return false; }, std::chrono::milliseconds(300));
     }
 
@@ -121,8 +126,10 @@ TEST_F(MainFlowE2E, ANewGuestPlaysTheFirstLevelAndComesBackToTheMap) {
     again.launch();
     ASSERT_TRUE(again.run([&] { return preMenuShown(again); }));
     choose(again, false);
-    ASSERT_TRUE(again.run([&] { return !handOver(again, game::core::modules::map::MapController::SCREEN_NAME).empty(); }))
-        << "the flow is " << stateOf(again);
+    ASSERT_TRUE(again.run([&] {
+        return !handOver(again, game::core::modules::map::MapController::SCREEN_NAME).empty();
+    })) << "the flow is "
+        << stateOf(again);
     EXPECT_EQ(stateOf(again), "mainMenu");
     again.app().step(2);
     shoot(again, "main_flow_map_1500x844");
@@ -131,8 +138,8 @@ TEST_F(MainFlowE2E, ANewGuestPlaysTheFirstLevelAndComesBackToTheMap) {
 TEST_F(MainFlowE2E, ASocialSessionOpenAtLaunchLogsInWithoutAChoice) {
     test_support::RunningBackend server(serverSettings_);
     // A session the device kept from an earlier run, for a player of the social network.
-    const auto session =
-        server.control(localbackend::Object{{"command", "social"}, {"action", "openSession"}, {"fbId", "100003"}});
+    const auto session = server.control(
+        localbackend::Object{{"command", "social"}, {"action", "openSession"}, {"fbId", "100003"}});
     {
         platform::backends::headless::HeadlessHostOptions options;
         options.dataFolder = device_.path();
@@ -148,7 +155,8 @@ TEST_F(MainFlowE2E, ASocialSessionOpenAtLaunchLogsInWithoutAChoice) {
     game.launch();
     ASSERT_TRUE(game.run([&] {
         return !handOver(game, game::core::modules::gameplay::GameLevelController::SCREEN_NAME).empty();
-    })) << "the flow is " << stateOf(game);
+    })) << "the flow is "
+        << stateOf(game);
     EXPECT_NE(server.requests(mark).dump().find(".FacebookConnectRequest"), std::string::npos);
     EXPECT_EQ(server.requests(mark).dump().find(".DeviceAuthenticationRequest"), std::string::npos);
 }

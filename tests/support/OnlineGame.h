@@ -54,8 +54,8 @@ public:
         values["analytics"]["endpoint"] = loopback + std::to_string(backend.ports().analytics) + "/events";
         values["social"]["endpoint"] = loopback + std::to_string(backend.ports().content) + "/social/";
         values["content"]["server_url"] = loopback + std::to_string(backend.ports().content) + "/";
-        runtime_ = std::make_unique<game::core::bootstrap::Runtime>(app_->host(), app_->stage(), app_->overlay(),
-                                                                    app_->runner().jugglerPtr());
+        runtime_ = std::make_unique<game::core::bootstrap::Runtime>(
+            app_->host(), app_->stage(), app_->overlay(), app_->runner().jugglerPtr());
         scope_ = std::make_unique<game::core::bootstrap::RuntimeScope>(
             *runtime_, game::core::bootstrap::RuntimeScopeOptions{
                            .settings = std::make_shared<game::core::settings::Settings>(
