@@ -1,13 +1,15 @@
 #include "app/QuillmarkMobile.h"
 
 #include "app/Game.h"
-#include "app/MobileLoadingCircle.h"
-#include "app/StartupPictures.h"
+#include "core/bootstrap/MobileLoadingCircle.h"
+#include "core/bootstrap/StartupPictures.h"
 #include "platform/display/Stage.h"
 
 #include <utility>
 
 namespace game::app {
+
+using core::bootstrap::StartupPictures;
 
 QuillmarkMobile::SplashLayout QuillmarkMobile::layoutSplash(double screenWidth, double screenHeight) {
     SplashLayout l;

@@ -10,9 +10,13 @@
 #include <memory>
 #include <vector>
 
+namespace game::core::bootstrap {
+class MobileLoadingCircle;
+}
+
 namespace game::app {
 
-class MobileLoadingCircle;
+using core::bootstrap::MobileLoadingCircle;
 
 /// The entry of the phone and desktop build: prepares what the player sees while the program
 /// starts (a splash picture and the turning loading circle on the overlay layer, in native

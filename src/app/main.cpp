@@ -4,9 +4,9 @@
 //       opens the game window (WxH screen points; default 1280x720); with --frames it closes
 //       after N frames, saving the last one when asked
 //   quillmark --headless [--size WxH] [--frames N] [--screenshot FILE.png] [--data-dir DIR]
-//       runs without a window: N frames (default 1) of a fixed 1/60 s on a manual clock,
-//       rendered offscreen; the last frame is saved as a PNG when asked. Without --data-dir its
-//       storage is a fresh temporary folder, removed at exit.
+//       runs without a window: N frames (default 1) of a fixed 1/60 s on a manual clock, kept
+//       1/60 s apart in real time too (the network is real), rendered offscreen; the last frame is saved as a
+//       PNG when asked. Without --data-dir its storage is a fresh temporary folder, removed at exit.
 //   --demo, --controls-demo, --theme-gallery or --components-gallery (one of them) shows a demo
 //   scene instead of the game, in either mode.
 //
@@ -39,12 +39,15 @@
 #include "theme/components/ComponentsGallery.h"
 
 #include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -244,7 +247,16 @@ int runHeadless(const Options& options) {
     }
     app->host().setFrameRate(60);
     Scene scene(options, app->runner());
-    app->step(options.frames > 0 ? options.frames : 1);
+    // The clock is the host's manual one, but the network is real: the frames keep a real 1/60 s
+    // apart, so that the replies come in the frames they would come in a window.
+    const auto start = std::chrono::steady_clock::now();
+    const int frames = options.frames > 0 ? options.frames : 1;
+    for (int frame = 1; frame <= frames; ++frame) {
+        app->step(1);
+        if (frame < frames)
+            std::this_thread::sleep_until(start +
+                                          std::chrono::microseconds(std::int64_t(frame) * 1'000'000 / 60));
+    }
     if (!options.screenshot.empty()) {
         if (!app->saveScreenshot(options.screenshot)) {
             std::fprintf(stderr, "quillmark: cannot save %s\n", options.screenshot.c_str());

@@ -1,6 +1,7 @@
-// The real game, headless, on a host that reports no network: the first networked call shows the
-// "No internet" screen above the game, and the screen goes when the host reports the network
-// back. The picture is written to <build>/screenshots/ for a person to look at.
+// The real game, headless, on a host that reports no network: the first networked call (the main
+// flow's start of the backend) shows the "No internet" screen above the game, later calls wait
+// behind the same screen, and the screen goes when the host reports the network back. The picture is written
+// to <build>/screenshots/ for a person to look at.
 #include "app/QuillmarkMobile.h"
 #include "core/bootstrap/RuntimeScope.h"
 #include "core/controller/Controller.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -68,16 +70,23 @@ TEST_F(NoInternetTest, OfflineGameShowsTheScreenUntilTheNetworkReturns) {
     ASSERT_NE(game::core::controller::Controller::sc, nullptr) << "the game did not start";
     auto network = game::core::controller::Controller::sc->getAs<NetworkStatus>("networkStatus");
     ASSERT_NE(network, nullptr);
-    EXPECT_EQ(noNetworkView(*app), nullptr); // nothing networked has been asked for yet
+    // The main flow starts the backend at once: the first networked call waits for the network,
+    // and the screen is up.
+    EXPECT_TRUE(network->isWaitingForNetwork());
+    auto* first = noNetworkView(*app);
+    ASSERT_NE(first, nullptr);
+    // The game under the screen, for the comparisons below.
+    first->setVisible(false);
     const auto before = app->screenshot();
+    first->setVisible(true);
 
     // Every networked operation of the game asks the network status first; analytics reports
-    // are the commonest of them.
+    // are the commonest of them. A further one waits behind the same screen.
     Analytics::sendAnalyticsEvent(Analytics::EVENT_TYPE_DESIGN, "e2e:offline", "1");
     EXPECT_TRUE(network->isWaitingForNetwork());
     app->step(3);
     auto* view = noNetworkView(*app);
-    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view, first);
     EXPECT_EQ(view->parent(), app->overlay().get());
     auto* text = dynamic_cast<platform::display::TextField*>(app->find(NoNetworkView::TEXT_NAME));
     ASSERT_NE(text, nullptr);
@@ -102,8 +111,10 @@ TEST_F(NoInternetTest, OfflineGameShowsTheScreenUntilTheNetworkReturns) {
     EXPECT_EQ(noNetworkView(*app), nullptr);
     EXPECT_FALSE(network->isWaitingForNetwork());
     EXPECT_EQ(network->pendingCalls(), 0u);
-    ASSERT_EQ(Analytics::heldEvents().size(), 1u); // replayed: now it waits only for the analytics client
-    EXPECT_EQ(Analytics::heldEvents()[0].eventId, "e2e:offline");
+    // Replayed: now it waits only for the analytics client (beside the start-up's own reports).
+    const auto& held = Analytics::heldEvents();
+    EXPECT_EQ(
+        std::count_if(held.begin(), held.end(), [](const auto& e) { return e.eventId == "e2e:offline"; }), 1);
     const auto online = app->screenshot();
     ASSERT_TRUE(app->saveScreenshot(dir / "no_internet_back_online_1500x844.png"));
     EXPECT_LT(difference(before.rgbaAt(x, y), online.rgbaAt(x, y)), 20);

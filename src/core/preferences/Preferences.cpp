@@ -47,6 +47,7 @@ void Preferences::applySettings(const core::settings::Settings& settings) {
     CONTENT_SERVER_URL.clear();
     LEVELS_EXTERNAL_URL.clear();
     SHARE_BASE_URL.clear();
+    MIN_VERSION_JSON_URL.clear();
     if (auto server = settings.getString(core::settings::keys::CONTENT_SERVER_URL);
         server && !server->empty()) {
         if (server->starts_with("https://")) {
@@ -54,6 +55,7 @@ void Preferences::applySettings(const core::settings::Settings& settings) {
             if (!CONTENT_SERVER_URL.ends_with('/')) CONTENT_SERVER_URL.push_back('/');
             LEVELS_EXTERNAL_URL = CONTENT_SERVER_URL + "qmk/assets/";
             SHARE_BASE_URL = LEVELS_EXTERNAL_URL;
+            MIN_VERSION_JSON_URL = CONTENT_SERVER_URL + "qmk/mobile/minVersion.json";
         } else {
             platform::host::log::error("preferences", "the content server must be an https:// address; "
                                                       "content from the server is not loaded");
@@ -69,10 +71,20 @@ void Preferences::applySettings(const core::settings::Settings& settings) {
 }
 
 Preferences::RunTimeValues Preferences::runTimeValues() {
-    return {
-        app_version,         segments,         energyPromoActive, urlArray,      vars,      LEVELS_BASE_URL,
-        LEVELS_EXTERNAL_URL, LEVELS_INNER_URL, SHARE_BASE_URL,    QUILLMARK_URL, FB_APP_ID, FB_ENERGY_ID,
-        CONTENT_SERVER_URL};
+    return {app_version,
+            segments,
+            energyPromoActive,
+            urlArray,
+            vars,
+            LEVELS_BASE_URL,
+            LEVELS_EXTERNAL_URL,
+            LEVELS_INNER_URL,
+            SHARE_BASE_URL,
+            QUILLMARK_URL,
+            FB_APP_ID,
+            FB_ENERGY_ID,
+            CONTENT_SERVER_URL,
+            MIN_VERSION_JSON_URL};
 }
 
 void Preferences::restoreRunTimeValues(RunTimeValues values) {
@@ -89,6 +101,7 @@ void Preferences::restoreRunTimeValues(RunTimeValues values) {
     FB_APP_ID = std::move(values.FB_APP_ID);
     FB_ENERGY_ID = std::move(values.FB_ENERGY_ID);
     CONTENT_SERVER_URL = std::move(values.CONTENT_SERVER_URL);
+    MIN_VERSION_JSON_URL = std::move(values.MIN_VERSION_JSON_URL);
 }
 
 int Preferences::energyPromoFromDiscount(double discount) {

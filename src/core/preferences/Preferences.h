@@ -68,6 +68,9 @@ public:
     /// The content server's address ("https://host/"), ending in "/"; the base of
     /// LEVELS_EXTERNAL_URL and of the minimum-version document.
     inline static std::string CONTENT_SERVER_URL;
+    /// The minimum-version document: CONTENT_SERVER_URL + "qmk/mobile/minVersion.json"; empty
+    /// while the content server is.
+    inline static std::string MIN_VERSION_JSON_URL;
 
     // -- limits and rates --------------------------------------------------------------------
     /// The maximum of the energy status pill.
@@ -118,6 +121,7 @@ public:
         std::string FB_APP_ID;
         std::string FB_ENERGY_ID;
         std::string CONTENT_SERVER_URL;
+        std::string MIN_VERSION_JSON_URL;
     };
     /// The run-time values now (the runtime scope keeps them while a run lasts).
     [[nodiscard]] static RunTimeValues runTimeValues();

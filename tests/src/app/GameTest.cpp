@@ -55,6 +55,13 @@ protected:
 };
 
 TEST_F(GameTest, StartsTheGameWhenAddedToTheStage) {
+    // A build set up with its backend: the main flow starts it at once (nothing answers here).
+    game::core::settings::Settings::setCurrent(std::make_shared<game::core::settings::Settings>(
+        Object{{"backend",
+                {{"endpoint", "wss://127.0.0.1:9"},
+                 {"apiKey", "testkey00001"},
+                 {"secret", "TestSecret0123456789abcdefABCDEF"}}}},
+        nullptr));
     auto game = Game::create();
     EXPECT_EQ(game->bootstrap(), nullptr);
     rt.stage()->addChild(game);

@@ -1,6 +1,6 @@
 #include "app/QuillmarkMobile.h"
-#include "app/MobileLoadingCircle.h"
-#include "app/StartupPictures.h"
+#include "core/bootstrap/MobileLoadingCircle.h"
+#include "core/bootstrap/StartupPictures.h"
 #include "platform/display/EventType.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
@@ -13,8 +13,8 @@
 #include <numbers>
 #include <string>
 
-using game::app::MobileLoadingCircle;
 using game::app::QuillmarkMobile;
+using game::core::bootstrap::MobileLoadingCircle;
 using test_support::HeadlessRuntime;
 
 namespace {
@@ -184,9 +184,9 @@ TEST_F(QuillmarkMobileTest, ObjectsAlreadyGoneAreTolerated) {
 TEST(MobileLoadingCircleTest, TurnsFiftyDegreesASecondAtAnyFrameRate) {
     for (double fps : {60.0, 25.0, 144.0}) {
         HeadlessRuntime rt;
-        auto circle = std::make_shared<MobileLoadingCircle>(rt.juggler(),
-                                                            game::app::StartupPictures::drawnCircleLabel(),
-                                                            game::app::StartupPictures::drawnCircle());
+        auto circle = std::make_shared<MobileLoadingCircle>(
+            rt.juggler(), game::core::bootstrap::StartupPictures::drawnCircleLabel(),
+            game::core::bootstrap::StartupPictures::drawnCircle());
         EXPECT_TRUE(circle->isRotating());
         rt.runFrames(int(fps), fps); // one second
         const double degrees = circle->holder()->rotation() * 180 / std::numbers::pi;
@@ -201,9 +201,9 @@ TEST(MobileLoadingCircleTest, TurnsFiftyDegreesASecondAtAnyFrameRate) {
 
 TEST(MobileLoadingCircleTest, TheCircleTurnsAroundTheCentreOfTheLabel) {
     HeadlessRuntime rt;
-    auto circle =
-        std::make_shared<MobileLoadingCircle>(rt.juggler(), game::app::StartupPictures::drawnCircleLabel(),
-                                              game::app::StartupPictures::drawnCircle());
+    auto circle = std::make_shared<MobileLoadingCircle>(
+        rt.juggler(), game::core::bootstrap::StartupPictures::drawnCircleLabel(),
+        game::core::bootstrap::StartupPictures::drawnCircle());
     EXPECT_DOUBLE_EQ(circle->holder()->x(), 80); // the 160 x 160 label's centre
     EXPECT_DOUBLE_EQ(circle->holder()->y(), 80);
     rt.runFrames(47); // some turn
@@ -217,9 +217,9 @@ TEST(MobileLoadingCircleTest, TheCircleTurnsAroundTheCentreOfTheLabel) {
 TEST(MobileLoadingCircleTest, ATimerOutlivingItsCircleDoesNothing) {
     HeadlessRuntime rt;
     {
-        auto circle = std::make_shared<MobileLoadingCircle>(rt.juggler(),
-                                                            game::app::StartupPictures::drawnCircleLabel(),
-                                                            game::app::StartupPictures::drawnCircle());
+        auto circle = std::make_shared<MobileLoadingCircle>(
+            rt.juggler(), game::core::bootstrap::StartupPictures::drawnCircleLabel(),
+            game::core::bootstrap::StartupPictures::drawnCircle());
         rt.runFrames(2);
     }
     rt.runFrames(5); // no call on a destroyed circle

@@ -1,7 +1,7 @@
 // The real phone entry, rendered headless: the splash with its turning circle at three screen
 // shapes. The pictures are written to <build>/screenshots/ for a person to look at.
-#include "app/MobileLoadingCircle.h"
 #include "app/QuillmarkMobile.h"
+#include "core/bootstrap/MobileLoadingCircle.h"
 #include "core/bootstrap/RuntimeScope.h"
 #include "core/settings/Settings.h"
 #include "embedded/BuiltInFiles.h"

@@ -70,7 +70,7 @@ public:
     /// Opens the backend connection (guarded). Unusable settings (missing endpoint, key or
     /// secret of the wrong form) or a second start are passed on as the client's exception;
     /// without a runtime std::logic_error.
-    void start();
+    virtual void start();
     /// Logs in (guarded): an empty text as a guest with the device's identifier, any other text
     /// as a social-network access token. An accepted login reads the account ("backend_user_logged"),
     /// lists the first ten received challenges ("backend_challenge_received") and asks for the
@@ -79,7 +79,7 @@ public:
     /// {"error": {"connection": ...}}) is no refusal: it is sent again once the connection is
     /// back, and then raises "backend_user_logged" or, when the server refuses the account,
     /// "backend_user_not_logged".
-    void initGame(const std::string& authToken);
+    virtual void initGame(const std::string& authToken);
     /// Account refresh (guarded): raises "backend_user_logged" again. The callback is accepted and
     /// never called.
     void updatePlayerVariables(Callback callback = {});
@@ -121,9 +121,9 @@ public:
     /// "GIVE_ENERGY" with {ids: msgIds}; an empty list sends nothing and never calls back.
     void acceptMessages(const std::vector<std::string>& msgIds, Callback callback);
     /// "REWARD_PROMO" with the promotion code (attribute "promo_code"). Not guarded; no reply.
-    void rewardPromo(const std::string& promoId);
+    virtual void rewardPromo(const std::string& promoId);
     /// "ADD_EXTRA_USER_DATA" with the given object.
-    void setFacebookUserExtraData(const Object& data, Callback callback = {});
+    virtual void setFacebookUserExtraData(const Object& data, Callback callback = {});
     /// "LEVEL_UP".
     void newExpLevel(Callback callback = {});
     /// "VIDEO_REWARD", then an account refresh when its reply arrives.

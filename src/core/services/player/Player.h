@@ -66,7 +66,7 @@ public:
     void addCredits(const std::string& code);
     void useCardPack(const std::string& code);
     void addVirtualGood(const std::string& code);
-    void updateCurrencies();
+    virtual void updateCurrencies();
     void updateDollars();
     void updateCards(const std::function<void(const CardList&)>& callback = {});
     void deleteLocalBooster(const std::string& shortCode);

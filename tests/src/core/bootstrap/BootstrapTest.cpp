@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -402,8 +403,12 @@ TEST_F(BootstrapTest, KeepsTheBuiltInVersionWithoutAnAnswer) {
         Bootstrap bootstrap(root_, recordingFactories(sc)); // the page answers nothing
     }
     EXPECT_EQ(preferences::Preferences::app_version, "1.0And");
-    ASSERT_EQ(bridge.calls().size(), 1u);
+    // Asked once, first; the page's loading notices of the main flow follow.
+    ASSERT_GE(bridge.calls().size(), 1u);
     EXPECT_EQ(bridge.calls()[0].name, "getAppVersion");
+    EXPECT_EQ(std::count_if(bridge.calls().begin(), bridge.calls().end(),
+                            [](const auto& call) { return call.name == "getAppVersion"; }),
+              1);
 
     // No bridge at all (phones): not even asked.
     Controller::setServiceContainer(nullptr);

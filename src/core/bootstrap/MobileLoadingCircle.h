@@ -10,7 +10,7 @@ class DelayedCall;
 class Juggler;
 } // namespace platform::animation
 
-namespace game::app {
+namespace game::core::bootstrap {
 
 /// The phone splash's turning loading circle, on the overlay layer: a label picture at the
 /// circle's origin and a circle picture, centred on its own middle, inside a holder placed at
@@ -49,4 +49,4 @@ private:
     std::shared_ptr<platform::animation::DelayedCall> timer_;
 };
 
-} // namespace game::app
+} // namespace game::core::bootstrap

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace game::app {
+namespace game::core::bootstrap {
 
 /// The start-up screens' pictures, from the program's built-in files (StartupAssets.qmv).
 ///
@@ -29,4 +29,4 @@ public:
     [[nodiscard]] static std::shared_ptr<platform::display::Texture> drawnCircle();
 };
 
-} // namespace game::app
+} // namespace game::core::bootstrap

@@ -1,12 +1,12 @@
-#include "app/MobileLoadingCircle.h"
+#include "core/bootstrap/MobileLoadingCircle.h"
 
-#include "app/StartupPictures.h"
+#include "core/bootstrap/StartupPictures.h"
 #include "platform/animation/Juggler.h"
 
 #include <numbers>
 #include <utility>
 
-namespace game::app {
+namespace game::core::bootstrap {
 
 MobileLoadingCircle::MobileLoadingCircle(platform::animation::Juggler& juggler)
     : MobileLoadingCircle(juggler, StartupPictures::circleLabel(), StartupPictures::circle()) {}
@@ -43,4 +43,4 @@ bool MobileLoadingCircle::isRotating() const {
     return timer_ && !timer_->isCancelled() && !timer_->isComplete();
 }
 
-} // namespace game::app
+} // namespace game::core::bootstrap

@@ -1,4 +1,4 @@
-#include "app/StartupPictures.h"
+#include "core/bootstrap/StartupPictures.h"
 
 #include "core/bootstrap/Runtime.h"
 #include "embedded/EmbeddedFiles.h"
@@ -12,7 +12,7 @@
 #include <numbers>
 #include <vector>
 
-namespace game::app {
+namespace game::core::bootstrap {
 
 namespace {
 constexpr char TAG[] = "startup";
@@ -20,7 +20,7 @@ constexpr char TAG[] = "startup";
 // The picture `constant` of the built-in class `className`, or null (logged by the lookups).
 std::shared_ptr<platform::display::Texture> builtIn(const std::string& className,
                                                     const std::string& constant) {
-    auto* runtime = core::bootstrap::Runtime::current();
+    auto* runtime = Runtime::current();
     if (!runtime) return nullptr;
     auto cls = embedded::EmbeddedFiles::movieClass(embedded::EmbeddedFiles::STARTUP_ASSETS, className);
     if (!cls) return nullptr;
@@ -98,4 +98,4 @@ std::shared_ptr<platform::display::Texture> StartupPictures::circle() {
     return orDrawn(builtIn("MobileLoadingCircle", "circle"), "loading circle", &drawnCircle);
 }
 
-} // namespace game::app
+} // namespace game::core::bootstrap

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/controller/Controller.h"
+#include "platform/host/Object.h"
+
+#include <memory>
+#include <string>
+
+namespace game::core::modules::mainGame {
+class HandOverScreen;
+}
+
+namespace game::core::modules::gameplay {
+
+/// The level run as far as the main flow needs it today: made with the level's
+/// `levelInfoAndBoosters` ({levelData, boosters, and for a challenge isChallenge and
+/// challengeData}), `start` shows a plain screen naming the level, and the run disposes itself at
+/// the next hand-over ("New Controller In Charge"). Nobody keeps a reference to it: it keeps
+/// itself from `start` until it is disposed.
+///
+/// Deliberately small: the real level run (movie, cinematics, game mode) replaces this class.
+class GameLevelController : public controller::Controller {
+public:
+    static constexpr char SCREEN_NAME[] = "gameLevelScreen";
+
+    /// Opts into the hand-over.
+    explicit GameLevelController(platform::Object levelInfoAndBoosters);
+
+    /// Shows the level's screen (`cleanAndShow` of the display service).
+    void start();
+    /// Lets go of the screen, then of the controller.
+    void dispose() override;
+
+    [[nodiscard]] const platform::Object& levelInfoAndBoosters() const { return levelInfoAndBoosters_; }
+    /// The level's id ("00_01"), "" when the data names none.
+    [[nodiscard]] std::string levelId() const;
+    [[nodiscard]] bool isDisposed() const { return disposed_; }
+
+protected:
+    void newControllerInCharge() override { dispose(); }
+
+private:
+    platform::Object levelInfoAndBoosters_;
+    std::shared_ptr<mainGame::HandOverScreen> screen_;
+    bool disposed_ = false;
+};
+
+} // namespace game::core::modules::gameplay
