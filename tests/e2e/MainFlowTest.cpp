@@ -14,6 +14,7 @@
 #include "core/modules/mainGame/MainPreMenuView.h"
 #include "core/modules/map/MapController.h"
 #include "core/services/events/EventManager.h"
+#include "core/services/popup/Popup.h"
 #include "embedded/BuiltInFiles.h"
 #include "embedded/EmbeddedFiles.h"
 #include "platform/host/Files.h"
@@ -131,6 +132,10 @@ TEST_F(MainFlowE2E, ANewGuestPlaysTheFirstLevelAndComesBackToTheMap) {
     })) << "the flow is "
         << stateOf(again);
     EXPECT_EQ(stateOf(again), "mainMenu");
+    // The map's popup queue is the active one (the promotions show there).
+    EXPECT_EQ(
+        game::core::controller::Controller::sc->getAs<game::core::services::Popup>("popup")->activeQueue(),
+        game::core::services::Popup::MAP_QUEUE);
     again.app().step(2);
     shoot(again, "main_flow_map_1500x844");
 }

@@ -11,8 +11,9 @@ class HandOverScreen;
 namespace game::core::modules::map {
 
 /// The map screen as far as the main flow needs it today: `start` shows a plain screen naming
-/// the map (again at every later start, on the same screen object), and at the first start tells
-/// the hosting page (web build) that loading is over. It never opts into the hand-over: the main
+/// the map (again at every later start, on the same screen object) and makes the map's queue the
+/// popup service's active one; at the first start it tells the hosting page (web build) that
+/// loading is over. It never opts into the hand-over: the main
 /// flow keeps it between levels.
 ///
 /// Deliberately small: the real map (chapters, bars, level selection) replaces this class.
