@@ -14,8 +14,11 @@ Quillmark::Quillmark(core::bootstrap::Runtime& runtime, RootFactory makeRoot)
 }
 
 Quillmark::~Quillmark() {
-    if (const auto& overlay = runtime_.overlay())
+    if (const auto& overlay = runtime_.overlay()) {
         overlay->removeEventListener(HIDE_SPLASH_EVENT, this, &Quillmark::hideSplash);
+        overlay->removeEventListener(HIDE_SPLASH_EVENT_FROM_TUTORIAL, this,
+                                     &Quillmark::clearOverlayForTheFirstLevel);
+    }
 }
 
 void Quillmark::onDownloadProgress(std::uint64_t bytesLoaded, std::uint64_t bytesTotal) {
@@ -32,6 +35,8 @@ void Quillmark::onDownloadComplete() {
     options.renderMode = "auto";
     options.profile = "baselineExtended";
     runtime_.overlay()->addEventListener(HIDE_SPLASH_EVENT, this, &Quillmark::hideSplash);
+    runtime_.overlay()->addEventListener(HIDE_SPLASH_EVENT_FROM_TUTORIAL, this,
+                                         &Quillmark::clearOverlayForTheFirstLevel);
     runtime_.startDisplayList(options, makeRoot_);
 }
 
@@ -39,6 +44,13 @@ void Quillmark::hideSplash() {
     runtime_.overlay()->removeEventListener(HIDE_SPLASH_EVENT, this, &Quillmark::hideSplash);
     auto& bridge = runtime_.host().bridge();
     if (bridge.isAvailable()) bridge.call(HIDE_SPLASH_FUNCTION);
+}
+
+void Quillmark::clearOverlayForTheFirstLevel() {
+    const auto& overlay = runtime_.overlay();
+    overlay->removeEventListener(HIDE_SPLASH_EVENT_FROM_TUTORIAL, this,
+                                 &Quillmark::clearOverlayForTheFirstLevel);
+    overlay->removeChildren();
 }
 
 } // namespace game::app

@@ -16,14 +16,17 @@ namespace game::app {
 /// Page functions, through the page script bridge and only while it is available:
 /// "updateLoadingProgress" (bytes loaded, bytes total) for each progress report, and the page's
 /// splash-hiding function `HIDE_SPLASH_FUNCTION` (no arguments) once, at the first
-/// "Hide_splash_event" on the overlay layer (the listener then goes). The tutorial's hide event
-/// is not heard here.
+/// "Hide_splash_event" on the overlay layer (the listener then goes). At the tutorial's hide event
+/// ("Hide_splash_event_from_tutorial", when the first level starts) it calls no page function but
+/// clears the overlay layer, as the phone entry does, so that the pre-menu's loading circle does
+/// not stay over the level.
 ///
 /// Movies from the content hosts are granted nothing: no downloaded movie carries code the
 /// program would run.
 class Quillmark : public platform::events::Trackable {
 public:
     static constexpr char HIDE_SPLASH_EVENT[] = "Hide_splash_event";
+    static constexpr char HIDE_SPLASH_EVENT_FROM_TUTORIAL[] = "Hide_splash_event_from_tutorial";
     static constexpr char UPDATE_LOADING_PROGRESS[] = "updateLoadingProgress";
     /// The name of the page's splash-hiding function (part of the page contract).
     static constexpr char HIDE_SPLASH_FUNCTION[] = "hideSplash";
@@ -45,6 +48,7 @@ public:
 
 private:
     void hideSplash();
+    void clearOverlayForTheFirstLevel();
 
     core::bootstrap::Runtime& runtime_;
     RootFactory makeRoot_;

@@ -264,13 +264,54 @@ async function runGamePage(browser, site) {
     check(progress.every((a) => a.length === 2 && a[0] <= a[1]), "every report is (bytes loaded, bytes total)");
     check(calls.filter((c) => c.name === "getAppVersion").length === 1, `"getAppVersion" was asked once`);
     check(lines.some((l) => l.includes("app version 9.9Test (from the page)")), "the page's version replaced the built-in one");
-    check(calls.filter((c) => c.name === "hideSplash").length === 0,
-          "the page's splash stays while the main flow has not asked to hide it");
+    // The main flow hides the page's splash when the backend is ready and the pre-menu shows,
+    // right after its second notice; never before it.
+    const notices = () => window.qmPage.calls.filter((c) => c.name === "showLoadingNotification").map((c) => c.args[0]);
+    const premenu = await page
+      .waitForFunction(() => window.qmPage.splashHidden > 0, null, { timeout: 30000 })
+      .then(() => true, () => false);
+    check(premenu, "the main flow reached the pre-menu and hid the page's splash");
+    const flow = await page.evaluate(() => window.qmPage.calls.map((c) => c.name));
+    const firstHide = flow.indexOf("hideSplash");
+    const notesBefore = flow.slice(0, Math.max(firstHide, 0)).filter((n) => n === "showLoadingNotification").length;
+    check(firstHide >= 0 && notesBefore === 2,
+          `the page's splash stays while the main flow has not asked to hide it (${notesBefore} notices before)`);
+    check((await page.evaluate(notices)).join("|") === "Connecting...|Loading your case files...",
+          "the page was told of the connection and of the login choice");
     const bar = await page.evaluate(() => document.getElementById("progress-bar").style.width);
     check(parseFloat(bar) === 100, `the page's progress bar is full (${bar})`);
     const errors = lines.filter((l) => l.startsWith("PAGE ERROR"));
     check(errors.length === 0, `no script errors on the page${errors.length ? ": " + errors.join("; ") : ""}`);
     await page.screenshot({ path: path.join(shots, "game_1280x720_browser.png") });
+
+    // The pre-menu's play button (guest): 560 x 150 at (105, 318) of the 1500 x 844 design, which
+    // fills this 16:9 view. The pre-menu is drawn at the frame after the splash goes; a touch
+    // before it hits nothing, so it is given again until the login has started.
+    const frames = (n) => page.evaluate((n) => new Promise((resolve) => {
+      const next = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => next(left - 1)));
+      next(n);
+    }), n);
+    await frames(3);
+    await page.screenshot({ path: path.join(shots, "game_pre_menu_1280x720_browser.png") });
+    const scale = 1280 / 1500;
+    const touched = await waitUntil(async () => {
+      if ((await page.evaluate(notices)).length > 2) return true;
+      await page.mouse.click((105 + 280) * scale, (318 + 75) * scale);
+      await frames(10);
+      return (await page.evaluate(notices)).length > 2;
+    }, 15000);
+    check(touched, "a touch on the pre-menu's play button started the guest login");
+    const level = await waitUntil(() => lines.some((l) => l.includes("level run for 00_01")), 30000);
+    check(level, "the guest login led to the first level's hand-over");
+    check((await page.evaluate(notices)).slice(2).join("|") === "Preparing the scenes...|Almost ready!",
+          "the page was told of the login and of the account");
+    const tips = await page.evaluate(() => window.qmPage.calls.filter((c) => c.name === "showLoadingTip"));
+    check(tips.length === 1 && /^[A-Z].*\.$/.test(String(tips[0].args[0])),
+          `"showLoadingTip" was called once, with a tip (${tips.map((t) => t.args[0]).join("; ")})`);
+    await frames(3);
+    await page.screenshot({ path: path.join(shots, "game_first_level_1280x720_browser.png") });
+    const laterErrors = lines.filter((l) => l.startsWith("PAGE ERROR"));
+    check(laterErrors.length === 0, `no script errors in the flow${laterErrors.length ? ": " + laterErrors.join("; ") : ""}`);
     writeFileSync(path.join(shots, "game_console.txt"), lines.join("\n") + "\n");
   });
 }

@@ -55,9 +55,24 @@ TEST_F(QuillmarkTest, HidesThePageSplashExactlyOnce) {
     for (int i = 0; i < 3; ++i)
         rt.overlay()->dispatchEventWith(Quillmark::HIDE_SPLASH_EVENT);
     EXPECT_EQ(callsOf(Quillmark::HIDE_SPLASH_FUNCTION), 1);
-    // The tutorial's event is not heard in the browser.
+    // The tutorial's event calls no page function.
     rt.overlay()->dispatchEventWith("Hide_splash_event_from_tutorial");
     EXPECT_EQ(rt.host().recordingBridge().calls().size(), 1u);
+}
+
+TEST_F(QuillmarkTest, TheFirstLevelTakesThePreMenusCircleOffTheOverlay) {
+    entry.onDownloadComplete();
+    rt.overlay()->dispatchEventWith(Quillmark::HIDE_SPLASH_EVENT);
+    auto circle = platform::display::Sprite::create();
+    rt.overlay()->addChild(circle);
+    rt.overlay()->dispatchEventWith(Quillmark::HIDE_SPLASH_EVENT_FROM_TUTORIAL);
+    EXPECT_EQ(circle->parent(), nullptr);
+    EXPECT_EQ(rt.overlay()->numChildren(), 0);
+    // Objects put on the overlay later stay when the event comes again.
+    auto later = platform::display::Sprite::create();
+    rt.overlay()->addChild(later);
+    rt.overlay()->dispatchEventWith(Quillmark::HIDE_SPLASH_EVENT_FROM_TUTORIAL);
+    EXPECT_EQ(later->parent(), rt.overlay().get());
 }
 
 TEST_F(QuillmarkTest, CallsNoPageFunctionWithoutABridge) {
