@@ -54,14 +54,7 @@ FacebookMobileLoginView::picture(const std::string& name, int width, int height,
                 return texture;
     platform::host::log::warn(TAG,
                               "no built-in \"" + name + "\" picture for the login view; drawing a stand-in");
-    std::vector<std::uint8_t> px(std::size_t(width) * height * 4);
-    for (std::size_t i = 0; i < px.size(); i += 4) {
-        px[i] = std::uint8_t(color >> 16);
-        px[i + 1] = std::uint8_t(color >> 8);
-        px[i + 2] = std::uint8_t(color);
-        px[i + 3] = 255;
-    }
-    return platform::display::Texture::fromPixels(std::move(px), width, height);
+    return platform::display::Texture::fromColor(width, height, color);
 }
 
 void FacebookMobileLoginView::build() {
