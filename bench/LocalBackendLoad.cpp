@@ -10,6 +10,7 @@
 // in turn, without ever waiting, added its round to every reply and took a processor of its own.
 
 #include "bench/BenchRun.h"
+#include "bench/DevCertificates.h"
 #include "platform/backends/native/BeastWebSocket.h"
 #include "platform/backends/native/OpenSslHmac.h"
 #include "platform/host/Clock.h"
@@ -42,17 +43,6 @@ constexpr int kClients = 200;
 constexpr int kRequestsPerClient = 200;
 constexpr int kClientThreads = 4;
 constexpr auto kLimit = std::chrono::minutes(2);
-
-// Throwaway certificates and settings from the development set-up script.
-fs::path makeCertificates() {
-    std::string folder = (fs::temp_directory_path() / "qm-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) throw std::runtime_error("mkdtemp failed");
-    const std::string command = "QM_BACKEND_PORT=0 QM_CONTENT_PORT=0 QM_ANALYTICS_PORT=0 bash '" +
-                                std::string(QM_SOURCE_DIR) + "/scripts/dev-certs.sh' '" + folder + "' '" +
-                                folder + "' > /dev/null";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("scripts/dev-certs.sh failed");
-    return folder;
-}
 
 double cpuSeconds(clockid_t clock) {
     timespec t{};
@@ -94,7 +84,7 @@ struct LoadClient {
 
 void BM_LocalBackendLoad(benchmark::State& state) {
     platform::host::log::setLevel(platform::host::log::Level::Error);
-    const fs::path certs = makeCertificates();
+    const fs::path certs = qm::bench::makeDevCertificates();
     auto serverSettings = localbackend::loadSettings((certs / "localbackend.json").string());
     serverSettings.backendPort = serverSettings.contentPort = serverSettings.analyticsPort = 0;
     serverSettings.contentDir.clear();
