@@ -1,7 +1,6 @@
 #include "content/LevelMovie.h"
 
 #include "core/services/assets/AssetTypes.h"
-#include "core/services/assets/AssetsManager.h"
 #include "platform/host/ImageDecoder.h"
 #include "platform/host/Log.h"
 #include "platform/host/Xml.h"
@@ -337,26 +336,6 @@ Result<LevelMovieContents> checkLevelMovie(const MovieClass& cls) {
         contents.animations.push_back(item.name);
     }
     return contents;
-}
-
-Status registerLevelMovie(core::services::AssetsManager& assets, const std::string& ns,
-                          const std::shared_ptr<const MovieClass>& movieClass) {
-    if (!movieClass) return Status::failure("no level movie class to register under " + inQuotes(ns));
-    if (!LevelMovie::isLevelNamespace(ns))
-        return Status::failure(movieClass->name() + ": " + inQuotes(ns) +
-                               " is not a level namespace (level.CC.LL)");
-    if (auto checked = checkLevelMovie(*movieClass); !checked) return Status::failure(checked.error());
-
-    assets.registerAsset(core::services::AssetTypes::SWF, ns, movieClass);
-    for (const auto& file : movieClass->constants()) {
-        const auto id = LevelMovie::key(ns, file.constant());
-        if (assets.getType(id).empty()) {
-            assets.unregister(ns + ".", core::services::AssetsManager::Unregister::AllDependencies);
-            return Status::failure(movieClass->name() + "." + file.constant() + " could not be made into " +
-                                   inQuotes(id) + "; nothing of it is kept under " + inQuotes(ns));
-        }
-    }
-    return Status::success();
 }
 
 // -- the hit mask --------------------------------------------------------------------------------

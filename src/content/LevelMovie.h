@@ -1,8 +1,8 @@
 #pragma once
 // The level movie: the movie class that carries one level's scene (pictures, items list, hit mask,
 // animations) and the asset keys its constants become under the level namespace. Every game mode
-// reads a level's scene through these keys; the set-up state registers the class with
-// `registerLevelMovie`, which refuses a class that breaks the rules below with a message naming
+// reads a level's scene through these keys; the game mode's set-up state registers the class with
+// its `registerLevelMovie`, which refuses a class that breaks the rules below with a message naming
 // the constant or the field at fault (README.md beside this file).
 
 #include "platform/host/Object.h"
@@ -21,10 +21,6 @@ class MovieClass;
 namespace platform::host {
 struct Bitmap;
 }
-namespace game::core::services {
-class AssetsManager;
-}
-
 namespace game::content {
 
 /// The names of a level movie: its class, its constants, the keys they become and the files of
@@ -137,17 +133,6 @@ struct LevelMovieContents {
 ///   region whose name begins with N, inside that atlas's picture.
 [[nodiscard]] platform::movie::Result<LevelMovieContents>
 checkLevelMovie(const platform::movie::MovieClass& movieClass);
-
-/// Registers a level movie class with the asset manager as a movie under `keyNamespace`
-/// (`LevelMovie::levelNamespace`), after `checkLevelMovie`. Fails, registering nothing, for a
-/// null class, a namespace not of the form "level.CC.LL" or a class that breaks the rules; when
-/// a file that passed the check still cannot be made into its asset (a picture that does not
-/// decode), whatever was registered under the namespace is removed again and the failure names
-/// the key. The namespace is dropped, as every other, with
-/// `unregister(keyNamespace, Unregister::AllDependencies)`.
-platform::movie::Status
-registerLevelMovie(core::services::AssetsManager& assets, const std::string& keyNamespace,
-                   const std::shared_ptr<const platform::movie::MovieClass>& movieClass);
 
 /// The hit test of the hit mask: whether the point (`px`, `py`), measured from the top-left corner
 /// of an object's picture whose region in the atlas starts at (`regionX`, `regionY`), lies inside

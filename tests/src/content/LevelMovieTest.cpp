@@ -1,6 +1,7 @@
 // The level movies: every level the generated configuration names keeps the rules and registers
 // under its own namespace; broken classes are refused with a message naming the fault.
 #include "content/LevelMovie.h"
+#include "core/modules/gameplay/genericGameplay/LevelMovieAssets.h"
 
 #include "core/services/assets/AssetTypes.h"
 #include "core/services/assets/AssetsManager.h"
@@ -93,7 +94,7 @@ TEST_F(GeneratedLevelsTest, EveryLevelKeepsTheContractAndRegistersUnderItsOwnNam
         ASSERT_FALSE(level.ns.empty());
         const auto contents = game::content::checkLevelMovie(*level.movieClass);
         ASSERT_TRUE(contents) << contents.error();
-        const auto status = game::content::registerLevelMovie(assets, level.ns, level.movieClass);
+        const auto status = game::core::modules::gameplay::registerLevelMovie(assets, level.ns, level.movieClass);
         ASSERT_TRUE(status) << status.error();
 
         for (const auto& constant : level.movieClass->constants())
@@ -263,7 +264,7 @@ TEST_F(LevelMovieRulesTest, AGoodClassReadsAsWrittenAndAShadowWithoutYTakesTheIt
     EXPECT_EQ(contents->animations, std::vector<std::string>{"Bird1"});
     EXPECT_EQ(contents->atlasWidth, 32);
 
-    ASSERT_TRUE(game::content::registerLevelMovie(assets, "level.00.01", cls));
+    ASSERT_TRUE(game::core::modules::gameplay::registerLevelMovie(assets, "level.00.01", cls));
     EXPECT_TRUE(assets.getAtlas("level.00.01.atlas.animationBird1"));
     EXPECT_TRUE(assets.getTextureFromAtlas("level.00.01.atlas.gameObjects", "cupSombra"));
 }
@@ -345,7 +346,7 @@ TEST_F(LevelMovieRulesTest, ABrokenClassIsRefusedWithTheFaultNamedAndNothingRegi
         c.change(files);
         const auto cls = classOf(files);
         ASSERT_TRUE(cls);
-        const auto status = game::content::registerLevelMovie(assets, "level.00.03", cls);
+        const auto status = game::core::modules::gameplay::registerLevelMovie(assets, "level.00.03", cls);
         ASSERT_FALSE(status);
         EXPECT_NE(status.error().find(c.message), std::string::npos) << status.error();
         EXPECT_EQ(assets.mapper().size(), 0u) << "something stayed registered";
@@ -355,10 +356,10 @@ TEST_F(LevelMovieRulesTest, ABrokenClassIsRefusedWithTheFaultNamedAndNothingRegi
     const auto notAPackage = MoviePackage::loadFromMemory(bytesOf("PK\x03\x04 but not a zip"));
     EXPECT_FALSE(notAPackage);
     EXPECT_FALSE(notAPackage.error().empty());
-    const auto none = game::content::registerLevelMovie(assets, "level.00.03", nullptr);
+    const auto none = game::core::modules::gameplay::registerLevelMovie(assets, "level.00.03", nullptr);
     EXPECT_NE(none.error().find("no level movie class"), std::string::npos);
     for (const char* ns : {"level.0.3", "level.00.03.x", "ui", "", "level.aa.03"}) {
-        const auto status = game::content::registerLevelMovie(assets, ns, classOf(goodFiles()));
+        const auto status = game::core::modules::gameplay::registerLevelMovie(assets, ns, classOf(goodFiles()));
         EXPECT_NE(status.error().find("is not a level namespace"), std::string::npos) << ns;
     }
     EXPECT_EQ(assets.mapper().size(), 0u);

@@ -3,6 +3,7 @@
 // each shadow just beneath its item, and each animation's first frame. The picture is written to
 // <build>/screenshots/ for a person to look at.
 #include "content/LevelMovie.h"
+#include "core/modules/gameplay/genericGameplay/LevelMovieAssets.h"
 
 #include "core/bootstrap/Runtime.h"
 #include "core/bootstrap/RuntimeScope.h"
@@ -40,7 +41,7 @@ TEST(LevelSceneScreenshot, TheTownHallDrawsEveryItemWhereItsListPutsIt) {
     ASSERT_TRUE(package) << package.error();
     const auto cls = package->getClass("LevelData_AYTO");
     const std::string ns = LevelMovie::levelNamespace("00", "02");
-    const auto registered = game::content::registerLevelMovie(assets, ns, cls);
+    const auto registered = game::core::modules::gameplay::registerLevelMovie(assets, ns, cls);
     ASSERT_TRUE(registered) << registered.error();
     const auto contents = game::content::checkLevelMovie(*cls);
     ASSERT_TRUE(contents);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/controller/Controller.h"
+#include "core/modules/gameplay/GameplayTypes.h"
 #include "platform/host/Object.h"
 
 #include <memory>
@@ -22,6 +23,14 @@ namespace game::core::modules::gameplay {
 class GameLevelController : public controller::Controller {
 public:
     static constexpr char SCREEN_NAME[] = "gameLevelScreen";
+
+    /// Level type to the mode it plays and the boosters that mode accepts; read by the map too.
+    /// A type without an entry plays no mode. The game's modes fill it (GameplayTypes.cpp).
+    static GameplayTypeTable GAMEPLAY_TYPES;
+
+    /// The `acceptedBoosters` of the mode that `GAMEPLAY_TYPES` names for `type`; an empty table
+    /// for a type without an entry.
+    [[nodiscard]] static const AcceptedBoosters& acceptedBoostersOf(std::string_view type);
 
     /// Opts into the hand-over.
     explicit GameLevelController(platform::Object levelInfoAndBoosters);

@@ -3,13 +3,14 @@
 #include "core/modules/gameplay/genericGameplay/GameplayController.h"
 #include "core/modules/gameplay/genericGameplay/GameplayModel.h"
 #include "core/modules/gameplay/genericGameplay/GameplayView.h"
+#include "core/modules/gameplay/genericGameplay/LevelMovieAssets.h"
 #include "core/modules/gameplay/genericGameplay/states/StateTypes.h"
-#include "core/services/assets/AssetTypes.h"
 #include "core/services/assets/AssetsManager.h"
 #include "core/services/display/Display.h"
 #include "core/services/gameState/GameState.h"
 #include "core/services/popup/Popup.h"
 #include "core/services/sound/Sound.h"
+#include "platform/host/Log.h"
 #include "platform/movie/MoviePackage.h"
 
 #include <cmath>
@@ -28,7 +29,8 @@ void SetUpState::init() {
 void SetUpState::setupModel(const std::shared_ptr<const platform::movie::MovieClass>& levelClass) {
     const auto& view = myController->view;
     if (!levelClass || !view || !view->assetsManager) return;
-    view->assetsManager->registerAsset(services::AssetTypes::SWF, view->getAssetsNamespace(), levelClass);
+    const auto registered = registerLevelMovie(*view->assetsManager, view->getAssetsNamespace(), levelClass);
+    if (!registered) platform::host::log::error("gameplay", registered.error());
 }
 
 void SetUpState::updateView() {

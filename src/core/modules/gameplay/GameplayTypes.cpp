@@ -1,0 +1,14 @@
+#include "core/modules/gameplay/GameLevelController.h"
+
+namespace game::core::modules::gameplay {
+
+// Every game mode the levels can name, by level type.
+GameplayTypeTable GameLevelController::GAMEPLAY_TYPES = {};
+
+const AcceptedBoosters& GameLevelController::acceptedBoostersOf(std::string_view type) {
+    static const AcceptedBoosters none;
+    const auto found = GAMEPLAY_TYPES.find(type);
+    return found == GAMEPLAY_TYPES.end() ? none : found->second.acceptedBoosters;
+}
+
+} // namespace game::core::modules::gameplay
