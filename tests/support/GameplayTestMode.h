@@ -72,13 +72,28 @@ inline std::vector<std::uint8_t> scenePng(int w, int h) {
     return *platform::backends::native::encodePng(b);
 }
 
-/// A level movie class: its background picture and its items document.
-inline std::shared_ptr<const platform::movie::MovieClass> levelMovieClass(int w = 64, int h = 36) {
+/// A level movie class that keeps the level movie's rules: the 1500 x 844 scene (a ramp with a grid,
+/// also as the blurred scene), two items ("cup" and "key") with their pictures in the objects atlas
+/// and the hit mask of the atlas's size (both items solid).
+inline std::shared_ptr<const platform::movie::MovieClass> levelMovieClass() {
+    static const std::vector<std::uint8_t> scene = scenePng(1500, 844);
+    const auto solid = [](int w, int h, std::uint8_t grey) {
+        platform::host::Bitmap b{w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4, grey)};
+        return *platform::backends::native::encodePng(b);
+    };
     platform::movie::MoviePackageWriter writer;
     const std::string name = "LevelData_TEST";
-    EXPECT_TRUE(writer.addConstant(name, "texture_background", "img/background.png", scenePng(w, h)));
+    EXPECT_TRUE(writer.addConstant(name, "texture_background", "img/background.png", scene));
+    EXPECT_TRUE(writer.addConstant(name, "texture_backgroundBlur", "img/backgroundBlur.png", scene));
     EXPECT_TRUE(writer.addConstant(name, "json_gameObjects", "data/items.json",
-                                   std::string(R"([{"name":"cup"},{"name":"key"}])")));
+                                   std::string(R"([{"name":"cup","x":300,"y":200},{"name":"key","x":900,"y":500}])")));
+    EXPECT_TRUE(writer.addConstant(name, "atlas_gameObjects", "img/objects.png", solid(64, 32, 200)));
+    EXPECT_TRUE(writer.addConstant(name, "xml_gameObjects", "img/objects.xml",
+                                   std::string(R"(<TextureAtlas imagePath="objects.png">)"
+                                               R"(<SubTexture name="cup" x="0" y="0" width="32" height="32"/>)"
+                                               R"(<SubTexture name="key" x="32" y="0" width="32" height="32"/>)"
+                                               R"(</TextureAtlas>)")));
+    EXPECT_TRUE(writer.addConstant(name, "bitmap_gameObjects", "img/mask.png", solid(64, 32, 0)));
     auto bytes = writer.finish();
     EXPECT_TRUE(bytes) << bytes.error();
     auto package = platform::movie::MoviePackage::loadFromMemory(*bytes);

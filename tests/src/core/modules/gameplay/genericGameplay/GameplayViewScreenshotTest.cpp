@@ -31,7 +31,7 @@ TEST(GameplayViewScreenshot, PlayAreaMovedEnlargedAndUnderTheSpotlight) {
     auto controller = gameplay::GameplayController::create<test_support::TestModeController>(
         test_support::startRecord(), log);
     app->stage()->addChild(controller->view);
-    controller->start(test_support::levelMovieClass(1500, 844));
+    controller->start(test_support::levelMovieClass());
     const auto area = controller->view->playArea();
     ASSERT_NE(area, nullptr);
     auto background = assets->getImage(controller->view->getAssetsNamespace() + ".texture.background");
