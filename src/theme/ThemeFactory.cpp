@@ -10,10 +10,19 @@ namespace game::theme {
 core::bootstrap::Bootstrap::StartupTheme startupTheme(const std::shared_ptr<BaseTheme>& theme) {
     if (!theme) return {};
     std::weak_ptr<BaseTheme> weak = theme;
-    return {.theme = theme, .atlas = theme->getAtlas(), .requestExtraUiExtension = [weak] {
-                if (auto t = weak.lock())
-                    t->useThemeExtension(BaseThemeConfig::EXTRA_UI_EXTENSION, [](bool) {});
-            }};
+    return {.theme = theme,
+            .atlas = theme->getAtlas(),
+            .requestExtraUiExtension =
+                [weak] {
+                    if (auto t = weak.lock())
+                        t->useThemeExtension(BaseThemeConfig::EXTRA_UI_EXTENSION, [](bool) {});
+                },
+            .useExtension =
+                [weak](const std::string& name, std::function<void(bool)> callback) {
+                    if (auto t = weak.lock()) return t->useThemeExtension(name, std::move(callback));
+                    if (callback) callback(false);
+                    return false;
+                }};
 }
 
 core::bootstrap::Bootstrap::ThemeFactory baseThemeFactory() {

@@ -28,6 +28,7 @@
 #include "core/services/promos/PromosManager.h"
 #include "core/services/promos/ServicePromoPopups.h"
 #include "core/services/sound/Sound.h"
+#include "core/view/ThemeExtensions.h"
 #include "embedded/EmbeddedFiles.h"
 #include "platform/display/Stage.h"
 #include "platform/host/Host.h"
@@ -89,6 +90,7 @@ Bootstrap::Bootstrap(const std::shared_ptr<platform::display::DisplayObjectConta
 }
 
 Bootstrap::~Bootstrap() {
+    if (theme_) view::ThemeExtensions::setUse({});
     // The host's lifecycle listeners expire with this object (the host may be gone already).
     if (auto bus = bus_.lock()) {
         bus->removeEventListener(events::GameEvent::TOOGLE_FULL_SCREEN, *this, TOOGLE_FULL_SCREEN_TAG);
@@ -184,6 +186,7 @@ void Bootstrap::buildUserInterface(const Factories& factories) {
     if (auto embeddedAssets =
             embedded::EmbeddedFiles::movieClass(embedded::EmbeddedFiles::EMBEDDED_ASSETS, "EmbeddedAssets"))
         assets->registerAsset(services::AssetTypes::SWF, "ui", embeddedAssets);
+    view::ThemeExtensions::setUse(made.useExtension);
     if (made.requestExtraUiExtension) made.requestExtraUiExtension();
 }
 

@@ -82,6 +82,8 @@ public:
         std::shared_ptr<platform::display::TextureAtlas> atlas;
         /// Asks the theme for the extra UI extension, with a callback that does nothing.
         std::function<void()> requestExtraUiExtension;
+        /// The theme's `useThemeExtension`, which start-up hands to `view::ThemeExtensions`.
+        std::function<bool(const std::string& name, std::function<void(bool)> callback)> useExtension;
     };
     /// Makes the theme on the root's stage (null when the root is on none) with the asset manager
     /// and the loader.

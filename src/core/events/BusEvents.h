@@ -30,6 +30,9 @@ struct BusEvents {
     static constexpr char PLAYER_LEADERBOARD[] = "modules.player.events.leaderboard";
     /// The player replays the level (the energy is taken again). No data.
     static constexpr char GAMEPLAY_REPLAY_GAME[] = "modules.gameplay.events.event.replay_game";
+    /// A level run's first play begins: the energy of the level is taken now (not at "Load level",
+    /// so a level that cannot be played costs nothing). Data: the run's `levelInfoAndBoosters`.
+    static constexpr char GAMEPLAY_LEVEL_STARTED[] = "modules.gameplay.events.event.level_started";
 };
 
 } // namespace game::core::events

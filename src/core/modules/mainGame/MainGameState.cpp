@@ -421,7 +421,9 @@ void MainMenuState::loadMap() {
 
 void MainMenuState::loadLevel(const Object& levelInfoAndBoosters) {
     dispatchOnBus(events::GameEvent::NEW_CONTROLLER_IN_CHARGE);
-    auto run = std::make_shared<gameplay::GameLevelController>(levelInfoAndBoosters);
+    // A level from the map takes its energy when it starts.
+    auto run = std::make_shared<gameplay::GameLevelController>(
+        levelInfoAndBoosters, gameplay::GameLevelController::Options{.chargesFirstPlay = true});
     run->start();
 }
 

@@ -101,7 +101,7 @@ PlayerController::PlayerController() {
                                   if (const auto* points = std::any_cast<Object>(&data))
                                       onEarnedPoints(*points);
                               });
-        bus->addEventListener(events::GameEvent::LOAD_LEVEL, *this, "level",
+        bus->addEventListener(events::BusEvents::GAMEPLAY_LEVEL_STARTED, *this, "level",
                               [this](platform::events::Event&, const std::any& data) { spendEnergy(data); });
         bus->addEventListener(events::BusEvents::GAMEPLAY_REPLAY_GAME, *this, "replay",
                               [this](platform::events::Event&, const std::any& data) { spendEnergy(data); });

@@ -26,11 +26,13 @@ namespace game::core::modules::player {
 /// makes it once and hands it to the "player" service; it lives for the whole run.
 ///
 /// Listens to, from its constructor, in this order: on the bus "Earned Points" (score
-/// submission), "Load level" and "modules.gameplay.events.event.replay_game" (energy spending);
+/// submission), "modules.gameplay.events.event.level_started" (a level run's first play begins:
+/// not "Load level", so a level that cannot be played costs nothing) and
+/// "modules.gameplay.events.event.replay_game" (energy spending);
 /// the social-network service's "fb_user_info_loaded" (a text becomes the profile picture); the
 /// backend's "backend_user_logged" (account update). Publishes `PlayerEvent`s on the bus. The
 /// bus payloads it reads are `platform::Object`s: "Earned Points" {level, score, extra {coins,
-/// vGoods}, isChallenge} and "Load level" {levelData, boosters, isChallenge}.
+/// vGoods}, isChallenge} and the level start's {levelData, boosters, isChallenge}.
 ///
 /// The backend is the authority: balances change locally only by what a reply reports (the
 /// spent energy's new total, a good's granted amount, the experience after a score) and every

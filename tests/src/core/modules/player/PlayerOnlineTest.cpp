@@ -3,6 +3,7 @@
 // balance as it was on both sides, and the currency read on frame time across a clock change.
 
 #include "core/bootstrap/Runtime.h"
+#include "core/events/BusEvents.h"
 #include "core/events/GameEvent.h"
 #include "core/modules/gameState/GameStateController.h"
 #include "core/modules/player/PlayerController.h"
@@ -135,7 +136,7 @@ TEST_F(PlayerOnlineTest, GuestAccountIsMirrored) {
 TEST_F(PlayerOnlineTest, ScoreIsRecordedAndReadBackAfterReconnecting) {
     const std::int64_t energy = player->playerStateModel.energy;
     const std::size_t before = currencies.size();
-    send(GameEvent::LOAD_LEVEL, Object{{"levelData", {{"id", "00_01"}}}});
+    send(game::core::events::BusEvents::GAMEPLAY_LEVEL_STARTED, Object{{"levelData", {{"id", "00_01"}}}});
     ASSERT_TRUE(online.waitFor([&] { return currencies.size() > before; }));
     EXPECT_EQ(currencies.back()["energy"]["total"], energy - 20);
     EXPECT_EQ(currencies.back()["energy"]["amount"], -20);
@@ -181,7 +182,7 @@ TEST_F(PlayerOnlineTest, RefusedSpendLeavesTheBalanceOnBothSides) {
     // A level start the server refuses: no change, no event.
     std::uint64_t mark = server.logMark();
     const std::size_t before = currencies.size();
-    send(GameEvent::LOAD_LEVEL, Object{{"levelData", {{"id", "00_01"}}}});
+    send(game::core::events::BusEvents::GAMEPLAY_LEVEL_STARTED, Object{{"levelData", {{"id", "00_01"}}}});
     ASSERT_TRUE(online.waitFor(
         [&] { return loggedCount(".LogEventRequest", "SCENARIO_ENERGY_CONSUME", mark) == 1; }));
     // A good the player does not own: reported with its total, nothing granted.
@@ -193,7 +194,8 @@ TEST_F(PlayerOnlineTest, RefusedSpendLeavesTheBalanceOnBothSides) {
 
     // A challenge's level start spends nothing at all.
     mark = server.logMark();
-    send(GameEvent::LOAD_LEVEL, Object{{"levelData", {{"id", "00_01"}}}, {"isChallenge", true}});
+    send(game::core::events::BusEvents::GAMEPLAY_LEVEL_STARTED,
+         Object{{"levelData", {{"id", "00_01"}}}, {"isChallenge", true}});
     readCurrencies();
     EXPECT_EQ(loggedCount(".LogEventRequest", "SCENARIO_ENERGY_CONSUME", mark), 0u);
     EXPECT_EQ(player->playerStateModel.energy, 5);
@@ -201,7 +203,7 @@ TEST_F(PlayerOnlineTest, RefusedSpendLeavesTheBalanceOnBothSides) {
 
 TEST_F(PlayerOnlineTest, ScoreForALockedLevelEarnsNothing) {
     const Object before = serverAccount();
-    send(GameEvent::LOAD_LEVEL, Object{{"levelData", {{"id", "00_03"}}}});
+    send(game::core::events::BusEvents::GAMEPLAY_LEVEL_STARTED, Object{{"levelData", {{"id", "00_03"}}}});
     readCurrencies();
     const std::uint64_t mark = server.logMark();
     send(GameEvent::POINTS_EARNED,
