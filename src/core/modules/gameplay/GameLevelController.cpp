@@ -3,6 +3,8 @@
 #include "content/LevelMovie.h"
 #include "core/bootstrap/Runtime.h"
 #include "core/events/GameEvent.h"
+#include "core/modules/gameplay/cinematics/CinematicController.h"
+#include "core/modules/gameplay/cinematics/CinematicEvent.h"
 #include "core/modules/gameplay/events/GamePlayEvent.h"
 #include "core/modules/gameplay/genericGameplay/GameplayController.h"
 #include "core/modules/gameplay/genericGameplay/GameplayView.h"
@@ -29,6 +31,7 @@
 #include "platform/host/Log.h"
 #include "platform/host/UrlLoader.h"
 #include "platform/movie/MoviePackage.h"
+#include "platform/movie/TimelineMovie.h"
 
 #include <utility>
 #include <vector>
@@ -124,7 +127,88 @@ void GameLevelController::start() {
         if (auto self = std::static_pointer_cast<GameLevelController>(weak.lock())) self->themeReady(ready);
     });
     if (disposed_ || refusal_) return;
+
+    // The story cinematics belong to a level's first completion, never to a challenge.
+    const bool cinematics = cinematicsDue();
+    if (cinematics && model_->hasPostCinematic())
+        loadCinematic(*model_->postCinematic, [this](std::shared_ptr<platform::movie::TimelineMovie> movie) {
+            postCinematic_ = std::move(movie);
+        });
+    if (cinematics && model_->hasCinematic()) {
+        cinematicOn_ = true;
+        loadCinematic(*model_->cinematic, [this](std::shared_ptr<platform::movie::TimelineMovie> movie) {
+            openingArrived(movie);
+        });
+    }
+    if (disposed_ || refusal_) return;
     loadLevelMovie();
+}
+
+bool GameLevelController::cinematicsDue() const {
+    if (!model_ || model_->isChallenge) return false;
+    auto gameState = getServiceAs<services::GameState>("gameState");
+    return !gameState || gameState->getLevelScore(levelId()) == 0;
+}
+
+// --- the cinematics ----------------------------------------------------------------------------
+
+void GameLevelController::loadCinematic(
+    const std::string& path, std::function<void(std::shared_ptr<platform::movie::TimelineMovie>)> done) {
+    auto loader = getServiceAs<LoaderManager>("loader");
+    if (!loader) {
+        done(nullptr);
+        return;
+    }
+    const auto weak = std::weak_ptr(shared_from_this());
+    loader->load(
+        LoaderManager::SWF_IMAGE_RESOURCE, preferences::Preferences::LEVELS_EXTERNAL_URL + path,
+        [weak, done = std::move(done), path](const LoaderResult& result, const std::any&) {
+            const auto self = std::static_pointer_cast<GameLevelController>(weak.lock());
+            if (!self || self->disposed_) return;
+            auto movie = std::dynamic_pointer_cast<platform::movie::TimelineMovie>(result.displayObject());
+            if (!movie)
+                platform::host::log::warn(TAG, "the cinematic " + path + " did not load: it is left out");
+            done(std::move(movie));
+        });
+}
+
+void GameLevelController::openingArrived(const std::shared_ptr<platform::movie::TimelineMovie>& movie) {
+    if (disposed_ || refusal_ || !cinematicOn_) return;
+    if (!movie) {
+        stopLoadingAnimation();
+        cinematicOn_ = false;
+        tryGate();
+        return;
+    }
+    cinematic_ = std::make_shared<CinematicController>(movie, model_->getChapter(), model_->getLevel(),
+                                                       CinematicController::PRE_CINEMATIC_TYPE);
+    const auto weak = std::weak_ptr(shared_from_this());
+    cinematic_->addEventListener(
+        CinematicEvent::CINEMATIC_END, *this, "cinematic", [weak](platform::events::Event&) {
+            if (auto self = std::static_pointer_cast<GameLevelController>(weak.lock())) self->openingEnded();
+        });
+    stopLoadingAnimation();
+}
+
+void GameLevelController::openingEnded() {
+    if (disposed_) return;
+    dropCinematic();
+    cinematicOn_ = false;
+    tryGate();
+}
+
+void GameLevelController::closingEnded() {
+    if (disposed_) return;
+    dropCinematic();
+    if (const auto game = game_) game->postCinematicEnd();
+}
+
+void GameLevelController::dropCinematic() {
+    if (!cinematic_) return;
+    const auto cinematic = std::move(cinematic_);
+    cinematic_.reset();
+    cinematic->removeEventListener(CinematicEvent::CINEMATIC_END, *this, "cinematic");
+    cinematic->dispose();
 }
 
 void GameLevelController::themeReady(bool ready) {
@@ -319,8 +403,22 @@ void GameLevelController::play(const std::shared_ptr<const platform::movie::Movi
 // --- after play --------------------------------------------------------------------------------
 
 void GameLevelController::showPostCinematic() {
-    if (disposed_ || !game_) return;
+    if (disposed_ || !game_ || cinematic_) return;
     const auto keep = shared_from_this();
+    // The result of this play is not recorded yet: a first completion still reads no score.
+    if (model_->hasPostCinematic() && postCinematic_ && cinematicsDue()) {
+        auto movie = std::exchange(postCinematic_, nullptr); // a movie plays once
+        cinematic_ = std::make_shared<CinematicController>(
+            movie, model_->getChapter(), model_->getLevel(), CinematicController::POST_CINEMATIC_TYPE,
+            CinematicController::Options{.cleanBgView = false});
+        const auto weak = std::weak_ptr(keep);
+        cinematic_->addEventListener(
+            CinematicEvent::CINEMATIC_END, *this, "cinematic", [weak](platform::events::Event&) {
+                if (auto self = std::static_pointer_cast<GameLevelController>(weak.lock()))
+                    self->closingEnded();
+            });
+        return;
+    }
     const auto game = game_;
     game->postCinematicEnd();
 }
@@ -396,6 +494,8 @@ void GameLevelController::refuse(const std::string& reason) {
     if (retry_) retry_->cancel();
     retry_.reset();
     stopLoadingAnimation();
+    dropCinematic();
+    cinematicOn_ = false;
     disposeGame();
 
     auto display = getServiceAs<services::Display>("display");
@@ -440,7 +540,9 @@ void GameLevelController::dispose() {
     if (retry_) retry_->cancel();
     retry_.reset();
     stopLoadingAnimation();
+    dropCinematic();
     disposeGame();
+    postCinematic_.reset();
     for (auto* alert : {&refusalAlert_, &energyAlert_})
         if (*alert) {
             const auto shown = std::move(*alert);

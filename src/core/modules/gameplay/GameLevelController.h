@@ -5,6 +5,7 @@
 #include "core/modules/gameplay/GameplayTypes.h"
 #include "platform/host/Object.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +19,8 @@ class Alert;
 }
 namespace platform::movie {
 class MovieClass;
-}
+class TimelineMovie;
+} // namespace platform::movie
 namespace game::core::services {
 class LoaderResult;
 }
@@ -28,6 +30,7 @@ class LoadingAnimationManager;
 
 namespace game::core::modules::gameplay {
 
+class CinematicController;
 class GameplayController;
 
 /// One level, from the main flow's hand-over until the next one takes the screen away.
@@ -105,6 +108,14 @@ public:
         return loading_;
     }
     [[nodiscard]] bool isDisposed() const { return disposed_; }
+    /// True while the opening cinematic runs (or its movie is on its way).
+    [[nodiscard]] bool isCinematicOn() const { return cinematicOn_; }
+    /// The cinematic on show (opening or closing); null otherwise.
+    [[nodiscard]] const std::shared_ptr<CinematicController>& cinematic() const { return cinematic_; }
+    /// The closing cinematic's movie once it has arrived.
+    [[nodiscard]] const std::shared_ptr<platform::movie::TimelineMovie>& postCinematic() const {
+        return postCinematic_;
+    }
     /// Set once the level was refused (the reason, for the log and the analytics).
     [[nodiscard]] const std::optional<std::string>& refusal() const { return refusal_; }
     /// The alert that tells the player the level was refused, while it shows.
@@ -124,6 +135,16 @@ private:
     };
 
     void themeReady(bool ready);
+    /// Loads a cinematic movie from the content server; `done` gets it, or null.
+    void loadCinematic(const std::string& path,
+                       std::function<void(std::shared_ptr<platform::movie::TimelineMovie>)> done);
+    void openingArrived(const std::shared_ptr<platform::movie::TimelineMovie>& movie);
+    void openingEnded();
+    void closingEnded();
+    /// Ends and drops the cinematic on show (its end listener first).
+    void dropCinematic();
+    /// Whether the level has no recorded score and this is no challenge: its cinematics play.
+    [[nodiscard]] bool cinematicsDue() const;
     void loadLevelMovie();
     void loadFromServer();
     void levelFromStorage(const services::LoaderResult& result);
@@ -150,6 +171,8 @@ private:
     std::shared_ptr<GameLevelStateModel> model_;
     std::shared_ptr<GameplayController> game_;
     std::shared_ptr<loadingAnimation::LoadingAnimationManager> loading_;
+    std::shared_ptr<CinematicController> cinematic_;
+    std::shared_ptr<platform::movie::TimelineMovie> postCinematic_;
     std::shared_ptr<platform::animation::DelayedCall> retry_;
     std::shared_ptr<platform::controls::Alert> refusalAlert_;
     std::shared_ptr<platform::controls::Alert> energyAlert_;

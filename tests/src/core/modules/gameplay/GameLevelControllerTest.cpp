@@ -171,6 +171,10 @@ protected:
         ASSERT_TRUE(progress->readConfiguration(configuration.dump()));
         // No tutorial is due: a tutorial play would go straight on to playing.
         progress->model().tutorials = {{"game_play_1", true}, {"game_play_2", true}, {"game_play_3", true}};
+        // Every level has a score: no story cinematics (their own test clears it).
+        for (const auto& chapter : configuration)
+            for (const auto& level : chapter["levels"])
+                progress->model().levelsScore[level.value("id", "")] = 1000;
         services.gameState->setGameStateController(progress);
         services.sc->setService("loader", loader);
         loader->setAnalyticsSender([this](const std::string&, const std::string& id, const std::string&) {
@@ -291,8 +295,9 @@ TEST_F(LevelRunTest, EveryGeneratedLevelReachesItsSetUpThenComesFromStorage) {
 
             auto first = run(level, {.chargesFirstPlay = true});
             ASSERT_TRUE(settle([&] { return inSetUp(*first); }))
-                << first->refusal().value_or("no refusal") << ", class " << (first->stateModel()->levelClass != nullptr)
-                << ", game " << (first->gameController() != nullptr) << ", plays " << first->plays();
+                << first->refusal().value_or("no refusal") << ", class "
+                << (first->stateModel()->levelClass != nullptr) << ", game "
+                << (first->gameController() != nullptr) << ", plays " << first->plays();
             EXPECT_TRUE(registered(ns));
             EXPECT_EQ(first->gameController()->model->level, id.substr(3));
             EXPECT_EQ(services.display->getDisplayContainer()->getChildAt(0), first->gameController()->view);
@@ -337,11 +342,12 @@ TEST_F(LevelRunTest, TheStartRecordAndTheGateInAnyOrder) {
     progress->model().tutorials = {{"game_play_1", true}, {"game_play_2", true}};
     // The theme answers later: the level movie waits for it.
     std::vector<game::core::view::ThemeExtensions::Callback> pending;
-    game::core::view::ThemeExtensions::setUse([&pending](const std::string& name, game::core::view::ThemeExtensions::Callback callback) {
-        EXPECT_EQ(name, "gameplay_extension");
-        pending.push_back(std::move(callback));
-        return false;
-    });
+    game::core::view::ThemeExtensions::setUse(
+        [&pending](const std::string& name, game::core::view::ThemeExtensions::Callback callback) {
+            EXPECT_EQ(name, "gameplay_extension");
+            pending.push_back(std::move(callback));
+            return false;
+        });
     auto r = std::make_shared<GameLevelController>(info);
     r->start();
     ASSERT_TRUE(settle([&] { return r->stateModel()->levelClass != nullptr; }));
@@ -351,7 +357,8 @@ TEST_F(LevelRunTest, TheStartRecordAndTheGateInAnyOrder) {
     pending[0](true);
     game::core::view::ThemeExtensions::setUse({});
     ASSERT_NE(r->gameController(), nullptr);
-    EXPECT_EQ(log, std::vector<std::string>{"setup startPlaying"}) << "the tutorial play skips the start popup";
+    EXPECT_EQ(log, std::vector<std::string>{"setup startPlaying"})
+        << "the tutorial play skips the start popup";
     EXPECT_EQ(r->loadingAnimation(), nullptr);
     ASSERT_EQ(starts.size(), 1u);
     const auto& d = starts[0];
