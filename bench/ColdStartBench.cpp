@@ -170,7 +170,8 @@ void BM_ColdStartToTheMap(benchmark::State& state) {
         first.launch();
         const bool played =
             first.run([&] { return first.preMenuShown(); }) && first.tapPlay() && first.run([&] {
-                return first.shows(game::core::modules::gameplay::GameLevelController::SCREEN_NAME);
+                auto* main = first.mainController();
+                return main && main->state() && main->state()->name() == "tutorial";
             });
         if (!played) {
             state.SkipWithError("the first start did not reach the first level");

@@ -7,17 +7,24 @@
 #include "core/controller/Controller.h"
 #include "core/events/GameEvent.h"
 #include "core/modules/gameplay/GameLevelController.h"
+#include "core/modules/gameplay/genericGameplay/GameplayView.h"
 #include "core/modules/mainGame/HandOverScreen.h"
 #include "core/modules/mainGame/MainController.h"
 #include "core/modules/mainGame/MainFlowMessageView.h"
 #include "core/modules/mainGame/MainGameState.h"
 #include "core/modules/mainGame/MainPreMenuView.h"
 #include "core/modules/map/MapController.h"
+#include "core/services/display/Display.h"
 #include "core/services/events/EventManager.h"
+#include "core/services/gameState/GameState.h"
 #include "core/services/popup/Popup.h"
 #include "embedded/BuiltInFiles.h"
 #include "embedded/EmbeddedFiles.h"
+#include "platform/controls/Alert.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/PopUpManager.h"
 #include "platform/host/Files.h"
+#include "tests/support/GameplayTestMode.h"
 #include "tests/support/OnlineGame.h"
 #include "tests/support/TempFolder.h"
 
@@ -45,6 +52,9 @@ protected:
         serverSettings_.contentDir = std::string(QM_BINARY_DIR) + "/server";
     }
 
+    // The game modes of later work stand in for the levels' own.
+    test_support::TestModesInstalled modes_;
+
     static const test_support::DevCerts& certs() { return test_support::sharedCerts(); }
 
     static MainController* mainController(OnlineGame& game) {
@@ -64,6 +74,20 @@ protected:
     static std::string handOver(OnlineGame& game, const char* name) {
         auto* screen = dynamic_cast<HandOverScreen*>(game.app().find(name));
         return screen && screen->stage() ? screen->caption() : "";
+    }
+    // The level whose game shows ("level.00.01"); "" while none does.
+    static std::string levelShown(OnlineGame& game) {
+        const auto root =
+            game::core::controller::Controller::sc
+                ? game::core::controller::Controller::sc->getAs<game::core::services::Display>("display")
+                : nullptr;
+        const auto container = root ? root->getDisplayContainer() : nullptr;
+        for (int i = 0; container && i < container->numChildren(); ++i)
+            if (auto* view = dynamic_cast<game::core::modules::gameplay::GameplayView*>(
+                    container->getChildAt(i).get());
+                view && view->stage())
+                return view->getAssetsNamespace();
+        return "";
     }
     static bool preMenuShown(OnlineGame& game) {
         auto* state = collecting(game);
@@ -97,12 +121,8 @@ TEST_F(MainFlowE2E, ANewGuestPlaysTheFirstLevelAndComesBackToTheMap) {
         game.app().step(2);
         shoot(game, "main_flow_pre_menu_1500x844");
         choose(game, false);
-        ASSERT_TRUE(game.run([&] {
-            return !handOver(game, game::core::modules::gameplay::GameLevelController::SCREEN_NAME).empty();
-        })) << "the flow is "
-            << stateOf(game);
-        EXPECT_EQ(handOver(game, game::core::modules::gameplay::GameLevelController::SCREEN_NAME),
-                  "Level 00_01");
+        ASSERT_TRUE(game.run([&] { return !levelShown(game).empty(); })) << "the flow is " << stateOf(game);
+        EXPECT_EQ(levelShown(game), "level.00.01");
         EXPECT_EQ(stateOf(game), "tutorial");
         game.app().step(2);
         shoot(game, "main_flow_first_level_1500x844");
@@ -115,7 +135,7 @@ TEST_F(MainFlowE2E, ANewGuestPlaysTheFirstLevelAndComesBackToTheMap) {
                                std::string(MainController::FIRST_LEVEL_TUTORIAL));
         bus->dispatchEventWith(game::core::events::GameEvent::LOAD_MAP);
         EXPECT_EQ(handOver(game, game::core::modules::map::MapController::SCREEN_NAME), "Map");
-        EXPECT_EQ(handOver(game, game::core::modules::gameplay::GameLevelController::SCREEN_NAME), "");
+        EXPECT_EQ(levelShown(game), "");
         // The server has the tutorial before this run ends.
         ASSERT_TRUE(game.run(
             [&] { return server.requests(mark).dump().find("FINISH_TUTORIAL") != std::string::npos; }));
@@ -140,6 +160,60 @@ TEST_F(MainFlowE2E, ANewGuestPlaysTheFirstLevelAndComesBackToTheMap) {
     shoot(again, "main_flow_map_1500x844");
 }
 
+// Taps the OK of the alert on show; false when there is none.
+bool tapAlertButton(OnlineGame& game) {
+    auto& popUps = platform::controls::PopUpManager::of(*game.app().stage());
+    for (int i = popUps.layer()->numChildren() - 1; i >= 0; --i)
+        if (auto* alert = dynamic_cast<platform::controls::Alert*>(popUps.layer()->getChildAt(i).get())) {
+            const auto group = alert->buttonGroup();
+            if (!group || group->buttons().empty()) return false;
+            const auto& ok = group->buttons()[0];
+            const auto centre = ok->localToGlobal({ok->width() / 2, ok->height() / 2});
+            const auto native = game.app().stage()->stageToNative(centre);
+            game.app().tapAt(native.x, native.y);
+            return true;
+        }
+    return false;
+}
+
+TEST_F(MainFlowE2E, ALevelWithoutItsGameIsRefusedWithAnAlertCostsNoEnergyAndLeadsToTheMap) {
+    game::core::modules::gameplay::GameLevelController::GAMEPLAY_TYPES.erase("ho");
+    test_support::RunningBackend server(serverSettings_);
+    OnlineGame game(certs(), server, {.dataFolder = device_.path(), .renderEveryFrame = true});
+    if (!game.ok()) GTEST_SKIP() << "no offscreen GL: " << game.error();
+    game.launch();
+    ASSERT_TRUE(game.run([&] { return preMenuShown(game); }));
+    choose(game, false);
+    // The first level: no game plays "ho" here, so the player is told and goes to the map.
+    ASSERT_TRUE(game.run([&] {
+        return platform::controls::PopUpManager::of(*game.app().stage()).popUpCount() > 0;
+    })) << "the flow is "
+        << stateOf(game);
+    EXPECT_EQ(stateOf(game), "tutorial");
+    game.app().step(30);
+    shoot(game, "level_refused_1500x844");
+    ASSERT_TRUE(tapAlertButton(game));
+    ASSERT_TRUE(game.run([&] { return stateOf(game) == "mainMenu"; }));
+
+    // A level from the map, refused in the same way: the server never takes its energy.
+    const auto mark = server.logMark();
+    auto bus =
+        game::core::controller::Controller::sc->getAs<game::core::services::EventManager>("event_manager");
+    auto gameState =
+        game::core::controller::Controller::sc->getAs<game::core::services::GameState>("gameState");
+    ASSERT_TRUE(gameState && gameState->getLevelData("00_02"));
+    bus->dispatchEventWith(game::core::events::GameEvent::LOAD_LEVEL, false,
+                           platform::Object{{"levelData", *gameState->getLevelData("00_02")},
+                                            {"boosters", platform::Object::array()}});
+    ASSERT_TRUE(
+        game.run([&] { return platform::controls::PopUpManager::of(*game.app().stage()).popUpCount() > 0; }));
+    ASSERT_TRUE(tapAlertButton(game));
+    ASSERT_TRUE(game.run(
+        [&] { return !handOver(game, game::core::modules::map::MapController::SCREEN_NAME).empty(); }));
+    game.run([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(server.requests(mark).dump().find("SCENARIO_ENERGY_CONSUME"), std::string::npos);
+}
+
 TEST_F(MainFlowE2E, ASocialSessionOpenAtLaunchLogsInWithoutAChoice) {
     test_support::RunningBackend server(serverSettings_);
     // A session the device kept from an earlier run, for a player of the social network.
@@ -158,10 +232,7 @@ TEST_F(MainFlowE2E, ASocialSessionOpenAtLaunchLogsInWithoutAChoice) {
     if (!game.ok()) GTEST_SKIP() << "no offscreen GL: " << game.error();
     const auto mark = server.logMark();
     game.launch();
-    ASSERT_TRUE(game.run([&] {
-        return !handOver(game, game::core::modules::gameplay::GameLevelController::SCREEN_NAME).empty();
-    })) << "the flow is "
-        << stateOf(game);
+    ASSERT_TRUE(game.run([&] { return !levelShown(game).empty(); })) << "the flow is " << stateOf(game);
     EXPECT_NE(server.requests(mark).dump().find(".FacebookConnectRequest"), std::string::npos);
     EXPECT_EQ(server.requests(mark).dump().find(".DeviceAuthenticationRequest"), std::string::npos);
 }
@@ -204,9 +275,7 @@ TEST_F(MainFlowE2E, ABackendDownAtFirstShowsARetryThenTheFlowGoesOn) {
     ASSERT_TRUE(game.runFast([&] { return preMenuShown(game); }, 250)) << "the flow is " << stateOf(game);
     EXPECT_EQ(collecting(game)->notice(), nullptr);
     choose(game, false);
-    ASSERT_TRUE(game.run([&] {
-        return !handOver(game, game::core::modules::gameplay::GameLevelController::SCREEN_NAME).empty();
-    }));
+    ASSERT_TRUE(game.run([&] { return !levelShown(game).empty(); }));
 }
 
 } // namespace

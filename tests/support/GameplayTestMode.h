@@ -7,6 +7,7 @@
 #include "core/di/ServiceContainerBuilder.h"
 #include "core/events/GameEvent.h"
 #include "core/modules/gameState/GameStateController.h"
+#include "core/modules/gameplay/GameLevelController.h"
 #include "core/modules/gameplay/genericGameplay/GameplayController.h"
 #include "core/modules/gameplay/genericGameplay/GameplayModel.h"
 #include "core/modules/gameplay/genericGameplay/GameplayView.h"
@@ -293,6 +294,30 @@ protected:
 
 private:
     std::vector<std::string>& log_;
+};
+
+/// Every level type plays the tests' mode while this lives; the level run's table comes back as
+/// it was afterwards. `starts` gets each play's start record, `log` what the mode's states saw.
+class TestModesInstalled {
+public:
+    TestModesInstalled() : saved_(gameplay::GameLevelController::GAMEPLAY_TYPES) {
+        for (const char* type : {"ho", "7Diff", "hstars", "puzzle"})
+            gameplay::GameLevelController::GAMEPLAY_TYPES[type] = {
+                [this](const gameplay::ModeStartData& data) -> std::shared_ptr<gameplay::GameplayController> {
+                    starts.push_back(data);
+                    return gameplay::GameplayController::create<TestModeController>(data, log);
+                },
+                {{"BOOSTER_HINT", true}}};
+    }
+    ~TestModesInstalled() { gameplay::GameLevelController::GAMEPLAY_TYPES = saved_; }
+    TestModesInstalled(const TestModesInstalled&) = delete;
+    TestModesInstalled& operator=(const TestModesInstalled&) = delete;
+
+    std::vector<gameplay::ModeStartData> starts;
+    std::vector<std::string> log;
+
+private:
+    gameplay::GameplayTypeTable saved_;
 };
 
 /// A start record for chapter "00", level "01".

@@ -33,7 +33,6 @@ using game::core::events::GameEvent;
 using game::core::modules::gameplay::GameLevelController;
 using game::core::modules::gameplay::GameLevelStateModel;
 using game::core::modules::gameplay::GamePlayEvent;
-using game::core::modules::gameplay::GameplayType;
 using game::core::preferences::Preferences;
 using platform::Object;
 
@@ -182,9 +181,6 @@ protected:
         });
         savedExternal = Preferences::LEVELS_EXTERNAL_URL;
         Preferences::LEVELS_EXTERNAL_URL = fs::relative(BUILD / "server/qmk/assets").string() + "/";
-        savedTypes = GameLevelController::GAMEPLAY_TYPES;
-        for (const char* type : {"ho", "7Diff", "hstars", "puzzle"})
-            GameLevelController::GAMEPLAY_TYPES[type] = testMode();
         services.bus->addEventListener(GameEvent::LOAD_MAP, platform::events::Owner::none(), "map", [this] {
             ++loadMaps;
             services.bus->dispatchEventWith(GameEvent::NEW_CONTROLLER_IN_CHARGE);
@@ -198,18 +194,7 @@ protected:
     void TearDown() override {
         services.bus->dispatchEventWith(GameEvent::NEW_CONTROLLER_IN_CHARGE);
         Preferences::LEVELS_EXTERNAL_URL = savedExternal;
-        GameLevelController::GAMEPLAY_TYPES = savedTypes;
         EXPECT_EQ(game::core::controller::Controller::keptControllerCount(), 0u);
-    }
-
-    GameplayType testMode() {
-        return {[this](const game::core::modules::gameplay::ModeStartData& data) {
-                    starts.push_back(data);
-                    return std::static_pointer_cast<game::core::modules::gameplay::GameplayController>(
-                        game::core::modules::gameplay::GameplayController::create<
-                            test_support::TestModeController>(data, log));
-                },
-                {{"BOOSTER_HINT", true}}};
     }
 
     const Object* entry(const std::string& id) const {
@@ -270,9 +255,9 @@ protected:
         std::make_shared<game::core::services::LoaderManager>();
     Object configuration;
     std::string savedExternal;
-    game::core::modules::gameplay::GameplayTypeTable savedTypes;
-    std::vector<std::string> log;
-    std::vector<game::core::modules::gameplay::ModeStartData> starts;
+    test_support::TestModesInstalled modes;
+    std::vector<std::string>& log = modes.log;
+    std::vector<game::core::modules::gameplay::ModeStartData>& starts = modes.starts;
     std::vector<std::string> loaderReports;
     int loadMaps = 0;
     int levelStarts = 0;

@@ -348,7 +348,10 @@ TEST_F(MainFlowTest, TheFirstLoginLeadsToTheFirstLevelOrTheMap) {
         choose(false);
         logged(account(tutorialDone));
         EXPECT_EQ(state(), tutorialDone ? "mainMenu" : "tutorial");
-        EXPECT_EQ(shownScreen(), tutorialDone ? "Map" : "Level ?"); // no configuration in this test
+        // The first level's run leaves the screen as it was until its game shows; without a
+        // configuration in this test it refuses the level (and tells the player).
+        EXPECT_EQ(shownScreen(), tutorialDone ? "Map" : "");
+        EXPECT_EQ(controller::Controller::keptControllerCount(), tutorialDone ? 0u : 1u);
         EXPECT_EQ(count("Hide_splash_event_from_tutorial"), tutorialDone ? 0 : 1);
         EXPECT_EQ(count(events::ViewEvent::MAIN_MENU_FIRST_TIME), tutorialDone ? 1 : 0);
         // The extra user data, with the locale at the first login.
@@ -448,7 +451,8 @@ TEST_F(MainFlowTest, TheMainMenuHandsTheScreenBetweenTheMapAndTheLevels) {
     onBus(events::GameEvent::NEW_CONTROLLER_IN_CHARGE); // a stray hand-over leaves the map alone
     bus_->dispatchEventWith(events::GameEvent::LOAD_LEVEL, false,
                             Object{{"levelData", {{"id", "01_03"}}}, {"boosters", Object::array()}});
-    EXPECT_EQ(shownScreen(), "Level 01_03");
+    // The run keeps the map on screen until its game shows (here it refuses: no configuration).
+    EXPECT_EQ(shownScreen(), "Map");
     EXPECT_EQ(controller::Controller::keptControllerCount(), 1u);
     bus_->dispatchEventWith(events::GameEvent::LOAD_LEVEL, false, std::string("not a level")); // dropped
     EXPECT_EQ(controller::Controller::keptControllerCount(), 1u);
