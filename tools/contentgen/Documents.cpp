@@ -28,6 +28,8 @@ const Text UI_TEXTS[] = {
     {"SELECT_CHAPTER", "Select a chapter", "Elige un capítulo"},
     {"Loading", "Loading", "Cargando"},
     {"SORRY", "Sorry!", "¡Lo sentimos!"},
+    {"LEVEL_NOT_AVAILABLE", "This level cannot be played right now. Please try again later.",
+     "Este nivel no se puede jugar ahora. Inténtalo de nuevo más tarde."},
     {"BUY_BURGER", "You don't have enough energy. You should get a hamburger!",
      "No tienes energía suficiente. ¡Deberías comerte una hamburguesa!"},
     {"START_PLAYING", "Start playing", "Empezar a jugar"},
