@@ -128,6 +128,10 @@ bool EglContext::makeCurrent() {
     return eglMakeCurrent(display_, surface, surface, context_) == EGL_TRUE;
 }
 
+void EglContext::endFrame() {
+    glFinish();
+}
+
 void EglContext::bindFramebuffer() {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width_, height_);

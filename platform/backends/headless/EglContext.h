@@ -32,6 +32,10 @@ public:
     bool makeCurrent();
     /// Binds the offscreen framebuffer as the draw and read target (after `makeCurrent`).
     void bindFramebuffer();
+    /// Ends a frame: waits for its drawing to be done, as a window's buffer swap paces a frame.
+    /// Without it the software driver queues every frame's commands and buffers and the memory
+    /// grows with each frame drawn (a flush alone still lets some pile up).
+    void endFrame();
     /// Reallocates the framebuffer at a new size (contents are lost). Sizes below 1 become 1.
     void resize(int width, int height);
 

@@ -82,6 +82,7 @@ void HeadlessApp::step(int frames) {
         host_->manualClock().advance(whole);
         gl_->bindFramebuffer();
         runner_->frame(1.0 / fps, renderEveryFrame_ ? AppRunner::Drawing::Render : AppRunner::Drawing::Skip);
+        if (renderEveryFrame_) gl_->endFrame();
     }
 }
 
