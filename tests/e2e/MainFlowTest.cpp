@@ -13,6 +13,7 @@
 #include "core/modules/mainGame/MainGameState.h"
 #include "core/modules/mainGame/MainPreMenuView.h"
 #include "core/modules/map/MapController.h"
+#include "core/modules/map/MapView.h"
 #include "core/services/events/EventManager.h"
 #include "core/services/popup/Popup.h"
 #include "embedded/BuiltInFiles.h"
@@ -61,9 +62,15 @@ protected:
         return main && main->state() ? main->state()->name() : "";
     }
     // The caption of the hand-over screen named `name`; "" while there is none.
+    // The caption of the screen named `name` while it is on the stage: a hand-over screen's, or
+    // "Map" for the map's own view.
     static std::string handOver(OnlineGame& game, const char* name) {
-        auto* screen = dynamic_cast<HandOverScreen*>(game.app().find(name));
-        return screen && screen->stage() ? screen->caption() : "";
+        auto* object = game.app().find(name);
+        if (auto* screen = dynamic_cast<HandOverScreen*>(object))
+            return screen->stage() ? screen->caption() : "";
+        if (auto* map = dynamic_cast<game::core::modules::map::MapView*>(object))
+            return map->stage() ? "Map" : "";
+        return "";
     }
     static bool preMenuShown(OnlineGame& game) {
         auto* state = collecting(game);

@@ -85,14 +85,16 @@ inline std::shared_ptr<const platform::movie::MovieClass> levelMovieClass() {
     const std::string name = "LevelData_TEST";
     EXPECT_TRUE(writer.addConstant(name, "texture_background", "img/background.png", scene));
     EXPECT_TRUE(writer.addConstant(name, "texture_backgroundBlur", "img/backgroundBlur.png", scene));
-    EXPECT_TRUE(writer.addConstant(name, "json_gameObjects", "data/items.json",
-                                   std::string(R"([{"name":"cup","x":300,"y":200},{"name":"key","x":900,"y":500}])")));
+    EXPECT_TRUE(writer.addConstant(
+        name, "json_gameObjects", "data/items.json",
+        std::string(R"([{"name":"cup","x":300,"y":200},{"name":"key","x":900,"y":500}])")));
     EXPECT_TRUE(writer.addConstant(name, "atlas_gameObjects", "img/objects.png", solid(64, 32, 200)));
-    EXPECT_TRUE(writer.addConstant(name, "xml_gameObjects", "img/objects.xml",
-                                   std::string(R"(<TextureAtlas imagePath="objects.png">)"
-                                               R"(<SubTexture name="cup" x="0" y="0" width="32" height="32"/>)"
-                                               R"(<SubTexture name="key" x="32" y="0" width="32" height="32"/>)"
-                                               R"(</TextureAtlas>)")));
+    EXPECT_TRUE(
+        writer.addConstant(name, "xml_gameObjects", "img/objects.xml",
+                           std::string(R"(<TextureAtlas imagePath="objects.png">)"
+                                       R"(<SubTexture name="cup" x="0" y="0" width="32" height="32"/>)"
+                                       R"(<SubTexture name="key" x="32" y="0" width="32" height="32"/>)"
+                                       R"(</TextureAtlas>)")));
     EXPECT_TRUE(writer.addConstant(name, "bitmap_gameObjects", "img/mask.png", solid(64, 32, 0)));
     auto bytes = writer.finish();
     EXPECT_TRUE(bytes) << bytes.error();
