@@ -14,6 +14,7 @@
 #include "core/modules/mainGame/MainGameState.h"
 #include "core/modules/mainGame/MainPreMenuView.h"
 #include "core/modules/map/MapController.h"
+#include "core/modules/map/MapView.h"
 #include "core/services/display/Display.h"
 #include "core/services/events/EventManager.h"
 #include "core/services/gameState/GameState.h"
@@ -70,10 +71,15 @@ protected:
         auto* main = mainController(game);
         return main && main->state() ? main->state()->name() : "";
     }
-    // The caption of the hand-over screen named `name`; "" while there is none.
+    // The caption of the screen named `name` while it is on the stage: a hand-over screen's, or
+    // "Map" for the map's own view.
     static std::string handOver(OnlineGame& game, const char* name) {
-        auto* screen = dynamic_cast<HandOverScreen*>(game.app().find(name));
-        return screen && screen->stage() ? screen->caption() : "";
+        auto* object = game.app().find(name);
+        if (auto* screen = dynamic_cast<HandOverScreen*>(object))
+            return screen->stage() ? screen->caption() : "";
+        if (auto* map = dynamic_cast<game::core::modules::map::MapView*>(object))
+            return map->stage() ? "Map" : "";
+        return "";
     }
     // The level whose game shows ("level.00.01"); "" while none does.
     static std::string levelShown(OnlineGame& game) {

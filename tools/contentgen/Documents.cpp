@@ -123,6 +123,25 @@ const Text UI_TEXTS[] = {
     {"challengedMessage", "has challenged you!", "¡te ha desafiado!"},
     {"challengeWonMessage", "You won the challenge!", "¡Has ganado el desafío!"},
     {"challengeLostMessage", "You lost the challenge", "Has perdido el desafío"},
+    // The map, its chapter popup, the pre-play popup and its alerts.
+    {"WATHC_VIDEO", "You don't have enough energy. You can either get a hamburger or watch this video",
+     "No tienes energía suficiente. Puedes comerte una hamburguesa o ver este vídeo"},
+    {"shopBuy", "Buy it", "Comprar"},
+    {"Accept", "OK", "Aceptar"},
+    {"levelupHeader", "Level up!", "¡Subes de nivel!"},
+    {"levelup", "You reached a new level", "Has alcanzado un nuevo nivel"},
+    {"LEVEL_LOCKED", "This level is still locked. Finish the levels before it first.",
+     "Este nivel sigue bloqueado. Termina antes los niveles anteriores."},
+    {"chapter_no_levels", "This chapter has no levels yet.", "Este capítulo aún no tiene niveles."},
+    {"chapter_levels_unavailable", "The levels of this chapter could not be loaded. Try again later.",
+     "No se han podido cargar los niveles de este capítulo. Inténtalo más tarde."},
+    {"preplay_header", "Ready?", "¿Preparado?"},
+    {"preplay_message", "Take boosters with you to score more!", "¡Lleva potenciadores para puntuar más!"},
+    {"preplay_play_button", "Play", "Jugar"},
+    {"preplay_booster_button", "Boosters", "Potenciadores"},
+    {"BoostersLibraryLabel", "Select Boosters from your library", "Elige potenciadores de tu colección"},
+    {"BoostersSelectionLabel", "Your Boosters Selection", "Tu selección de potenciadores"},
+    {"BoostersSelectionInfo", "You have #gap_1# boosters selected", "Tienes #gap_1# potenciadores elegidos"},
 };
 
 std::pair<std::string, std::string> boosterDescription(const std::string& code) {
@@ -159,6 +178,8 @@ const char* LEVEL_NAMES[][3] = {
     {"00_04", "Spot the Difference", "Busca las diferencias"},
     {"01_01", "The Garden Puzzle", "El puzle del jardín"},
     {"01_02", "The Hidden Star", "La estrella escondida"},
+    {"01_03", "The Old Square", "La plaza vieja"},
+    {"01_04", "Two Streets", "Dos calles"},
 };
 
 std::string levelName(const std::string& id, bool spanish) {

@@ -1,4 +1,5 @@
 #include "tools/contentgen/Generator.h"
+#include "tools/contentgen/MapArt.h"
 
 #include "tools/contentgen/Art.h"
 
@@ -96,6 +97,7 @@ void generateAll(Output& out) {
     writeThemeAtlases(out);
     writeSounds(out);
     writeLevels(out);
+    writeChapterStrips(out);
     writeCards(out);
     writePromotions(out);
     writeSocialPictures(out);

@@ -5,6 +5,7 @@
 #include "tools/contentgen/Art.h"
 #include "tools/contentgen/ComponentArt.h"
 #include "tools/contentgen/Generator.h"
+#include "tools/contentgen/MapArt.h"
 
 #include <cmath>
 #include <map>
@@ -116,6 +117,7 @@ std::pair<int, int> regionSize(const std::string& name) {
 Canvas uiRegion(const std::string& name) {
     using namespace art;
     if (auto drawn = componentRegion(name)) return std::move(*drawn);
+    if (auto drawn = mapRegion(name)) return std::move(*drawn);
     const auto [w, h] = regionSize(name);
     Canvas c(w, h);
     cairo_t* cr = c.cr();
@@ -316,6 +318,7 @@ const std::vector<std::string>& baseUiRegions() {
     static const std::vector<std::string> all = [] {
         auto list = names;
         list.insert(list.end(), componentRegions().begin(), componentRegions().end());
+        list.insert(list.end(), mapRegions().begin(), mapRegions().end());
         return list;
     }();
     return all;
@@ -342,7 +345,12 @@ const std::vector<std::string>& extraUiRegions() {
                                                    "Cards/special_filter",
                                                    "Cards/special_filter_on",
                                                    "Cards/loading_card_thumb"};
-    return names;
+    static const std::vector<std::string> all = [] {
+        auto list = names;
+        list.insert(list.end(), boostersSelectionRegions().begin(), boostersSelectionRegions().end());
+        return list;
+    }();
+    return all;
 }
 
 const std::vector<std::string>& gameplayRegions() {

@@ -1,42 +1,80 @@
 #pragma once
 
 #include "core/controller/Controller.h"
+#include "platform/host/Object.h"
 
 #include <memory>
-
-namespace game::core::modules::mainGame {
-class HandOverScreen;
-}
+#include <optional>
+#include <string>
 
 namespace game::core::modules::map {
 
-/// The map screen as far as the main flow needs it today: `start` shows a plain screen naming
-/// the map (again at every later start, on the same screen object) and makes the map's queue the
-/// popup service's active one; at the first start it tells the hosting page (web build) that
-/// loading is over. It never opts into the hand-over: the main
-/// flow keeps it between levels.
+class MapView;
+class MapViewController;
+class MapState;
+
+/// The map: the screen between levels (`MapView`), where the player picks a chapter and a level
+/// and reaches the other modules.
 ///
-/// Deliberately small: the real map (chapters, bars, level selection) replaces this class.
+/// The main flow makes it once and calls `start` each time the map is to be shown (the first
+/// time and on every return from a level); it replaces it when a map tutorial is due or ends.
+/// The constructor makes the view, then the view controller, then the set-up state, whose
+/// constructor does the set-up; the first `start` moves on to the stand-by state, which does
+/// the map's work until the controller is dropped. Every public operation below `start` is
+/// forwarded to the current state.
+///
+/// Its listeners (the player's currency updates, the view controller's bus events) go with
+/// `dispose` or with the controller; answers that arrive after that are dropped.
 class MapController : public controller::Controller {
 public:
     static constexpr char SCREEN_NAME[] = "mapScreen";
+    static constexpr char MAP_MUSIC[] = "../global/sound/MainMenuLoop.mp3";
+    static constexpr double MAP_MUSIC_VOLUME = 0.5;
+    static constexpr char VIDEO_LOCATION[] = "EnergyReward";
 
-    MapController() = default;
+    MapController();
+    ~MapController() override;
 
-    /// Shows the map (`cleanAndShow` of the display service).
+    /// Shows the map (forwarded to the state).
     virtual void start();
+    virtual void loadChapter(const std::string& chapterId);
+    virtual void loadLevel(const std::string& levelId);
+    virtual void selectBoosters(const std::string& levelId);
+    virtual void onShowPrePlay(const std::string& levelId);
+    /// `data`: the shop request ({tab}); none from the no-energy alert.
+    virtual void showShop(const std::optional<platform::Object>& data = std::nullopt);
+    virtual void showSlots();
+    virtual void showScoop();
+    virtual void showChallenges();
+    virtual void showInviteFriends();
+    virtual void showNewLevel();
+    virtual void scoopAchieved();
+
+    /// Replaces the current state (the states call it).
+    void setState(std::shared_ptr<MapState> newState);
+    /// A popup has drawn itself: the map's tapped buttons become touchable again.
+    void subviewInitialized();
+    /// A currency update of the player state ({energy|dollars|coins|experience: {total}}).
+    void onUpdatedPlayer(const platform::Object& update);
+
+    /// Stops listening and drops the view.
     void dispose() override;
 
+    /// The map's name in the log and in the main flow's checks.
+    [[nodiscard]] virtual std::string caption() const { return "Map"; }
     /// How many times `start` ran.
     [[nodiscard]] int starts() const { return starts_; }
+    [[nodiscard]] bool isDisposed() const { return disposed_; }
 
-protected:
-    /// The caption of the screen.
-    [[nodiscard]] virtual std::string caption() const { return "Map"; }
+    std::shared_ptr<MapView> view;
+    std::shared_ptr<MapViewController> viewController;
+    std::shared_ptr<MapState> state;
+    /// Set once a rewarded video has been asked to load (once per controller).
+    bool videoRewardAlreadyCached = false;
 
 private:
-    std::shared_ptr<mainGame::HandOverScreen> screen_;
     int starts_ = 0;
+    bool disposed_ = false;
 };
 
 } // namespace game::core::modules::map

@@ -16,6 +16,7 @@
 #include "core/modules/mainGame/MainGameState.h"
 #include "core/modules/map/MapController.h"
 #include "core/modules/map/MapTutorialController.h"
+#include "core/modules/map/MapView.h"
 #include "core/preferences/Preferences.h"
 #include "core/services/analytics/Analytics.h"
 #include "core/services/backend/Backend.h"
@@ -189,10 +190,15 @@ protected:
     [[nodiscard]] MainCollectingDataState* collecting() const {
         return dynamic_cast<MainCollectingDataState*>(main_->state());
     }
+    // The caption of the screen on show: a hand-over screen's, or the map's (its controller's).
     [[nodiscard]] std::string shownScreen() const {
-        for (int i = root_->numChildren() - 1; i >= 0; --i)
+        for (int i = root_->numChildren() - 1; i >= 0; --i) {
             if (auto* screen = dynamic_cast<modules::mainGame::HandOverScreen*>(root_->getChildAt(i).get()))
                 return screen->caption();
+            if (dynamic_cast<modules::map::MapView*>(root_->getChildAt(i).get()) && main_ &&
+                main_->mapController() && main_->mapController()->view.get() == root_->getChildAt(i).get())
+                return main_->mapController()->caption();
+        }
         return "";
     }
     [[nodiscard]] int count(const std::string& label) const {
