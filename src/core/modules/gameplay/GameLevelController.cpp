@@ -3,6 +3,9 @@
 #include "content/LevelMovie.h"
 #include "core/bootstrap/Runtime.h"
 #include "core/events/GameEvent.h"
+#include "core/events/ViewEvent.h"
+#include "core/modules/boostersSelection/BoostersSelectionController.h"
+#include "core/modules/boostersSelection/events/BoostersSelectionEvent.h"
 #include "core/modules/gameplay/cinematics/CinematicController.h"
 #include "core/modules/gameplay/cinematics/CinematicEvent.h"
 #include "core/modules/gameplay/events/GamePlayEvent.h"
@@ -10,6 +13,8 @@
 #include "core/modules/gameplay/genericGameplay/GameplayView.h"
 #include "core/modules/gameplay/genericGameplay/ModeStartData.h"
 #include "core/modules/loadingAnimation/LoadingAnimationManager.h"
+#include "core/modules/map/events/MapEvent.h"
+#include "core/modules/map/popups/PrePlayView.h"
 #include "core/preferences/Preferences.h"
 #include "core/services/analytics/Analytics.h"
 #include "core/services/assets/AssetsManager.h"
@@ -445,7 +450,81 @@ void GameLevelController::replayWithEnergy() {
         bus->dispatchEventWith(GamePlayEvent::REPLAY_GAME);
     if (disposed_) return;
     model_->selectedBoosters.clear();
-    play(nullptr);
+    auto player = getServiceAs<services::Player>("player");
+    const auto choosable = player ? boostersSelection::BoostersSelectionController::filterChoosableBoosters(
+                                        player->getPlayerBoosters(), acceptedBoosters())
+                                  : services::Player::CardList{};
+    if (choosable.empty()) return play(nullptr);
+
+    // Boosters the mode takes: the pre-play popup offers them first.
+    disposePrePlay();
+    prePlay_ = std::make_shared<map::PrePlayView>(levelId());
+    const auto weak = std::weak_ptr(keep);
+    const auto on = [this, weak](const char* type, void (*then)(GameLevelController&)) {
+        prePlay_->addEventListener(type, *this, "replay", [weak, then](platform::events::Event&) {
+            const auto self = std::static_pointer_cast<GameLevelController>(weak.lock());
+            if (!self || self->disposed_) return;
+            self->disposePrePlay();
+            then(*self);
+        });
+    };
+    on(map::MapEvent::LOAD_LEVEL, [](GameLevelController& self) { self.play(nullptr); });
+    on(map::MapEvent::SELECT_BOOSTERS, [](GameLevelController& self) { self.openBoostersSelection(); });
+    on(events::ViewEvent::CLOSE_POPUP, [](GameLevelController&) {}); // the results stay; the energy is spent
+    if (auto popup = getServiceAs<services::Popup>("popup")) {
+        popup->close();
+        popup->show(prePlay_,
+                    {.x = -1, .y = -1, .animate = false, .autoClose = true, .queue = GAMEPLAY_QUEUE});
+    }
+}
+
+const AcceptedBoosters& GameLevelController::acceptedBoosters() const {
+    auto gameState = getServiceAs<services::GameState>("gameState");
+    const Object* entry = gameState ? gameState->getLevelData(levelId()) : nullptr;
+    const std::string type =
+        entry && entry->is_object() ? entry->value("type", std::string()) : model_->type.value_or("");
+    return acceptedBoostersOf(type);
+}
+
+void GameLevelController::disposePrePlay() {
+    if (!prePlay_) return;
+    const auto view = std::move(prePlay_);
+    prePlay_.reset();
+    for (const char* type :
+         {map::MapEvent::LOAD_LEVEL, map::MapEvent::SELECT_BOOSTERS, events::ViewEvent::CLOSE_POPUP})
+        view->removeEventListener(type, *this, "replay");
+    view->dispose();
+}
+
+void GameLevelController::openBoostersSelection() {
+    auto player = getServiceAs<services::Player>("player");
+    auto gameState = getServiceAs<services::GameState>("gameState");
+    const auto cards = player ? player->getPlayerBoosters() : services::Player::CardList{};
+    using boostersSelection::BoostersSelectionController;
+    if (gameState && !gameState->isTutorialDone("boosters_1"))
+        selection_ = std::make_shared<boostersSelection::BoostersSelectionTutorialController>(
+            cards, acceptedBoosters(), levelId(), GAMEPLAY_QUEUE);
+    else
+        selection_ = std::make_shared<BoostersSelectionController>(cards, acceptedBoosters(), levelId(),
+                                                                   GAMEPLAY_QUEUE);
+    const auto weak = std::weak_ptr(shared_from_this());
+    selection_->addEventListener(
+        boostersSelection::BoostersSelectionEvent::BOOSTERS_SELECTED, *this, "replay",
+        [weak](platform::events::Event& e) {
+            const auto self = std::static_pointer_cast<GameLevelController>(weak.lock());
+            const auto* chosen = e.dataAs<boostersSelection::BoostersSelected>();
+            if (!self || self->disposed_ || !chosen) return;
+            if (auto popup = self->getServiceAs<services::Popup>("popup")) popup->close();
+            self->model_->selectedBoosters.clear();
+            for (const auto& card : chosen->boosters)
+                if (card) self->model_->selectedBoosters.push_back(*card);
+            const auto selection = std::move(self->selection_);
+            self->selection_.reset();
+            if (selection)
+                selection->removeEventListener(boostersSelection::BoostersSelectionEvent::BOOSTERS_SELECTED,
+                                               *self, "replay");
+            self->play(nullptr);
+        });
 }
 
 void GameLevelController::showNoEnergyAlert() {
@@ -541,6 +620,14 @@ void GameLevelController::dispose() {
     retry_.reset();
     stopLoadingAnimation();
     dropCinematic();
+    disposePrePlay();
+    if (selection_) {
+        const auto selection = std::move(selection_);
+        selection_.reset();
+        selection->removeEventListener(boostersSelection::BoostersSelectionEvent::BOOSTERS_SELECTED, *this,
+                                       "replay");
+        selection->dispose();
+    }
     disposeGame();
     postCinematic_.reset();
     for (auto* alert : {&refusalAlert_, &energyAlert_})

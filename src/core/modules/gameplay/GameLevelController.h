@@ -27,6 +27,12 @@ class LoaderResult;
 namespace game::core::modules::loadingAnimation {
 class LoadingAnimationManager;
 }
+namespace game::core::modules::map {
+class PrePlayView;
+}
+namespace game::core::modules::boostersSelection {
+class BoostersSelectionController;
+}
 
 namespace game::core::modules::gameplay {
 
@@ -122,6 +128,12 @@ public:
     [[nodiscard]] const std::shared_ptr<platform::controls::Alert>& refusalAlert() const {
         return refusalAlert_;
     }
+    /// The replay's pre-play popup and boosters selection, while they show.
+    [[nodiscard]] const std::shared_ptr<map::PrePlayView>& prePlayView() const { return prePlay_; }
+    [[nodiscard]] const std::shared_ptr<boostersSelection::BoostersSelectionController>&
+    boostersSelection() const {
+        return selection_;
+    }
     /// How many plays started (first play and replays).
     [[nodiscard]] int plays() const { return plays_; }
 
@@ -162,6 +174,10 @@ private:
     void replay();
     void replayWithEnergy();
     void showNoEnergyAlert();
+    void disposePrePlay();
+    void openBoostersSelection();
+    /// The boosters the level's mode accepts (its type read again from the configuration).
+    [[nodiscard]] const AcceptedBoosters& acceptedBoosters() const;
     void stopLoadingAnimation();
     void refuse(const std::string& reason);
     [[nodiscard]] std::string serverUrl() const;
@@ -176,6 +192,8 @@ private:
     std::shared_ptr<platform::animation::DelayedCall> retry_;
     std::shared_ptr<platform::controls::Alert> refusalAlert_;
     std::shared_ptr<platform::controls::Alert> energyAlert_;
+    std::shared_ptr<map::PrePlayView> prePlay_;
+    std::shared_ptr<boostersSelection::BoostersSelectionController> selection_;
     LoadedInfo loadedInfo_;
     std::optional<std::string> storagePath_;
     std::optional<std::string> refusal_;

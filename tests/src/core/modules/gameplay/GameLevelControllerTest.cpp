@@ -4,15 +4,24 @@
 #include "core/modules/gameplay/GameLevelController.h"
 
 #include "content/LevelMovie.h"
+#include "core/events/BusEvents.h"
 #include "core/events/GameEvent.h"
+#include "core/events/ViewEvent.h"
+#include "core/modules/boostersSelection/BoostersSelectionController.h"
+#include "core/modules/boostersSelection/events/BoostersSelectionEvent.h"
 #include "core/modules/gameplay/events/GamePlayEvent.h"
 #include "core/modules/gameplay/genericGameplay/GameplayView.h"
+#include "core/modules/map/events/MapEvent.h"
+#include "core/modules/map/popups/PrePlayView.h"
+#include "core/modules/player/PlayerController.h"
 #include "core/preferences/Preferences.h"
 #include "core/services/analytics/Analytics.h"
 #include "core/services/loader/LoaderManager.h"
+#include "core/services/player/Player.h"
 #include "core/view/ThemeExtensions.h"
 #include "platform/controls/Alert.h"
 #include "platform/controls/Button.h"
+#include "platform/controls/PopUpManager.h"
 #include "platform/controls/ValidationQueue.h"
 #include "platform/host/AppStorage.h"
 #include "platform/movie/MoviePackageWriter.h"
@@ -486,6 +495,126 @@ TEST_F(LevelRunTest, DisposedFromInsideItsOwnPlayOrBeforeItsAnswers) {
         EXPECT_TRUE(starts.empty());
         EXPECT_TRUE(refusalReports().empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+/// A player whose energy and boosters the test sets.
+class ReplayTest : public LevelRunTest {
+protected:
+    void SetUp() override {
+        LevelRunTest::SetUp();
+        services.sc->setService("player", player);
+        player->setPlayerController(playerController);
+        playerController->playerStateModel.cards = game::core::services::Player::CardList{};
+        progress->model().tutorials["boosters_1"] = true;
+    }
+    void own(const std::string& shortCode) {
+        auto card = std::make_shared<game::core::services::Card>();
+        card->shortCode = shortCode;
+        card->quantity = 2;
+        card->tags = {"booster"};
+        playerController->playerStateModel.cards->push_back(card);
+    }
+    /// A run of "00_02" at its finish, asking for another play; the energy answer given.
+    std::shared_ptr<GameLevelController> replayAsked(std::int64_t energy) {
+        playerController->playerStateModel.energy = energy;
+        auto r = run(*entry("00_02"));
+        EXPECT_TRUE(settle([&] { return inSetUp(*r); }));
+        first = r->gameController();
+        first->dispatchEventWith(GamePlayEvent::REPLAY_GAME);
+        services.promos->answer(Object::array());
+        return r;
+    }
+
+    std::shared_ptr<game::core::services::Player> player = std::make_shared<game::core::services::Player>();
+    std::shared_ptr<game::core::modules::player::PlayerController> playerController =
+        std::make_shared<game::core::modules::player::PlayerController>();
+    std::shared_ptr<game::core::modules::gameplay::GameplayController> first;
+};
+
+TEST_F(ReplayTest, WithoutABoosterTheModeAcceptsTheLevelStartsAgainAtOnce) {
+    own("BOOSTER_OTHER_MODE");
+    auto r = replayAsked(100);
+    EXPECT_EQ(replaysCharged, 1);
+    EXPECT_EQ(r->prePlayView(), nullptr);
+    EXPECT_NE(r->gameController(), first);
+    EXPECT_EQ(r->plays(), 2);
+}
+
+TEST_F(ReplayTest, ThePrePlayPopupPlaysClosesOrLeadsToTheBoosters) {
+    own("BOOSTER_HINT");
+    {
+        SCOPED_TRACE("play");
+        auto r = replayAsked(100);
+        ASSERT_NE(r->prePlayView(), nullptr);
+        EXPECT_EQ(r->gameController(), first) << "the results stay under the popup";
+        r->prePlayView()->dispatchEventWith(game::core::modules::map::MapEvent::LOAD_LEVEL, true,
+                                            std::string("00_02"));
+        EXPECT_EQ(r->prePlayView(), nullptr);
+        EXPECT_NE(r->gameController(), first);
+        EXPECT_TRUE(starts.back().boosters.empty());
+        services.bus->dispatchEventWith(GameEvent::NEW_CONTROLLER_IN_CHARGE);
+    }
+    {
+        SCOPED_TRACE("closed");
+        auto r = replayAsked(100);
+        const int charged = replaysCharged;
+        ASSERT_NE(r->prePlayView(), nullptr);
+        r->prePlayView()->dispatchEventWith(game::core::events::ViewEvent::CLOSE_POPUP);
+        EXPECT_EQ(r->prePlayView(), nullptr);
+        EXPECT_EQ(r->gameController(), first);
+        EXPECT_EQ(r->plays(), 1);
+        EXPECT_EQ(replaysCharged, charged)
+            << "the replay's energy was taken before the popup, and stays taken";
+        services.bus->dispatchEventWith(GameEvent::NEW_CONTROLLER_IN_CHARGE);
+    }
+    {
+        SCOPED_TRACE("boosters");
+        auto r = replayAsked(100);
+        ASSERT_NE(r->prePlayView(), nullptr);
+        r->prePlayView()->dispatchEventWith(game::core::modules::map::MapEvent::SELECT_BOOSTERS, true,
+                                            std::string("00_02"));
+        ASSERT_NE(r->boostersSelection(), nullptr);
+        r->boostersSelection()->dispatchEventWith(
+            game::core::modules::boostersSelection::BoostersSelectionEvent::BOOSTERS_SELECTED); // no data:
+                                                                                                // ignored
+        EXPECT_EQ(r->plays(), 1);
+        game::core::modules::boostersSelection::BoostersSelected chosen{
+            (*playerController->playerStateModel.cards), "00_02"};
+        r->boostersSelection()->dispatchEventWith(
+            game::core::modules::boostersSelection::BoostersSelectionEvent::BOOSTERS_SELECTED, false, chosen);
+        EXPECT_EQ(r->boostersSelection(), nullptr);
+        EXPECT_EQ(r->plays(), 2);
+        ASSERT_EQ(starts.back().boosters.size(), 1u);
+        EXPECT_EQ(starts.back().boosters[0].shortCode, "BOOSTER_HINT");
+    }
+}
+
+TEST_F(ReplayTest, WithoutEnergyAnAlertLeadsToTheShopsEnergyTab) {
+    std::vector<Object> shops;
+    services.bus->addEventListener(game::core::events::BusEvents::SHOP_SHOW_POPUP,
+                                   platform::events::Owner::none(), "shop",
+                                   [&shops](platform::events::Event&, const std::any& data) {
+                                       if (const auto* o = std::any_cast<Object>(&data)) shops.push_back(*o);
+                                   });
+    auto r = replayAsked(5);
+    EXPECT_EQ(replaysCharged, 0);
+    EXPECT_EQ(r->gameController(), first) << "the results stay";
+    auto& popUps = platform::controls::PopUpManager::of(*services.runtime.stage());
+    ASSERT_EQ(popUps.popUpCount(), 1);
+    auto* alert = dynamic_cast<platform::controls::Alert*>(
+        popUps.layer()->getChildAt(popUps.layer()->numChildren() - 1).get());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->styleNameList().contains("negative"));
+    platform::controls::ValidationQueue::of(*services.runtime.stage()).validateNow();
+    alert->buttonGroup()->buttons()[0]->dispatchEventWith(platform::controls::Button::TRIGGERED);
+    ASSERT_EQ(shops.size(), 1u);
+    EXPECT_EQ(shops[0],
+              (Object{{"tab", "energyScreen"}, {"animation", true}, {"popupQueue", "gameplay_queue"}}));
+    EXPECT_EQ(r->plays(), 1);
 }
 
 } // namespace
