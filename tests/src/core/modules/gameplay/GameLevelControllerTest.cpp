@@ -9,6 +9,8 @@
 #include "core/events/ViewEvent.h"
 #include "core/modules/boostersSelection/BoostersSelectionController.h"
 #include "core/modules/boostersSelection/events/BoostersSelectionEvent.h"
+#include "core/modules/gameplay/cinematics/CinematicController.h"
+#include "core/modules/gameplay/cinematics/CinematicView.h"
 #include "core/modules/gameplay/events/GamePlayEvent.h"
 #include "core/modules/gameplay/genericGameplay/GameplayView.h"
 #include "core/modules/map/events/MapEvent.h"
@@ -615,6 +617,82 @@ TEST_F(ReplayTest, WithoutEnergyAnAlertLeadsToTheShopsEnergyTab) {
     EXPECT_EQ(shops[0],
               (Object{{"tab", "energyScreen"}, {"animation", true}, {"popupQueue", "gameplay_queue"}}));
     EXPECT_EQ(r->plays(), 1);
+}
+
+} // namespace
+
+namespace {
+
+/// Levels without a score: their story cinematics play.
+class LevelCinematicsTest : public LevelRunTest {
+protected:
+    void SetUp() override {
+        LevelRunTest::SetUp();
+        progress->model().levelsScore.erase("00_01");
+        progress->model().levelsScore.erase("00_02");
+    }
+};
+
+TEST_F(LevelCinematicsTest, TheOpeningCinematicComesBeforeTheGameAndTheClosingOneBeforeTheResults) {
+    auto r = run(*entry("00_02"));
+    EXPECT_TRUE(r->isCinematicOn());
+    ASSERT_TRUE(settle([&] { return r->cinematic() && r->cinematic()->view(); }));
+    EXPECT_EQ(r->loadingAnimation(), nullptr) << "the cinematic takes the loading animation's place";
+    ASSERT_TRUE(
+        settle([&] { return r->stateModel()->levelClass != nullptr && r->postCinematic() != nullptr; }));
+    EXPECT_EQ(r->gameController(), nullptr) << "the game waits for the cinematic";
+    r->cinematic()->view()->cleanCinematic(); // the movie's end
+    EXPECT_FALSE(r->isCinematicOn());
+    ASSERT_TRUE(settle([&] { return inSetUp(*r); }));
+    EXPECT_EQ(r->cinematic(), nullptr);
+
+    // After play: the closing cinematic above the game, then the results.
+    auto game = r->gameController();
+    game->setState(std::make_shared<test_support::RecordingState>(*game, log));
+    log.clear();
+    game->dispatchEventWith(GamePlayEvent::SHOW_POST_CINEMATIC);
+    ASSERT_NE(r->cinematic(), nullptr);
+    EXPECT_FALSE(r->cinematic()->cleanBgView());
+    ASSERT_TRUE(settle([&] { return r->cinematic()->view() != nullptr; }));
+    EXPECT_NE(services.display->getDisplayContainer()->getChildIndex(game->view.get()), -1)
+        << "the game stays under the closing cinematic";
+    EXPECT_TRUE(log.empty());
+    r->cinematic()->view()->cleanCinematic();
+    ASSERT_TRUE(settle([&] { return r->cinematic() == nullptr; }));
+    EXPECT_EQ(log, std::vector<std::string>{"postCinematicEnd"});
+}
+
+TEST_F(LevelCinematicsTest, AScoredLevelAChallengeOrAMissingMovieGoOnWithoutThem) {
+    {
+        SCOPED_TRACE("a scored level");
+        progress->model().levelsScore["00_02"] = 10;
+        auto r = run(*entry("00_02"));
+        EXPECT_FALSE(r->isCinematicOn());
+        ASSERT_TRUE(settle([&] { return inSetUp(*r); }));
+        EXPECT_EQ(r->postCinematic(), nullptr);
+        progress->model().levelsScore.erase("00_02");
+        services.bus->dispatchEventWith(GameEvent::NEW_CONTROLLER_IN_CHARGE);
+    }
+    {
+        SCOPED_TRACE("a challenge");
+        Object info = payload(*entry("00_02"));
+        info["isChallenge"] = true;
+        auto r = std::make_shared<GameLevelController>(info);
+        r->start();
+        EXPECT_FALSE(r->isCinematicOn());
+        ASSERT_TRUE(settle([&] { return inSetUp(*r); }));
+        services.bus->dispatchEventWith(GameEvent::NEW_CONTROLLER_IN_CHARGE);
+    }
+    {
+        SCOPED_TRACE("a missing opening movie");
+        Object level = *entry("00_02");
+        level["cinematic"] = "levels/00/02/cinematics/none.qmv";
+        auto r = run(level);
+        EXPECT_TRUE(r->isCinematicOn());
+        ASSERT_TRUE(settle([&] { return inSetUp(*r); }));
+        EXPECT_FALSE(r->isCinematicOn());
+        EXPECT_EQ(r->cinematic(), nullptr);
+    }
 }
 
 } // namespace
