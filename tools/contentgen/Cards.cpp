@@ -1,11 +1,13 @@
 // Cards and card packs: a picture per booster card (medium and thumbnail sizes) and the three
-// pack-opening movies of the shop, driven by the script "cardpack.v1".
+// pack-opening movies of the shop, driven by the script "cardpack.v1" (the older bronze one by
+// "cardpack.legacy").
 #include "tools/contentgen/Art.h"
 #include "tools/contentgen/Generator.h"
 
 #include "platform/movie/MoviePackageWriter.h"
 
 #include <cctype>
+#include <map>
 #include <stdexcept>
 
 namespace contentgen {
@@ -53,6 +55,23 @@ Canvas cardPicture(const std::string& code, int w, int h) {
         if (!tail.empty())
             art::text(cr, "x" + tail, {w * 0.06, h * 0.82, w * 0.88, h * 0.12}, h * 0.09, art::YELLOW,
                       art::Align::Center, true, "Comic Neue", 2, color.darker(0.6));
+    });
+}
+
+// A collectable card: its name under a picture of what it shows.
+Canvas collectablePicture(const std::string& code, const std::string& label, int w, int h) {
+    return picture(w, h, [&](cairo_t* cr) {
+        static const std::map<std::string, std::string> icons = {
+            {"CARD_LENS", "magnifier"}, {"CARD_CLOCK", "clock"},  {"CARD_KEY", "padlock"},
+            {"CARD_MAP", "flag"},       {"CARD_COMPASS", "star"}, {"CARD_LANTERN", "lightning"}};
+        const auto found = icons.find(code);
+        const std::string iconName = found != icons.end() ? found->second : "gift";
+        art::panel(cr, {0, 0, double(w), double(h)}, art::TURQUOISE, w * 0.1, std::max(3.0, w / 40.0));
+        art::roundedRect(cr, {w * 0.1, h * 0.1, w * 0.8, h * 0.55}, w * 0.06);
+        art::shadeAndOutline(cr, art::WHITE.withAlpha(0.9), 2);
+        art::icon(cr, iconName, {w * 0.2, h * 0.14, w * 0.6, h * 0.47}, art::TURQUOISE);
+        art::text(cr, label, {w * 0.06, h * 0.7, w * 0.88, h * 0.2}, h * 0.11, art::WHITE, art::Align::Center,
+                  true, "Comic Neue", 2, art::TURQUOISE.darker(0.6));
     });
 }
 
@@ -174,11 +193,11 @@ std::vector<std::uint8_t> cardPackMovie(const std::string& pack) {
          {"fps", 25},
          {"frames", 60},
          {"loop", false},
-         {"script", "cardpack.v1"},
+         {"script", pack == "bronce_new" ? "cardpack.legacy" : "cardpack.v1"},
          {"scriptData",
-          {{"kind", pack == "bronze"   ? "Bronze"
-                    : pack == "silver" ? "Silver"
-                                       : "Gold"}}},
+          {{"kind", pack == "bronze" || pack == "bronce_new" ? "Bronze"
+                    : pack == "silver"                       ? "Silver"
+                                                             : "Gold"}}},
          {"properties",
           {{"cards", nullptr}, {"loadingText", nullptr}, {"mensaje", nullptr}, {"cardsButtonText", nullptr}}},
          {"library", library},
@@ -212,9 +231,21 @@ void writeCards(Output& out) {
         out.game("global/cards/img/thumb/" + code + ".png", cardPicture(code, 65, 90).png());
         sheet.add(code, medium.scaled(0.6));
     }
+    // The collectable cards that the card packs grant (the local backend's catalogue).
+    static const std::pair<const char*, const char*> collectables[] = {
+        {"CARD_LENS", "Lens"}, {"CARD_CLOCK", "Clock"},     {"CARD_KEY", "Key"},
+        {"CARD_MAP", "Map"},   {"CARD_COMPASS", "Compass"}, {"CARD_LANTERN", "Lantern"}};
+    for (const auto& [code, label] : collectables) {
+        const Canvas medium = collectablePicture(code, label, 130, 180);
+        out.game(std::string("global/cards/img/medium/") + code + ".png", medium.png());
+        out.game(std::string("global/cards/img/thumb/") + code + ".png",
+                 collectablePicture(code, label, 65, 90).png());
+        sheet.add(code, medium.scaled(0.6));
+    }
     sheet.build();
     out.sheet("cards", sheet.picture());
-    for (const char* pack : {"bronze", "silver", "gold"})
+    // "bronce_new": the older bronze movie, with the reduced script.
+    for (const char* pack : {"bronze", "silver", "gold", "bronce_new"})
         out.game(std::string("shop/card/animations/apertura_") + pack + ".qmv", cardPackMovie(pack));
 }
 

@@ -35,6 +35,8 @@ void writeLevels(Output& out) {
                            cinematicMovie(level, cinematic));
         }
     }
+    // Nothing plays it: the locks of the map animate from the embedded padlock atlas.
+    out.game("global/ui/animations/Candado.qmv", padlockMovie());
 }
 
 void writeSounds(Output& out) {

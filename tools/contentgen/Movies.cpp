@@ -234,6 +234,56 @@ std::vector<std::uint8_t> cinematicMovie(const LevelPlan& level, const Cinematic
     return finish(w, name);
 }
 
+std::vector<std::uint8_t> padlockMovie() {
+    MoviePackageWriter w;
+    const std::string P = "Candado";
+    constexpr int FRAMES = 78;
+    w.setMain(P);
+    check(w.addConstant(P, "texture_body", "img/body.png", picture(160, 130, [](cairo_t* cr) {
+                                                               art::roundedRect(cr, {4, 4, 152, 122}, 20);
+                                                               art::shadeAndOutline(cr, art::GOLD, 5);
+                                                               cairo_arc(cr, 80, 55, 14, 0, 2 * PI);
+                                                               art::shadeAndOutline(cr, art::DARK, 2);
+                                                           }).png()));
+    check(w.addConstant(P, "texture_shackle", "img/shackle.png", picture(120, 110, [](cairo_t* cr) {
+                                                                     cairo_set_line_width(cr, 18);
+                                                                     cairo_move_to(cr, 15, 110);
+                                                                     cairo_line_to(cr, 15, 60);
+                                                                     cairo_arc(cr, 60, 60, 45, PI, 2 * PI);
+                                                                     cairo_line_to(cr, 105, 110);
+                                                                     cairo_set_source_rgb(cr, 0.7, 0.72,
+                                                                                          0.75);
+                                                                     cairo_stroke(cr);
+                                                                 }).png()));
+    Json instances = Json::array();
+    // The shackle lifts (frames 1-30), swings open around its left leg (30-55), then all fades.
+    instances.push_back(
+        {{"name", "shackle"},
+         {"type", "picture"},
+         {"texture", "texture_shackle"},
+         {"pivotX", 15},
+         {"pivotY", 110},
+         {"keyframes", Json::array({keyframe(1, {{"x", 75}, {"y", 120}, {"tween", true}}),
+                                    keyframe(30, {{"y", 85}, {"rotation", 0}, {"tween", true}}),
+                                    keyframe(55, {{"rotation", -40}, {"alpha", 1.0}, {"tween", true}}),
+                                    keyframe(FRAMES, {{"alpha", 0.0}})})}});
+    instances.push_back({{"name", "body"},
+                         {"type", "picture"},
+                         {"texture", "texture_body"},
+                         {"keyframes", Json::array({keyframe(1, {{"x", 40}, {"y", 110}, {"tween", false}}),
+                                                    keyframe(55, {{"alpha", 1.0}, {"tween", true}}),
+                                                    keyframe(FRAMES, {{"alpha", 0.0}})})}});
+    w.setTimeline(P, {{"width", 240},
+                      {"height", 250},
+                      {"fps", 25},
+                      {"frames", FRAMES},
+                      {"loop", false},
+                      {"script", "padlock.v1"},
+                      {"scriptData", {{"endFrame", FRAMES}}},
+                      {"instances", instances}});
+    return finish(w, P);
+}
+
 std::vector<std::uint8_t> levelMovie(const MoviePlan& plan, Output& out,
                                      std::vector<std::uint8_t>* screenshot) {
     MoviePackageWriter w;

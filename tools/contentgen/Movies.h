@@ -15,6 +15,9 @@ namespace contentgen {
 /// their frames, a `nextButton`, root property `textos`; scriptData {"balloonFrames", "endFrame"}.
 [[nodiscard]] std::vector<std::uint8_t> cinematicMovie(const LevelPlan& level,
                                                        const CinematicPlan& cinematic);
+/// The padlock movie "Candado", driven by the script "padlock.v1": the unlock animation of 78
+/// frames (the shackle lifts and swings open, then the padlock fades); scriptData {"endFrame": 78}.
+[[nodiscard]] std::vector<std::uint8_t> padlockMovie();
 /// A level movie: one class per name (the plan's class and `alsoClasses`) with the level
 /// contract's constants. `screenshot` receives a small picture of the scene with its items.
 [[nodiscard]] std::vector<std::uint8_t> levelMovie(const MoviePlan& plan, Output& out,

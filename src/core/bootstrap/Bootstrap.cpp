@@ -1,5 +1,6 @@
 #include "core/bootstrap/Bootstrap.h"
 
+#include "content/MovieScripts.h"
 #include "core/bootstrap/Runtime.h"
 #include "core/bootstrap/RuntimeScope.h"
 #include "core/controller/Controller.h"
@@ -34,6 +35,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/Log.h"
 #include "platform/movie/MoviePackage.h"
+#include "platform/movie/MovieScript.h"
 
 #include <optional>
 #include <stdexcept>
@@ -74,6 +76,8 @@ template <class T> std::shared_ptr<T> Bootstrap::require(const std::string& id) 
 Bootstrap::Bootstrap(const std::shared_ptr<platform::display::DisplayObjectContainer>& displayContainer,
                      Factories factories)
     : displayContainer_(displayContainer) {
+    // The content movies name their scripts; a movie loaded from now on finds them.
+    content::registerMovieScripts(platform::movie::ScriptRegistry::global());
     createContainer(factories);            // 1
     readAppVersion();                      // 2
     wireDisplay();                         // 3

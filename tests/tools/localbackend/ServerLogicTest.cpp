@@ -205,7 +205,7 @@ TEST_F(ServerLogicTest, GoodsAreUsedOnlyWhenOwnedAndOfTheRightKind) {
     EXPECT_EQ(currency(p, 5), 8);
 
     const Object pack = event(p, "USE_CARDPACK", Object{{"CPACK", "CARDPACK_PREMIUM"}});
-    EXPECT_EQ(pack["scriptData"]["packName"], "premium");
+    EXPECT_EQ(pack["scriptData"]["packName"], "gold");
     ASSERT_EQ(pack["scriptData"]["cards"].size(), 5u);
     const std::set<std::string> pool{"CARD_COMPASS", "CARD_LANTERN", "CARD_MAP"};
     std::int64_t cards = 0;

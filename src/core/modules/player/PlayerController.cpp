@@ -2,6 +2,7 @@
 
 #include "core/bootstrap/Runtime.h"
 #include "core/events/GameEvent.h"
+#include "core/modules/gameplay/cinematics/CinematicView.h"
 #include "core/modules/player/PlayerEvent.h"
 #include "core/preferences/Preferences.h"
 #include "core/services/analytics/Analytics.h"
@@ -363,12 +364,11 @@ void PlayerController::useCardPack(const std::string& code) {
         const Object* script = scriptDataOf(reply);
         if (!script) return;
         const bool refused = reportGoodUse(*script);
-        cardPackPictures_.clear();
+        std::vector<std::string> granted;
         for (const auto& card : script->value("cards", Object::array())) {
             const Object shortCode = card.is_object() ? card.value("shortCode", Object()) : Object();
             if (isSafeName(shortCode))
-                cardPackPictures_.push_back(std::string(preferences::Preferences::CARDS_MEDIUM_SIZE_URL) +
-                                            shortCode.get<std::string>() + ".png");
+                granted.push_back(shortCode.get<std::string>());
             else
                 platform::host::log::error(TAG,
                                            "a card pack card with an unusable short code: " + card.dump());
@@ -381,31 +381,67 @@ void PlayerController::useCardPack(const std::string& code) {
             platform::host::log::error(TAG, "a card pack with an unusable movie name: " + packName.dump());
             return;
         }
-        auto loader = getServiceAs<services::LoaderManager>("loader");
-        if (!loader) return;
-        loader->load(services::LoaderManager::SWF_IMAGE_RESOURCE,
-                     std::string(CARD_PACK_MOVIES_URL) + "apertura_" + packName.get<std::string>() +
-                         platform::movie::MoviePackage::EXTENSION,
-                     [this, owner](const services::LoaderResult& result, const std::any&) {
-                         if (!owner.expired() && result.displayObject()) showCardPack(result.displayObject());
-                     });
+        auto backend = this->backend();
+        if (!backend) return;
+        // The movie shows only cards the game knows: the catalogue decides.
+        backend->getGameCards([this, owner, granted, pack = packName.get<std::string>()](
+                                  const std::vector<services::Card>& catalogue) {
+            if (owner.expired()) return;
+            cardPackPictures_ = cardPackPicturesOf(granted, catalogue);
+            loadCardPackMovie(pack);
+        });
     });
 }
 
+std::vector<std::string> PlayerController::cardPackPicturesOf(const std::vector<std::string>& granted,
+                                                              const std::vector<services::Card>& catalogue) {
+    std::vector<std::string> pictures;
+    for (const auto& shortCode : granted) {
+        const bool known =
+            catalogue.empty() || std::any_of(catalogue.begin(), catalogue.end(),
+                                             [&](const auto& card) { return card.shortCode == shortCode; });
+        if (known)
+            pictures.push_back(std::string(preferences::Preferences::CARDS_MEDIUM_SIZE_URL) + shortCode +
+                               ".png");
+        else
+            platform::host::log::warn(TAG, "the card pack granted a card the catalogue does not know, " +
+                                               shortCode + ": it is not shown");
+    }
+    return pictures;
+}
+
+void PlayerController::loadCardPackMovie(const std::string& pack) {
+    auto loader = getServiceAs<services::LoaderManager>("loader");
+    if (!loader) return;
+    loader->load(services::LoaderManager::SWF_IMAGE_RESOURCE,
+                 std::string(CARD_PACK_MOVIES_URL) + "apertura_" + pack +
+                     platform::movie::MoviePackage::EXTENSION,
+                 [this, owner = platform::events::Owner(*this)](const services::LoaderResult& result,
+                                                                const std::any&) {
+                     if (!owner.expired() && result.displayObject()) showCardPack(result.displayObject());
+                 });
+}
+
 void PlayerController::showCardPack(const std::shared_ptr<platform::display::DisplayObject>& movie) {
-    if (auto* timeline = dynamic_cast<platform::movie::TimelineMovie*>(movie.get())) {
-        Object pictures = Object::array();
-        for (const auto& picture : cardPackPictures_)
-            pictures.push_back(picture);
-        timeline->setProperty("cards", pictures);
-        if (auto localization = getServiceAs<services::LocalizationService>("localization")) {
-            timeline->setProperty("loadingText", localization->translate("newcards_loading"));
-            timeline->setProperty("mensaje", localization->translate("newcards"));
-            timeline->setProperty("cardsButtonText", localization->translate("newcardsText"));
-        }
+    auto timeline = std::dynamic_pointer_cast<platform::movie::TimelineMovie>(movie);
+    if (!timeline) {
+        platform::host::log::error(TAG, "the card pack's opening is not a movie: nothing is shown");
+        return;
+    }
+    Object pictures = Object::array();
+    for (const auto& picture : cardPackPictures_)
+        pictures.push_back(picture);
+    timeline->setProperty("cards", pictures);
+    if (auto localization = getServiceAs<services::LocalizationService>("localization")) {
+        timeline->setProperty("loadingText", localization->translate("newcards_loading"));
+        timeline->setProperty("mensaje", localization->translate("newcards"));
+        timeline->setProperty("cardsButtonText", localization->translate("newcardsText"));
     }
     cardPackMovie_ = movie;
-    if (auto display = getServiceAs<services::Display>("display")) display->show(movie);
+    // The movie's end takes it and its veil away; the emptied view stays until the next screen.
+    cardPackView_ = std::make_shared<modules::gameplay::CinematicView>(timeline);
+    cardPackView_->renderView({.closable = true});
+    if (auto display = getServiceAs<services::Display>("display")) display->show(cardPackView_);
 }
 
 // --- Scores and leaderboards ---

@@ -17,6 +17,11 @@ class DisplayObject;
 }
 namespace game::core::services {
 class Backend;
+struct Card;
+} // namespace game::core::services
+
+namespace game::core::modules::gameplay {
+class CinematicView;
 }
 
 namespace game::core::modules::player {
@@ -99,8 +104,17 @@ public:
     /// listener calls it).
     void takeAccount(const platform::Object& account);
 
+    /// The picture addresses ("../global/cards/img/medium/<code>.png") of the cards a pack
+    /// granted, in the backend's order, leaving out (with a log line) every card the catalogue
+    /// does not know; an empty catalogue (it could not be had) leaves out nothing.
+    [[nodiscard]] static std::vector<std::string>
+    cardPackPicturesOf(const std::vector<std::string>& granted, const std::vector<services::Card>& catalogue);
     /// The card picture addresses of the pack being opened (kept until the next opening).
     [[nodiscard]] const std::vector<std::string>& cardPackPictures() const { return cardPackPictures_; }
+    /// The view that plays the opening movie (behind its veil); null before the first opening.
+    [[nodiscard]] const std::shared_ptr<modules::gameplay::CinematicView>& cardPackView() const {
+        return cardPackView_;
+    }
     /// The opening movie on show, or null.
     [[nodiscard]] const std::shared_ptr<platform::display::DisplayObject>& cardPackMovie() const {
         return cardPackMovie_;
@@ -115,11 +129,13 @@ private:
     void onEarnedPoints(const platform::Object& data);
     void onScoreReply(const platform::Object& extra, const platform::Object& reply);
     void onGoodUsed(const char* currency, const platform::Object& reply);
+    void loadCardPackMovie(const std::string& pack);
     void showCardPack(const std::shared_ptr<platform::display::DisplayObject>& movie);
 
     std::shared_ptr<platform::animation::DelayedCall> refreshCycle_;
     std::vector<std::string> cardPackPictures_;
     std::shared_ptr<platform::display::DisplayObject> cardPackMovie_;
+    std::shared_ptr<modules::gameplay::CinematicView> cardPackView_;
 };
 
 } // namespace game::core::modules::player
