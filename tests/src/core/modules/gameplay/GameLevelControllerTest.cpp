@@ -4,6 +4,7 @@
 #include "core/modules/gameplay/GameLevelController.h"
 
 #include "content/LevelMovie.h"
+#include "content/MovieScripts.h"
 #include "core/events/BusEvents.h"
 #include "core/events/GameEvent.h"
 #include "core/events/ViewEvent.h"
@@ -27,6 +28,7 @@
 #include "platform/controls/ValidationQueue.h"
 #include "platform/host/AppStorage.h"
 #include "platform/movie/MoviePackageWriter.h"
+#include "platform/movie/MovieScript.h"
 #include "tests/support/GameplayTestMode.h"
 
 #include <gtest/gtest.h>
@@ -628,6 +630,7 @@ class LevelCinematicsTest : public LevelRunTest {
 protected:
     void SetUp() override {
         LevelRunTest::SetUp();
+        game::content::registerMovieScripts(platform::movie::ScriptRegistry::global());
         progress->model().levelsScore.erase("00_01");
         progress->model().levelsScore.erase("00_02");
     }
