@@ -141,9 +141,9 @@ void GameLevelController::start() {
         });
     if (cinematics && model_->hasCinematic()) {
         cinematicOn_ = true;
-        loadCinematic(*model_->cinematic, [this](std::shared_ptr<platform::movie::TimelineMovie> movie) {
-            openingArrived(movie);
-        });
+        loadCinematic(
+            *model_->cinematic,
+            [this](const std::shared_ptr<platform::movie::TimelineMovie>& movie) { openingArrived(movie); });
     }
     if (disposed_ || refusal_) return;
     loadLevelMovie();

@@ -254,7 +254,7 @@ protected:
     /// Taps the refusal alert's OK.
     void acceptRefusal(const GameLevelController& r) {
         ASSERT_TRUE(r.refusalAlert());
-        auto alert = r.refusalAlert();
+        const auto& alert = r.refusalAlert();
         platform::controls::ValidationQueue::of(*services.runtime.stage()).validateNow();
         ASSERT_TRUE(alert->buttonGroup());
         ASSERT_EQ(alert->buttonGroup()->buttons().size(), 1u);
