@@ -18,6 +18,7 @@
 #include "core/services/loader/LoaderManager.h"
 #include "core/services/localization/LocalizationService.h"
 #include "core/services/popup/Popup.h"
+#include "core/services/sound/Sound.h"
 #include "core/settings/Settings.h"
 #include "core/view/DefaultView.h"
 #include "embedded/BuiltInFiles.h"
@@ -62,6 +63,8 @@ public:
         sc->setService("promos", promos);
         sc->setService("loader", loader);
         sc->setService("localization", localization);
+        sound = std::make_shared<game::core::services::Sound>(nullptr);
+        sc->setService("sound", sound);
         game::core::controller::Controller::setServiceContainer(sc);
         progress = std::make_shared<game::core::modules::gameState::GameStateController>();
         gameState->setGameStateController(progress);
@@ -70,6 +73,7 @@ public:
         game::core::view::DefaultView::_localizationService = localization;
         game::core::view::DefaultView::_loaderService = loader;
         game::core::view::DefaultView::_theme = theme;
+        game::core::view::DefaultView::_soundService = sound;
         for (const char* name : {game::theme::BaseThemeConfig::EXTRA_UI_EXTENSION,
                                  game::theme::BaseThemeConfig::GAMEPLAY_EXTENSION})
             theme->useThemeExtension(name, [this](bool ok) {
@@ -86,6 +90,7 @@ public:
         game::core::view::DefaultView::_localizationService.reset();
         game::core::view::DefaultView::_loaderService.reset();
         game::core::view::DefaultView::_theme.reset();
+        game::core::view::DefaultView::_soundService.reset();
         game::core::controller::Controller::setServiceContainer(nullptr);
     }
     ThemedGameplay(const ThemedGameplay&) = delete;
@@ -107,6 +112,7 @@ public:
     std::shared_ptr<game::core::services::AssetsManager> assets =
         std::make_shared<game::core::services::AssetsManager>();
     std::shared_ptr<game::core::services::LocalizationService> localization;
+    std::shared_ptr<game::core::services::Sound> sound;
     std::shared_ptr<game::core::services::GameState> gameState =
         std::make_shared<game::core::services::GameState>();
     std::shared_ptr<ScriptedPromos> promos = std::make_shared<ScriptedPromos>();

@@ -428,6 +428,8 @@ protected:
 class FindPlayingState : public gameplay::PlayingState {
 public:
     static constexpr double COMPLETION_DELAY = 1.5;
+    /// The top step of the find chimes, as in hidden objects.
+    static constexpr int TOP_FIND_SOUND = 9;
     using PlayingState::PlayingState;
 
 protected:
@@ -439,6 +441,7 @@ public:
     void objectFound(const platform::Object& data) {
         auto* model = dynamic_cast<FindModel*>(myController->model.get());
         if (!model || hasFinished()) return;
+        playFindSound(TOP_FIND_SOUND);
         ++model->found;
         model->currentChainClicks += 1;
         resetNumBadClicks();

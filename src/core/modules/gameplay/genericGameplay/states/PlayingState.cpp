@@ -22,6 +22,7 @@
 #include "platform/host/Log.h"
 #include "platform/host/UrlLoader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <utility>
@@ -32,6 +33,8 @@ namespace {
 
 constexpr char TAG[] = "gameplay";
 constexpr char SPECIAL_EVENT_MUSIC[] = "../levels/01/02/sound/bg_loop.mp3";
+// The game sounds' keys: this prefix and the sound's name.
+constexpr char SOUND_PREFIX[] = "ui.theme.extensiongameplay_extension.sound.";
 
 std::string levelMusicPath(const GameplayModel& model) {
     return "levels/" + model.chapter + "/" + model.level + "/sound/bg_loop.mp3";
@@ -128,6 +131,22 @@ std::function<void()> PlayingState::playSound(const std::string& key, int loops)
     const auto sound = myController->getServiceAs<services::Sound>("sound");
     if (!view || !view->assetsManager || !sound) return nullptr;
     return sound->playFXSound(view->assetsManager->getResourceAs<platform::host::Sound>(key), loops);
+}
+
+std::vector<std::string> PlayingState::findSoundNames(int comboCount, int topStep) {
+    if (comboCount <= 0) return {"objectFoundSound"};
+    const int step = std::clamp(comboCount + 1, 2, std::max(2, topStep));
+    std::vector<std::string> names{"objectFoundSound" + std::to_string(step)};
+    if (comboCount == topStep) names.emplace_back("aplausos");
+    if (comboCount == topStep + 2) names.emplace_back("vitores");
+    return names;
+}
+
+void PlayingState::playFindSound(int topStep) const {
+    if (!myController->model) return;
+    const int count = int(myController->model->comboMultiplierClicks);
+    for (const auto& name : findSoundNames(count, topStep))
+        playSound(std::string(SOUND_PREFIX) + name);
 }
 
 void PlayingState::comboEnd() {

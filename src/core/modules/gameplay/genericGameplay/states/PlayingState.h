@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::animation {
 class DelayedCall;
@@ -74,6 +75,13 @@ public:
     /// The player's account read again, the clock stopped, "Load Map", then the analytics.
     void goToMap() override;
 
+    /// The game sounds of a find made while the combo count (before the find) is `comboCount`, in a
+    /// mode whose rising series tops out at step `topStep` (9 in hidden objects, 5 in the puzzle,
+    /// 3 in seven differences): "objectFoundSound" at 0, else step min(count + 1, top)
+    /// ("objectFoundSound2" ... "objectFoundSound9"), with "aplausos" when the count equals the
+    /// top step and "vitores" when it equals the top step plus 2.
+    [[nodiscard]] static std::vector<std::string> findSoundNames(int comboCount, int topStep);
+
     /// Whether the state has already left for the finish.
     [[nodiscard]] bool hasFinished() const { return finished_; }
 
@@ -95,6 +103,9 @@ protected:
     virtual void addPoints(const platform::Object& data);
     /// The hint button's cool-down and the hint sound; modes then show their hint.
     virtual void activateHint();
+    /// Plays the sounds of a find (`findSoundNames` of the model's combo count); modes call it
+    /// before they count the find.
+    void playFindSound(int topStep) const;
     /// Plays a game sound by its name under the gameplay extension; returns its stop function.
     std::function<void()> playSound(const std::string& key, int loops = 0) const;
 

@@ -15,6 +15,7 @@
 #include "core/modules/gameplay/genericGameplay/subviews/GamePlayBottomSubview.h"
 #include "core/modules/gameplay/genericGameplay/subviews/GamePlayTopSubview.h"
 #include "core/services/analytics/Analytics.h"
+#include "platform/backends/headless/RecordingAudio.h"
 #include "platform/controls/Button.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
@@ -85,6 +86,15 @@ protected:
             if (item->parent() && reachable(*item)) items.push_back(item);
         return items;
     }
+    // The sounds played so far whose names hold `part`, with their loop counts.
+    [[nodiscard]] std::vector<int> played(const std::string& part) const {
+        std::vector<int> loops;
+        if (const auto* audio =
+                dynamic_cast<platform::backends::headless::RecordingAudio*>(&shot.app->host().audio()))
+            for (const auto& p : audio->plays())
+                if (p.sound.find(part) != std::string::npos) loops.push_back(p.loops);
+        return loops;
+    }
     [[nodiscard]] static bool analytics(const std::string& id) {
         const auto& held = game::core::services::Analytics::heldEvents();
         return std::any_of(held.begin(), held.end(), [&id](const auto& e) { return e.eventId == id; });
@@ -122,6 +132,7 @@ TEST_F(GameplayFlowTest, FromTheStartPopupThroughPlayToTheFinish) {
     ASSERT_TRUE(playing());
     EXPECT_EQ(popup->stage(), nullptr) << "the popup went";
     EXPECT_TRUE(analytics("level:begins:00:01"));
+    EXPECT_EQ(played("levels/00/01/sound/bg_loop.mp3").size(), 1u) << "the level's music";
 
     auto items = reachableItems();
     ASSERT_GE(items.size(), 4u) << "the generated level has items a tap reaches";
@@ -137,6 +148,8 @@ TEST_F(GameplayFlowTest, FromTheStartPopupThroughPlayToTheFinish) {
     shot.app->step(1);
     EXPECT_EQ(controller->findModel().found, 2);
     EXPECT_EQ(controller->model->itemPoints, 5000 + 10000);
+    EXPECT_EQ(played("objectFoundSound").size(), 2u) << "a chime for each find";
+    EXPECT_EQ(played("objectFoundSound2").size(), 1u) << "the second one step up";
 
     // The window loses focus in the middle of a tap: the touch ends where it was, one find; a
     // second tap there finds nothing more (the item has gone) and is a wrong tap.
@@ -154,10 +167,12 @@ TEST_F(GameplayFlowTest, FromTheStartPopupThroughPlayToTheFinish) {
     // A tap beside the items is a wrong tap; the hint button gives a hint.
     tapAt(shot.app->stage()->stageToNative({20, 400}));
     EXPECT_EQ(controller->model->numConsecutiveBadClicks, 2);
+    EXPECT_EQ(played("objeto_malo").size(), 2u) << "each wrong tap";
     const auto hint = reachable(*controller->view->bottomBar()->hintButton());
     ASSERT_TRUE(hint);
     tapAt(*hint);
     EXPECT_NE(controller->model->lastHintTime, 0);
+    EXPECT_EQ(played("magia").size(), 1u) << "the hint's sound";
     EXPECT_EQ(controller->findModel().found, 3);
     shot.app->advance(2000); // the points have flown into the score
     EXPECT_EQ(controller->view->topBar()->scoreText()->text(), "30000");
@@ -187,6 +202,7 @@ TEST_F(GameplayFlowTest, FromTheStartPopupThroughPlayToTheFinish) {
     EXPECT_EQ(results[0]["score"], m.finalPoints);
     EXPECT_FALSE(controller->view->topBar()->isTimerRunning());
     EXPECT_TRUE(analytics("level:ends:00:01"));
+    EXPECT_EQ(played("loop_bg_breakdown").size(), 1u) << "the results music";
 }
 
 TEST_F(GameplayFlowTest, TheClosePopupGoesBackToPlayOrToTheMap) {
@@ -208,8 +224,10 @@ TEST_F(GameplayFlowTest, TheClosePopupGoesBackToPlayOrToTheMap) {
     const auto no = reachable(*popup->noButton);
     ASSERT_TRUE(no);
     tapAt(*no);
+    tapAt(*no); // again while it slides out: still one close
     shot.app->advance(500);
     EXPECT_EQ(popup->stage(), nullptr);
+    EXPECT_EQ(game->popup->activePopUp(), nullptr);
     EXPECT_TRUE(playing());
     EXPECT_TRUE(controller->view->topBar()->isTimerRunning());
 

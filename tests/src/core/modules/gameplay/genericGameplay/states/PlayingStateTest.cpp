@@ -43,6 +43,30 @@ protected:
     test_support::GameplayServices services;
 };
 
+TEST(PlayingStateSounds, AFindRisesThroughTheChimesOfItsMode) {
+    using Names = std::vector<std::string>;
+    struct Case {
+        int count, top;
+        Names names;
+    };
+    const Case cases[] = {
+        {0, 9, {"objectFoundSound"}},
+        {1, 9, {"objectFoundSound2"}},
+        {8, 9, {"objectFoundSound9"}},
+        {9, 9, {"objectFoundSound9", "aplausos"}},
+        {10, 9, {"objectFoundSound9"}},
+        {11, 9, {"objectFoundSound9", "vitores"}},
+        {2, 3, {"objectFoundSound3"}},
+        {3, 3, {"objectFoundSound3", "aplausos"}},
+        {5, 3, {"objectFoundSound3", "vitores"}},
+        {4, 5, {"objectFoundSound5"}},
+        {7, 5, {"objectFoundSound5", "vitores"}},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(gameplay::PlayingState::findSoundNames(k.count, k.top), k.names)
+            << k.count << " of " << k.top;
+}
+
 TEST_F(PlayingStateTest, StartingPlayRendersTheClockAndStartsTheModelClock) {
     wait(2);
     auto c = play();
