@@ -63,8 +63,9 @@ protected:
 
     // A play of the finding mode that ran `seconds` of model time, with `hints` hints, finished
     // through a state that adds `custom` points; `recorded` is the level's total before it.
-    std::shared_ptr<FindController> finish(double seconds, double custom, bool hint, double recorded,
-                                           gameplay::ModeStartData data = test_support::startRecord()) {
+    std::shared_ptr<FindController>
+    finish(double seconds, double custom, bool hint, double recorded,
+           const gameplay::ModeStartData& data = test_support::startRecord()) {
         if (recorded > 0) services.progress->model().levelsScore["00_01"] = recorded;
         services.bus->addEventListener(game::core::events::GameEvent::POINTS_EARNED, *services.bus, "result",
                                        [this](platform::events::Event& e) {

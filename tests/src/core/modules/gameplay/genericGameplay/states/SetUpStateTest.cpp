@@ -39,7 +39,7 @@ game::core::services::Card card(const std::string& code) {
 
 class SetUpStateTest : public ::testing::Test {
 protected:
-    std::shared_ptr<FindController> make(gameplay::ModeStartData data = test_support::startRecord()) {
+    std::shared_ptr<FindController> make(const gameplay::ModeStartData& data = test_support::startRecord()) {
         auto c = gameplay::GameplayController::create<FindController>(data);
         c->boosterClasses["hint"] = [](gameplay::GameplayController&, const platform::Object&) {
             return std::make_shared<IconBooster>();
