@@ -94,7 +94,8 @@ TEST_F(GeneratedLevelsTest, EveryLevelKeepsTheContractAndRegistersUnderItsOwnNam
         ASSERT_FALSE(level.ns.empty());
         const auto contents = game::content::checkLevelMovie(*level.movieClass);
         ASSERT_TRUE(contents) << contents.error();
-        const auto status = game::core::modules::gameplay::registerLevelMovie(assets, level.ns, level.movieClass);
+        const auto status =
+            game::core::modules::gameplay::registerLevelMovie(assets, level.ns, level.movieClass);
         ASSERT_TRUE(status) << status.error();
 
         for (const auto& constant : level.movieClass->constants())
@@ -359,7 +360,8 @@ TEST_F(LevelMovieRulesTest, ABrokenClassIsRefusedWithTheFaultNamedAndNothingRegi
     const auto none = game::core::modules::gameplay::registerLevelMovie(assets, "level.00.03", nullptr);
     EXPECT_NE(none.error().find("no level movie class"), std::string::npos);
     for (const char* ns : {"level.0.3", "level.00.03.x", "ui", "", "level.aa.03"}) {
-        const auto status = game::core::modules::gameplay::registerLevelMovie(assets, ns, classOf(goodFiles()));
+        const auto status =
+            game::core::modules::gameplay::registerLevelMovie(assets, ns, classOf(goodFiles()));
         EXPECT_NE(status.error().find("is not a level namespace"), std::string::npos) << ns;
     }
     EXPECT_EQ(assets.mapper().size(), 0u);

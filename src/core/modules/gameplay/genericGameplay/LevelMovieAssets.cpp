@@ -25,7 +25,8 @@ Status registerLevelMovie(services::AssetsManager& assets, const std::string& ns
     if (!LevelMovie::isLevelNamespace(ns))
         return Status::failure(movieClass->name() + ": " + inQuotes(ns) +
                                " is not a level namespace (level.CC.LL)");
-    if (auto checked = content::checkLevelMovie(*movieClass); !checked) return Status::failure(checked.error());
+    if (auto checked = content::checkLevelMovie(*movieClass); !checked)
+        return Status::failure(checked.error());
 
     assets.registerAsset(services::AssetTypes::SWF, ns, movieClass);
     for (const auto& file : movieClass->constants()) {

@@ -22,7 +22,8 @@ namespace game::core::modules::gameplay {
 /// (a picture that does not decode), whatever was registered under the namespace is removed again
 /// and the failure names the key. The namespace is dropped, as every other, with
 /// `unregister(keyNamespace, Unregister::AllDependencies)`.
-platform::movie::Status registerLevelMovie(services::AssetsManager& assets, const std::string& keyNamespace,
-                                           const std::shared_ptr<const platform::movie::MovieClass>& movieClass);
+platform::movie::Status
+registerLevelMovie(services::AssetsManager& assets, const std::string& keyNamespace,
+                   const std::shared_ptr<const platform::movie::MovieClass>& movieClass);
 
 } // namespace game::core::modules::gameplay
