@@ -3,6 +3,8 @@
 // popups, assets, progress state, scripted promotions), a level movie class made in memory, and a
 // mode controller whose states write down what reaches them.
 
+#include "content/LevelMovie.h"
+#include "core/bootstrap/Runtime.h"
 #include "core/controller/Controller.h"
 #include "core/di/ServiceContainerBuilder.h"
 #include "core/events/GameEvent.h"
@@ -12,8 +14,15 @@
 #include "core/modules/gameplay/genericGameplay/GameplayModel.h"
 #include "core/modules/gameplay/genericGameplay/GameplayView.h"
 #include "core/modules/gameplay/genericGameplay/GameplayViewController.h"
+#include "core/modules/gameplay/genericGameplay/events/GameplayEvent.h"
+#include "core/modules/gameplay/genericGameplay/states/FinishState.h"
 #include "core/modules/gameplay/genericGameplay/states/GameplayState.h"
+#include "core/modules/gameplay/genericGameplay/states/PlayingState.h"
 #include "core/modules/gameplay/genericGameplay/states/SetUpState.h"
+#include "core/modules/gameplay/genericGameplay/subviews/BreakDownSubview.h"
+#include "core/modules/gameplay/genericGameplay/subviews/GamePlayBottomSubview.h"
+#include "core/modules/gameplay/genericGameplay/subviews/GamePlaySubview.h"
+#include "core/modules/gameplay/genericGameplay/subviews/GamePlayTopSubview.h"
 #include "core/services/assets/AssetsManager.h"
 #include "core/services/display/Display.h"
 #include "core/services/events/EventManager.h"
@@ -22,8 +31,12 @@
 #include "core/services/promos/PromosManager.h"
 #include "core/settings/Settings.h"
 #include "core/view/DefaultView.h"
+#include "platform/animation/Juggler.h"
 #include "platform/backends/native/PngWriter.h"
+#include "platform/display/EventType.h"
+#include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
+#include "platform/display/TouchEvent.h"
 #include "platform/host/Object.h"
 #include "platform/movie/MoviePackage.h"
 #include "platform/movie/MoviePackageWriter.h"
@@ -31,7 +44,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -113,9 +128,6 @@ public:
         runtime.stage()->addChild(root);
         display->setDisplayContainer(root);
         popup = std::make_shared<game::core::services::Popup>(display);
-        auto progress = std::make_shared<game::core::modules::gameState::GameStateController>();
-        progress->model().hintTime = hintTime;
-        gameState->setGameStateController(progress);
         sc->setService("event_manager", bus);
         sc->setService("display", display);
         sc->setService("popup", popup);
@@ -124,6 +136,10 @@ public:
         sc->setService("promos", promos);
         game::core::controller::Controller::setServiceContainer(sc);
         game::core::view::DefaultView::_assetManager = assets;
+        // Made with the container in place, so that it hears the level results on the bus.
+        progress = std::make_shared<game::core::modules::gameState::GameStateController>();
+        progress->model().hintTime = hintTime;
+        gameState->setGameStateController(progress);
     }
     ~GameplayServices() {
         game::core::view::DefaultView::_assetManager.reset();
@@ -146,6 +162,8 @@ public:
     std::shared_ptr<game::core::services::GameState> gameState =
         std::make_shared<game::core::services::GameState>();
     std::shared_ptr<ScriptedPromos> promos = std::make_shared<ScriptedPromos>();
+    /// The progress state behind `gameState` (scores, server variables).
+    std::shared_ptr<game::core::modules::gameState::GameStateController> progress;
 };
 
 /// A state that writes down every operation that reaches it, by name (with its argument).
@@ -329,6 +347,202 @@ inline gameplay::ModeStartData startRecord() {
     d.levelScreenshot = "levels/00/01/shot.jpg";
     d.gametype = "ho";
     return d;
+}
+
+/// The content generator's level movie of a level ("LevelData_MESA", the scene of 00_01), read
+/// from the build's content-server folder; null (with a failed expectation) when it is missing.
+inline std::shared_ptr<const platform::movie::MovieClass>
+generatedLevelClass(const std::string& level = "00/01", const std::string& className = "LevelData_MESA") {
+    const auto path = std::filesystem::path(QM_BINARY_DIR) / "server/qmk/assets/levels" / level / "swf" /
+                      (className + ".qmv");
+    auto package = platform::movie::MoviePackage::loadFromFile(path.string());
+    EXPECT_TRUE(package) << path << ": " << (package ? "" : package.error());
+    return package ? package->getClass(className) : nullptr;
+}
+
+/// The finding mode's play area: the level's scene with its touchable items from the level
+/// namespace. A tap that ends on an item finds it (OBJECT_FOUND {name, x, y} on the view, the
+/// item goes); a tap that ends anywhere else on the scene is a wrong tap (BAD_CLICK).
+class FindPlayArea : public gameplay::GamePlaySubview {
+public:
+    using GamePlaySubview::GamePlaySubview;
+    void renderSetup(const gameplay::RenderData& /*setUpData*/) override {
+        if (!mainView || !mainView->assetsManager || background_) return;
+        const auto& assets = *mainView->assetsManager;
+        const std::string ns = mainView->getAssetsNamespace();
+        background_ = assets.getImage(ns + ".texture.background");
+        if (!background_) return;
+        addChild(background_);
+        background_->addEventListener(
+            platform::display::EventType::TOUCH, *this, "miss", [this](platform::display::TouchEvent& e) {
+                if (e.getTouch(background_.get(), platform::display::TouchPhase::Ended) && mainView)
+                    mainView->dispatchEventWith(gameplay::GameplayEvent::BAD_CLICK);
+            });
+        const auto list = assets.getResourceAs<platform::Object>(ns + ".json.gameObjects");
+        if (!list) return;
+        const auto items = game::content::readLevelItems(*list);
+        if (!items) return;
+        for (const auto& item : *items) {
+            if (!item.type.empty() || !item.usesObjectsAtlas()) continue;
+            auto picture = assets.getImageFromAtlas(ns + ".atlas.gameObjects", item.name);
+            if (!picture) continue;
+            picture->setX(item.x);
+            picture->setY(item.y);
+            picture->setName(item.name);
+            addChild(picture);
+            pictures.push_back(picture);
+            const std::weak_ptr<platform::display::Image> weak = picture;
+            picture->addEventListener(
+                platform::display::EventType::TOUCH, *this, "find " + item.name,
+                [this, weak](platform::display::TouchEvent& e) {
+                    const auto found = weak.lock();
+                    if (!found || !e.getTouch(found.get(), platform::display::TouchPhase::Ended)) return;
+                    e.stopPropagation();
+                    const platform::Object data = {{"name", found->name()},
+                                                   {"x", found->x() + found->width() / 2},
+                                                   {"y", found->y() + found->height() / 2}};
+                    found->removeFromParent();
+                    if (mainView)
+                        mainView->dispatchEventWith(gameplay::GameplayEvent::OBJECT_FOUND, false, data);
+                });
+        }
+    }
+    /// The items still to find, in list order.
+    std::vector<std::shared_ptr<platform::display::Image>> pictures;
+
+private:
+    std::shared_ptr<platform::display::Image> background_;
+};
+
+/// The finding mode's view: its play area with the real bars and results slot.
+class FindView : public gameplay::GameplayView {
+public:
+    using GameplayView::GameplayView;
+    [[nodiscard]] FindPlayArea& findArea() const { return static_cast<FindPlayArea&>(*playArea()); }
+
+protected:
+    void initializeSubviews() override {
+        setPlayArea(std::make_shared<FindPlayArea>(this));
+        setTopBar(
+            std::make_shared<gameplay::GamePlayTopSubview>(this, translated("SCORE"), translated("TIME")));
+        setBottomBar(std::make_shared<gameplay::GamePlayBottomSubview>(this));
+        setBreakDown(std::make_shared<gameplay::BreakDownSubview>(this));
+    }
+};
+
+/// The finding mode's model: complete once `targets` items are found.
+class FindModel : public gameplay::GameplayModel {
+public:
+    using GameplayModel::GameplayModel;
+    [[nodiscard]] bool hasCompleted() const override { return targets > 0 && found >= targets; }
+    int targets = 0;
+    int found = 0;
+};
+
+/// The finding mode's finish: the points of its finds count.
+class FindFinishState : public gameplay::FinishState {
+public:
+    using FinishState::FinishState;
+
+protected:
+    double getCustomPoints() override { return myController->model ? myController->model->itemPoints : 0; }
+};
+
+/// The finding mode's playing state: a find by the playing state's contract, and the finish
+/// 1.5 seconds after the last one.
+class FindPlayingState : public gameplay::PlayingState {
+public:
+    static constexpr double COMPLETION_DELAY = 1.5;
+    /// The top step of the find chimes, as in hidden objects.
+    static constexpr int TOP_FIND_SOUND = 9;
+    using PlayingState::PlayingState;
+
+protected:
+    std::shared_ptr<gameplay::GameplayState> makeFinishState() override {
+        return std::make_shared<FindFinishState>(*myController);
+    }
+
+public:
+    void objectFound(const platform::Object& data) {
+        auto* model = dynamic_cast<FindModel*>(myController->model.get());
+        if (!model || hasFinished()) return;
+        playFindSound(TOP_FIND_SOUND);
+        ++model->found;
+        model->currentChainClicks += 1;
+        resetNumBadClicks();
+        manageComboMultiplier();
+        addPoints(data);
+        if (!model->hasCompleted()) return;
+        if (const auto* runtime = game::core::bootstrap::Runtime::current())
+            runtime->juggler().delayedCall([c = myController] { c->goFinishState(); }, COMPLETION_DELAY,
+                                           *this);
+    }
+};
+
+/// The finding mode's set-up: the real one, with the items of the level to find.
+class FindSetUpState : public gameplay::SetUpState {
+public:
+    using SetUpState::SetUpState;
+    void startPlaying() override { gameplay::PlayingState::begin<FindPlayingState>(*myController); }
+
+protected:
+    void setupModel(const std::shared_ptr<const platform::movie::MovieClass>& levelClass) override {
+        SetUpState::setupModel(levelClass);
+        auto* model = dynamic_cast<FindModel*>(myController->model.get());
+        const auto& view = myController->view;
+        if (!model || !view || !view->assetsManager) return;
+        const auto list = view->assetsManager->getResourceAs<platform::Object>(view->getAssetsNamespace() +
+                                                                               ".json.gameObjects");
+        if (!list) return;
+        const auto items = game::content::readLevelItems(*list);
+        if (!items) return;
+        model->targets = int(std::count_if(items->begin(), items->end(), [](const auto& i) {
+            return i.type.empty() && i.usesObjectsAtlas();
+        }));
+    }
+};
+
+class FindController;
+
+/// The finding mode's view controller: the generic events and the mode's find and wrong tap.
+class FindViewController : public gameplay::GameplayViewController {
+public:
+    explicit FindViewController(gameplay::GameplayController& controller);
+};
+
+/// A small game mode on the real states, bars and popups: find every item of the level.
+class FindController : public gameplay::GameplayController {
+public:
+    using GameplayController::GameplayController;
+    void objectFound(const platform::Object& data) {
+        forward([&data](gameplay::GameplayState& s) {
+            if (auto* playing = dynamic_cast<FindPlayingState*>(&s)) playing->objectFound(data);
+        });
+    }
+    [[nodiscard]] FindView& findView() const { return static_cast<FindView&>(*view); }
+    [[nodiscard]] FindModel& findModel() const { return static_cast<FindModel&>(*model); }
+
+protected:
+    void initializeMVC(const gameplay::ModeStartData& data) override {
+        model = std::make_shared<FindModel>(data.chapter, data.level, data.levelName, data.levelScreenshot,
+                                            data.gametype, data.isChallenge);
+        view = std::make_shared<FindView>(data.isChallenge);
+        viewController = std::make_shared<FindViewController>(*this);
+    }
+    std::shared_ptr<gameplay::GameplayState> makeSetUpState() override {
+        return std::make_shared<FindSetUpState>(*this);
+    }
+};
+
+inline FindViewController::FindViewController(gameplay::GameplayController& controller)
+    : GameplayViewController(controller) {
+    listenOnView(gameplay::GameplayEvent::OBJECT_FOUND,
+                 [](gameplay::GameplayController& c, platform::events::Event& e) {
+                     const auto* data = std::any_cast<platform::Object>(&e.data());
+                     static_cast<FindController&>(c).objectFound(data ? *data : platform::Object());
+                 });
+    listenOnView(gameplay::GameplayEvent::BAD_CLICK,
+                 [](gameplay::GameplayController& c, platform::events::Event&) { c.badClick(); });
 }
 
 } // namespace test_support

@@ -20,10 +20,14 @@ namespace test_support {
 /// A `width` x `height` headless app and the game's runtime over it; `app` is null (and `error`
 /// says why) where no offscreen GL context can be made.
 struct ScreenshotApp {
-    ScreenshotApp(int width, int height, const game::core::bootstrap::RuntimeScopeOptions& options = {}) {
+    /// `appFolder`: the application folder relative content addresses are read against (empty:
+    /// the host's default).
+    ScreenshotApp(int width, int height, const game::core::bootstrap::RuntimeScopeOptions& options = {},
+                  const std::filesystem::path& appFolder = {}) {
         platform::backends::headless::HeadlessAppOptions appOptions;
         appOptions.host.width = width;
         appOptions.host.height = height;
+        if (!appFolder.empty()) appOptions.host.appFolder = appFolder;
         app = platform::backends::headless::HeadlessApp::create(appOptions, &error);
         if (!app) return;
         runtime = std::make_unique<game::core::bootstrap::Runtime>(app->host(), app->stage(), app->overlay(),

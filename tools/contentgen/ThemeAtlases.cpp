@@ -4,6 +4,7 @@
 #include "tools/contentgen/ThemeAtlases.h"
 #include "tools/contentgen/Art.h"
 #include "tools/contentgen/ComponentArt.h"
+#include "tools/contentgen/GameplayBarArt.h"
 #include "tools/contentgen/Generator.h"
 #include "tools/contentgen/MapArt.h"
 
@@ -118,6 +119,7 @@ Canvas uiRegion(const std::string& name) {
     using namespace art;
     if (auto drawn = componentRegion(name)) return std::move(*drawn);
     if (auto drawn = mapRegion(name)) return std::move(*drawn);
+    if (auto drawn = gameplayBarRegion(name)) return std::move(*drawn);
     const auto [w, h] = regionSize(name);
     Canvas c(w, h);
     cairo_t* cr = c.cr();

@@ -87,6 +87,8 @@ public:
     double numConsecutiveBadClicks = 0;
     /// Clock value of the last hint; 0 when no hint was used in this play.
     double lastHintTime = 0;
+    /// The points of finds (the playing state's `addPoints`; the puzzle keeps its own).
+    double itemPoints = 0;
     /// Set by modes that show translated item names.
     std::string locale;
     /// The booster objects the set-up state made; the controller disposes them.

@@ -4,6 +4,7 @@
 #include "core/modules/gameplay/genericGameplay/GameplayModel.h"
 #include "core/modules/gameplay/genericGameplay/GameplayView.h"
 #include "core/modules/gameplay/genericGameplay/LevelMovieAssets.h"
+#include "core/modules/gameplay/genericGameplay/states/PlayingState.h"
 #include "core/modules/gameplay/genericGameplay/states/StateTypes.h"
 #include "core/services/assets/AssetsManager.h"
 #include "core/services/display/Display.h"
@@ -20,8 +21,10 @@ namespace game::core::modules::gameplay {
 void SetUpState::init() {
     auto* c = myController;
     if (!c->view || !c->model) return;
+    if (const auto sound = c->getServiceAs<services::Sound>("sound")) sound->stopSound();
     c->view->init();
     c->view->setAssetsNamespace(c->model->chapter, c->model->level);
+    c->model->boostersInstances = initializeBoosters();
     setupModel(c->model->levelClass);
     updateView();
 }
@@ -63,7 +66,29 @@ std::vector<std::shared_ptr<platform::display::DisplayObject>> SetUpState::gener
     return views;
 }
 
-void SetUpState::startPlaying() {}
+std::vector<std::shared_ptr<GameplayBooster>> SetUpState::initializeBoosters() {
+    std::vector<std::shared_ptr<GameplayBooster>> made;
+    auto* c = myController;
+    for (const auto& code : c->model->getBoosters()) {
+        // A card this mode has no booster for is skipped: no icon, and the card is not used up.
+        const auto definition = c->boosterDefinitions.find(code);
+        if (definition == c->boosterDefinitions.end()) {
+            platform::host::log::warn("gameplay", "no booster for the card " + code + " in this mode");
+            continue;
+        }
+        const auto type = c->boosterClasses.find(definition->second.type);
+        if (type == c->boosterClasses.end() || !type->second) {
+            platform::host::log::warn("gameplay", "no booster of the type " + definition->second.type);
+            continue;
+        }
+        if (auto booster = type->second(*c, definition->second.params)) made.push_back(std::move(booster));
+    }
+    return made;
+}
+
+void SetUpState::startPlaying() {
+    PlayingState::begin<PlayingState>(*myController);
+}
 
 void SetUpState::showStartPopup(const std::shared_ptr<platform::display::DisplayObject>& view) {
     if (myController->tutorialMode) {
