@@ -57,6 +57,13 @@ std::optional<std::pair<int, int>> slicedSize(const std::string& name) {
         {"Panels/sc3_inset_vertical", {6, 18}},
         {"Panels/sc9_focusItem_off", {146, 176}},
         {"Panels/sc9_focusItem_timeLeft", {222, 106}},
+        // The results screen: its headers (caps 75, centre 6), the challenge cards (57, 6) and the
+        // leaderboard rows' bars (35, 30).
+        {"Panels/sc3_pastilla_superior", {156, 190}},
+        {"Panels/sc3_pastilla_logros", {156, 190}},
+        {"Panels/sc3_challenge_panel", {120, 150}},
+        {"Controls/sc3_pastilla_azul", {100, 70}},
+        {"Controls/pastilla_player", {100, 70}},
         // Badges stretch the 2 x 2 square at (18, 18).
         {"Controls/red_badge", {38, 38}},
         {"Controls/green_badge", {38, 38}},
