@@ -185,7 +185,11 @@ Canvas uiRegion(const std::string& name) {
         cairo_arc(cr, w / 2.0, h / 2.0, w * 0.4, 0, 2 * 3.14159265);
         shadeAndOutline(cr, has(name, "_on") ? YELLOW : GREY, 2);
     } else if (has(name, "header") || has(name, "barra") || has(name, "pastilla") || has(name, "contador")) {
-        panel(cr, all, colorFromName(name, has(name, "barra") ? PURPLE : BLUE), h / 3.0, 4);
+        // The player's own leaderboard bar stands out in orange; the found-objects header is purple.
+        const Color base = has(name, "barra") || has(name, "logros") ? PURPLE
+                           : has(name, "player")                     ? ORANGE
+                                                                     : BLUE;
+        panel(cr, all, colorFromName(name, base), h / 3.0, 4);
     } else if (has(name, "itemLabelContainer")) {
         // A sunken pill for a caption and its value.
         const Color base = has(name, "green") ? Color::hex(0x2E6B1F) : Color::hex(0x16305E);
