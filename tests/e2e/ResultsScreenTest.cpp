@@ -9,8 +9,10 @@
 #include "core/modules/gameplay/GameLevelController.h"
 #include "core/modules/gameplay/genericGameplay/BreakDownNormalSubview.h"
 #include "core/modules/gameplay/genericGameplay/GameplayView.h"
+#include "core/modules/gameplay/genericGameplay/subviews/BreakDownChallengeSubview.h"
 #include "core/modules/gameplay/genericGameplay/subviews/BreakDownSubview.h"
 #include "core/modules/gameplay/genericGameplay/subviews/breakDownAnimations/BreakDownStep.h"
+#include "core/modules/gameplay/genericGameplay/subviews/breakDownElements/BreakDownChallengeItem.h"
 #include "core/modules/gameplay/genericGameplay/subviews/breakDownElements/LeaderBoardFriendItem.h"
 #include "core/modules/gameplay/genericGameplay/subviews/breakDownElements/LeaderBoardInviteItem.h"
 #include "core/modules/mainGame/HandOverScreen.h"
@@ -18,6 +20,7 @@
 #include "core/services/events/EventManager.h"
 #include "core/services/gameState/GameState.h"
 #include "core/services/player/Player.h"
+#include "core/settings/Settings.h"
 #include "core/view/DefaultView.h"
 #include "embedded/BuiltInFiles.h"
 #include "embedded/EmbeddedFiles.h"
@@ -71,7 +74,9 @@ protected:
     // shown in the running game: the score goes to the backend ("Earned Points"), the screen
     // opens, the leaderboard reply is handed to it as the view controller does, and the steps
     // run to their end. Returns the screen (disposed by the caller's view).
-    std::shared_ptr<gameplay::BreakDownSubview> playResults(OnlineGame& game, const std::string& name) {
+    // A challenge (`challengeData` set) goes to the challenges module instead: no leaderboard.
+    std::shared_ptr<gameplay::BreakDownSubview> playResults(OnlineGame& game, const std::string& name,
+                                                            const Object& challengeData = Object()) {
         bool ready = false;
         game::core::view::DefaultView::_theme->useThemeExtension("gameplay_extension",
                                                                  [&](bool ok) { ready = ok; });
@@ -108,7 +113,12 @@ protected:
             {"specialObjects", Object::array({Object{{"VirtualGoodShortCode", "BOOSTER_STOP_TIME_10_1"}}})},
             {"tutorialMode", false}};
 
-        view_ = std::make_shared<gameplay::GameplayView>();
+        const bool challenge = !challengeData.is_null();
+        if (challenge) {
+            data["isChallenge"] = true;
+            data["challengeData"] = challengeData;
+        }
+        view_ = std::make_shared<gameplay::GameplayView>(challenge);
         game.app().stage()->addChild(view_);
         view_->init();
         view_->setAssetsNamespace("00", "01");
@@ -121,13 +131,16 @@ protected:
                                Object{{"level", "00_01"},
                                       {"score", total},
                                       {"extra", {{"coins", 25}, {"vGoods", Object::array()}}},
-                                      {"isChallenge", false}});
-        EXPECT_TRUE(game.run([&] { return !leaderboard.is_null(); })) << "the level's leaderboard";
+                                      {"isChallenge", challenge}});
+        if (!challenge) {
+            EXPECT_TRUE(game.run([&] { return !leaderboard.is_null(); })) << "the level's leaderboard";
+        }
         bus->removeEventListener(game::core::events::BusEvents::PLAYER_LEADERBOARD, owner_, "results");
 
         auto screen = view_->breakDown();
         view_->renderView(gameplay::RenderData{data, {}});
-        view_->showLeaderboard(leaderboard); // while the points count: held until the panel opens
+        if (!challenge)
+            view_->showLeaderboard(leaderboard); // while the points count: held until the panel opens
         const auto step = [&] {
             const auto s = screen->runningStep();
             return s ? std::string(typeid(*s).name()) : std::string();
@@ -152,7 +165,8 @@ protected:
             }
             ++shots;
         }
-        EXPECT_EQ(shots, 4) << "four steps";
+        // A challenge ends its third and fourth steps at once, in the frame the second ends.
+        EXPECT_EQ(shots, challenge ? 2 : 4) << "the steps seen";
         EXPECT_EQ(screen->runningStep(), nullptr);
         game.app().step(60);
         shoot(game, "results_" + name + "_final");
@@ -236,6 +250,57 @@ TEST_F(ResultsScreenE2E, ASocialPlayerSeesTheFriendsRankedWithTheirPicturesAndAs
     EXPECT_FALSE(rows[0]->picture()->isLoaded()) << "a friend without a picture: the empty frame";
     game.app().step(2);
     shoot(game, "results_social_pictures");
+}
+
+TEST_F(ResultsScreenE2E, AChallengeShowsBothPlayersWithTheirPicturesAndTheBoard) {
+    test_support::RunningBackend server(serverSettings_);
+    const auto session = server.control(
+        localbackend::Object{{"command", "social"}, {"action", "openSession"}, {"fbId", "100001"}});
+    {
+        platform::backends::headless::HeadlessHostOptions options;
+        options.dataFolder = device_.path();
+        platform::backends::headless::HeadlessHost keeper(options);
+        auto stored = keeper.storage().object("social_session");
+        stored->set("accessToken", session["accessToken"]);
+        stored->set("expiresAt", session["expiresAt"]);
+        ASSERT_TRUE(stored->flush());
+    }
+    OnlineGame game(test_support::sharedCerts(), server,
+                    {.dataFolder = device_.path(), .renderEveryFrame = true});
+    if (!game.ok()) GTEST_SKIP() << "no offscreen GL: " << game.error();
+    game.launch();
+    ASSERT_TRUE(game.run([&] { return handedOver(game); }));
+    // Bruno challenged Ada and scored 150000; Ada answers. Bruno has won twice before.
+    const auto social = game::core::settings::Settings::current()->getString("social.endpoint", "");
+    const Object record{{"player1",
+                         {{"name", "Bruno"},
+                          {"points", 150000},
+                          {"isPlayer", false},
+                          {"fbID", "100002"},
+                          {"img", social + "100002/picture/"}}},
+                        {"player2",
+                         {{"name", "Ada"},
+                          {"points", 0},
+                          {"isPlayer", true},
+                          {"fbID", "100001"},
+                          {"img", social + "100001/picture/"}}},
+                        {"historic", {{"player1", 0}, {"player2", 2}}}};
+    const auto screen = playResults(game, "challenge", record);
+    ASSERT_NE(screen, nullptr);
+    auto* challenge = dynamic_cast<gameplay::BreakDownChallengeSubview*>(screen->leaderBoardDecorator.get());
+    ASSERT_NE(challenge, nullptr);
+    EXPECT_EQ(challenge->card(1)->userStatus, "You Lose!");
+    EXPECT_EQ(challenge->card(2)->userStatus, "You Win!");
+    EXPECT_EQ(challenge->outcome().board, "2 - 1");
+    for (int player : {1, 2}) {
+        auto loader =
+            std::dynamic_pointer_cast<platform::controls::ImageLoader>(challenge->card(player)->user);
+        ASSERT_NE(loader, nullptr) << player;
+        EXPECT_TRUE(game.run([&] { return loader->isLoaded(); })) << "player " << player << "'s picture";
+    }
+    game.app().step(2);
+    shoot(game, "results_challenge_pictures");
+    EXPECT_EQ(screen->replayButton, nullptr);
 }
 
 } // namespace
