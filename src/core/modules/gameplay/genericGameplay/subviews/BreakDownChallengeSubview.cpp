@@ -138,8 +138,7 @@ void BreakDownChallengeSubview::setLeaderBoard() {
 
 void BreakDownChallengeSubview::leave() {
     const auto screen = mainView.lock();
-    if (!screen) return;
-    const auto keep = screen;
+    if (!screen) return; // held here: leaving may release the whole play
     if (screen->shareChecked()) {
         GameplayEvent share(GameplayEvent::SHARE_CHALLENGE_SCENE_ENDED, true,
                             platform::Object{{"scene", breakdown::textOf(screen->pointsData, "level")},

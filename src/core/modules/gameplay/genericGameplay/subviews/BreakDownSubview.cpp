@@ -164,7 +164,8 @@ void BreakDownSubview::buildDisplay() {
             pill->setTextColor(0xFFFFFF);
             pill->setTextShadowColor(0x000000);
         }
-    topBar->setPosition(DESIGN_WIDTH / 2 - topBar->desireWidth / 2.0, TOP_BAR_MARGIN);
+    topBar->setX(DESIGN_WIDTH / 2 - topBar->desireWidth / 2.0);
+    topBar->setY(TOP_BAR_MARGIN);
     topBar->setVisible(false);
 
     panel = std::make_shared<theme::components::GenericPanel>(

@@ -62,7 +62,7 @@ FourthStep::FourthStep(BreakDownSubview& bdView) : BreakDownStep(bdView) {
         auto side = std::make_shared<double>(0);
         const std::weak_ptr<platform::display::Sprite> weak = holder;
         cardsInventory::CardView::getThumbForCard(
-            code, [weak, side](std::shared_ptr<platform::display::Image> thumb) {
+            code, [weak, side](const std::shared_ptr<platform::display::Image>& thumb) {
                 const auto shown = weak.lock();
                 if (!shown || !thumb || shown->isDisposed()) return;
                 shown->removeChildren(platform::display::Removal::Dispose);

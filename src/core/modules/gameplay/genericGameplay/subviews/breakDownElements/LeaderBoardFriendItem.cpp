@@ -33,7 +33,7 @@ constexpr double RANK_WIDTH = 62;
 
 } // namespace
 
-LeaderBoardFriendItem::LeaderBoardFriendItem(std::shared_ptr<BreakDownSubview> view, int position,
+LeaderBoardFriendItem::LeaderBoardFriendItem(const std::shared_ptr<BreakDownSubview>& view, int position,
                                              double desireWidth, platform::Object friendData,
                                              platform::Object blockedFriends, std::string playerId,
                                              std::vector<std::string> translatedTexts, bool social)

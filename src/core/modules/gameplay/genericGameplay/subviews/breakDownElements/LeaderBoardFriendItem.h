@@ -40,7 +40,7 @@ public:
 
     /// `translatedTexts`: the texts of "ASK" and "TIME_LEFT". `blockedFriends` maps user ids to
     /// the time of the last ask (null: nobody asked).
-    LeaderBoardFriendItem(std::shared_ptr<BreakDownSubview> view, int position, double desireWidth,
+    LeaderBoardFriendItem(const std::shared_ptr<BreakDownSubview>& view, int position, double desireWidth,
                           platform::Object friendData, platform::Object blockedFriends, std::string playerId,
                           std::vector<std::string> translatedTexts, bool social = true);
     ~LeaderBoardFriendItem() override;

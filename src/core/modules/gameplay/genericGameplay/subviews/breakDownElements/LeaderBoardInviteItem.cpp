@@ -24,7 +24,7 @@ constexpr double PHOTO_SIDE = 58;
 constexpr double RANK_WIDTH = 62;
 } // namespace
 
-LeaderBoardInviteItem::LeaderBoardInviteItem(std::shared_ptr<BreakDownSubview> view, int position,
+LeaderBoardInviteItem::LeaderBoardInviteItem(const std::shared_ptr<BreakDownSubview>& view, int position,
                                              double desireWidth, std::string translatedText)
     : view_(view), position_(position), width_(desireWidth), text_(std::move(translatedText)) {
     addEventListener(EventType::ADDED_TO_STAGE, *this, BUILD_TAG, [this] { updateView(); });

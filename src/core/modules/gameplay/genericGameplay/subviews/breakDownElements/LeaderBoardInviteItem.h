@@ -18,7 +18,7 @@ class BreakDownSubview;
 /// press. Built when first added to the stage.
 class LeaderBoardInviteItem : public platform::display::Sprite {
 public:
-    LeaderBoardInviteItem(std::shared_ptr<BreakDownSubview> view, int position, double desireWidth,
+    LeaderBoardInviteItem(const std::shared_ptr<BreakDownSubview>& view, int position, double desireWidth,
                           std::string translatedText);
     ~LeaderBoardInviteItem() override;
 

@@ -214,6 +214,8 @@ TEST_F(BreakDownSubviewTest, TheStepsRunOneAfterTheOtherToTheInterstitial) {
         EXPECT_DOUBLE_EQ(part->alpha(), 1) << part->name();
     }
     EXPECT_FALSE(screen->shareButton->visible()) << "no social session: no share box";
+    EXPECT_DOUBLE_EQ(screen->topBar->x(), (1500 - 1129) / 2.0) << "the bar is centred";
+    EXPECT_DOUBLE_EQ(screen->topBar->y(), 16);
     auto level =
         std::dynamic_pointer_cast<game::theme::components::Status>(screen->topBarPill("level_status"));
     ASSERT_NE(level, nullptr);
