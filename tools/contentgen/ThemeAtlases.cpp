@@ -59,6 +59,13 @@ std::optional<std::pair<int, int>> slicedSize(const std::string& name) {
         {"Panels/sc3_inset_vertical", {6, 18}},
         {"Panels/sc9_focusItem_off", {146, 176}},
         {"Panels/sc9_focusItem_timeLeft", {222, 106}},
+        // The results screen: its headers (caps 75, centre 6), the challenge cards (57, 6) and the
+        // leaderboard rows' bars (35, 30).
+        {"Panels/sc3_pastilla_superior", {156, 190}},
+        {"Panels/sc3_pastilla_logros", {156, 190}},
+        {"Panels/sc3_challenge_panel", {120, 150}},
+        {"Controls/sc3_pastilla_azul", {100, 70}},
+        {"Controls/pastilla_player", {100, 70}},
         // Badges stretch the 2 x 2 square at (18, 18).
         {"Controls/red_badge", {38, 38}},
         {"Controls/green_badge", {38, 38}},
@@ -182,7 +189,11 @@ Canvas uiRegion(const std::string& name) {
         cairo_arc(cr, w / 2.0, h / 2.0, w * 0.4, 0, 2 * 3.14159265);
         shadeAndOutline(cr, has(name, "_on") ? YELLOW : GREY, 2);
     } else if (has(name, "header") || has(name, "barra") || has(name, "pastilla") || has(name, "contador")) {
-        panel(cr, all, colorFromName(name, has(name, "barra") ? PURPLE : BLUE), h / 3.0, 4);
+        // The player's own leaderboard bar stands out in orange; the found-objects header is purple.
+        const Color base = has(name, "barra") || has(name, "logros") ? PURPLE
+                           : has(name, "player")                     ? ORANGE
+                                                                     : BLUE;
+        panel(cr, all, colorFromName(name, base), h / 3.0, 4);
     } else if (has(name, "itemLabelContainer")) {
         // A sunken pill for a caption and its value.
         const Color base = has(name, "green") ? Color::hex(0x2E6B1F) : Color::hex(0x16305E);
