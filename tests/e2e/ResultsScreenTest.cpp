@@ -3,6 +3,7 @@
 // state sends it, the level's leaderboard comes back through the player module, and the screen
 // plays its four steps on the manual clock to the end. Screens at each main step are written to
 // <build>/screenshots/ for a person to look at.
+#include "app/Game.h"
 #include "core/controller/Controller.h"
 #include "core/events/BusEvents.h"
 #include "core/events/GameEvent.h"
@@ -16,6 +17,8 @@
 #include "core/modules/gameplay/genericGameplay/subviews/breakDownElements/LeaderBoardFriendItem.h"
 #include "core/modules/gameplay/genericGameplay/subviews/breakDownElements/LeaderBoardInviteItem.h"
 #include "core/modules/mainGame/HandOverScreen.h"
+#include "core/modules/mainGame/MainController.h"
+#include "core/modules/mainGame/MainGameState.h"
 #include "core/modules/map/MapController.h"
 #include "core/services/events/EventManager.h"
 #include "core/services/gameState/GameState.h"
@@ -56,13 +59,12 @@ protected:
         serverSettings_.contentDir = std::string(QM_BINARY_DIR) + "/server";
     }
 
+    // The login is over: the main flow plays the first level (its tutorial) or shows the map.
     static bool handedOver(OnlineGame& game) {
-        for (const char* name : {gameplay::GameLevelController::SCREEN_NAME,
-                                 game::core::modules::map::MapController::SCREEN_NAME}) {
-            auto* screen = dynamic_cast<HandOverScreen*>(game.app().find(name));
-            if (screen && screen->stage()) return true;
-        }
-        return false;
+        auto* root = dynamic_cast<game::app::Game*>(game.app().stage()->getChildAt(0).get());
+        auto* main = root && root->bootstrap() ? root->bootstrap()->mainController().get() : nullptr;
+        const std::string state = main && main->state() ? main->state()->name() : "";
+        return state == "tutorial" || state == "mainMenu";
     }
     static void shoot(OnlineGame& game, const std::string& name) {
         const auto dir = std::filesystem::path(QM_BINARY_DIR) / "screenshots";

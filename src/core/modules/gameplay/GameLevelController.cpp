@@ -446,15 +446,12 @@ void GameLevelController::replay() {
 void GameLevelController::replayWithEnergy() {
     if (disposed_ || !model_) return;
     const auto keep = shared_from_this();
-    if (auto bus = getServiceAs<services::EventManager>("event_manager"))
-        bus->dispatchEventWith(GamePlayEvent::REPLAY_GAME);
-    if (disposed_) return;
     model_->selectedBoosters.clear();
     auto player = getServiceAs<services::Player>("player");
     const auto choosable = player ? boostersSelection::BoostersSelectionController::filterChoosableBoosters(
                                         player->getPlayerBoosters(), acceptedBoosters())
                                   : services::Player::CardList{};
-    if (choosable.empty()) return play(nullptr);
+    if (choosable.empty()) return replayNow();
 
     // Boosters the mode takes: the pre-play popup offers them first.
     disposePrePlay();
@@ -468,14 +465,24 @@ void GameLevelController::replayWithEnergy() {
             then(*self);
         });
     };
-    on(map::MapEvent::LOAD_LEVEL, [](GameLevelController& self) { self.play(nullptr); });
+    on(map::MapEvent::LOAD_LEVEL, [](GameLevelController& self) { self.replayNow(); });
     on(map::MapEvent::SELECT_BOOSTERS, [](GameLevelController& self) { self.openBoostersSelection(); });
-    on(events::ViewEvent::CLOSE_POPUP, [](GameLevelController&) {}); // the results stay; the energy is spent
+    on(events::ViewEvent::CLOSE_POPUP, [](GameLevelController&) {}); // the results stay; no energy taken
     if (auto popup = getServiceAs<services::Popup>("popup")) {
         popup->close();
         popup->show(prePlay_,
                     {.x = -1, .y = -1, .animate = false, .autoClose = true, .queue = GAMEPLAY_QUEUE});
     }
+}
+
+void GameLevelController::replayNow() {
+    if (disposed_) return;
+    const auto keep = shared_from_this();
+    // The energy of the replay is taken as it starts: a pre-play popup or a selection closed
+    // without a play costs nothing.
+    if (auto bus = getServiceAs<services::EventManager>("event_manager"))
+        bus->dispatchEventWith(GamePlayEvent::REPLAY_GAME);
+    if (!disposed_) play(nullptr);
 }
 
 const AcceptedBoosters& GameLevelController::acceptedBoosters() const {

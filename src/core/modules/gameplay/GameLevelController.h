@@ -173,6 +173,8 @@ private:
     /// owns boosters the mode accepts, else at once.
     void replay();
     void replayWithEnergy();
+    /// Charges the replay ("replay_game" on the bus) and plays.
+    void replayNow();
     void showNoEnergyAlert();
     void disposePrePlay();
     void openBoostersSelection();

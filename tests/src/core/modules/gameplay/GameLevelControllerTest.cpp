@@ -555,10 +555,12 @@ TEST_F(ReplayTest, ThePrePlayPopupPlaysClosesOrLeadsToTheBoosters) {
         auto r = replayAsked(100);
         ASSERT_NE(r->prePlayView(), nullptr);
         EXPECT_EQ(r->gameController(), first) << "the results stay under the popup";
+        const int charged = replaysCharged;
         r->prePlayView()->dispatchEventWith(game::core::modules::map::MapEvent::LOAD_LEVEL, true,
                                             std::string("00_02"));
         EXPECT_EQ(r->prePlayView(), nullptr);
         EXPECT_NE(r->gameController(), first);
+        EXPECT_EQ(replaysCharged, charged + 1);
         EXPECT_TRUE(starts.back().boosters.empty());
         services.bus->dispatchEventWith(GameEvent::NEW_CONTROLLER_IN_CHARGE);
     }
