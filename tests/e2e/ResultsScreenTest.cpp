@@ -145,7 +145,9 @@ protected:
             view_->showLeaderboard(leaderboard); // while the points count: held until the panel opens
         const auto step = [&] {
             const auto s = screen->runningStep();
-            return s ? std::string(typeid(*s).name()) : std::string();
+            if (!s) return std::string();
+            const auto& running = *s;
+            return std::string(typeid(running).name());
         };
         // Screens as the points have been counted, with the leaderboard in, with the rewards
         // flying to the bar, and at the end.

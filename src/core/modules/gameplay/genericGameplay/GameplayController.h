@@ -45,7 +45,8 @@ public:
     using BoosterClass = std::function<std::shared_ptr<GameplayBooster>(GameplayController& controller,
                                                                         const platform::Object& params)>;
     /// A booster short code's type and parameters.
-    struct BoosterDefinition {
+    /// The JSON member's constructors are not declared noexcept, though a null one allocates nothing.
+    struct BoosterDefinition { // NOLINT(bugprone-exception-escape)
         std::string type;
         platform::Object params;
     };
