@@ -263,10 +263,10 @@ void MapView::buildBottomBar() {
     bottomPanel_->setVerticalMargin(BOTTOM_MARGIN);
     bottomPanel_->setPosition(Panel::NONE, Panel::BOTTOM_ALIGN);
     auto button = [this](const std::string& region, const std::string& name, const std::string& type,
-                         std::any data = {}) {
+                         const std::any& data = {}) {
         auto picture = atlasPicture(region, 110, 110, 0x3C6E71);
         picture->setName(name);
-        onTapOf(picture, type, std::move(data));
+        onTapOf(picture, type, data);
         return picture;
     };
     auto holder = [](const std::shared_ptr<DisplayObject>& content) {
@@ -292,7 +292,8 @@ void MapView::lock(const std::shared_ptr<DisplayObject>& element) {
     blockedButtons.push_back(element);
 }
 
-void MapView::onTapOf(const std::shared_ptr<DisplayObject>& element, const std::string& type, std::any data) {
+void MapView::onTapOf(const std::shared_ptr<DisplayObject>& element, const std::string& type,
+                      const std::any& data) {
     element->addEventListener(EventType::TOUCH, *this, TAP_TAG,
                               [this, raw = element.get(), type, data](platform::display::TouchEvent& e) {
                                   if (!e.getTouch(raw, platform::display::TouchPhase::Ended)) return;

@@ -25,7 +25,6 @@ class Badge;
 class ChapterItem;
 class ChapterSelector;
 class Panel;
-class Status;
 } // namespace game::theme::components
 
 namespace game::core::modules::map {
@@ -187,7 +186,7 @@ private:
     void lock(const std::shared_ptr<platform::display::DisplayObject>& element);
     /// Locks `element` and dispatches `type` (with `data`) when a touch on it ends.
     void onTapOf(const std::shared_ptr<platform::display::DisplayObject>& element, const std::string& type,
-                 std::any data = {});
+                 const std::any& data = {});
     void addBadge(const std::shared_ptr<platform::display::Sprite>& holder, const char* name,
                   std::size_t count, std::shared_ptr<platform::animation::DelayedCall>& timer);
     void startWakeAnimation(const std::shared_ptr<platform::display::Sprite>& holder);
