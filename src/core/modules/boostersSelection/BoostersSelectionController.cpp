@@ -23,9 +23,10 @@ constexpr char VIEW_TAG[] = "boosters.controller";
 
 } // namespace
 
-BoostersSelectionController::BoostersSelectionController(Player::CardList playerBoosters,
-                                                         gameplay::AcceptedBoosters choosableBoosters,
-                                                         std::string levelId, std::string popupQueue)
+// The signature the map and the level run call: the cards come by value.
+BoostersSelectionController::BoostersSelectionController(
+    Player::CardList playerBoosters, // NOLINT(performance-unnecessary-value-param)
+    gameplay::AcceptedBoosters choosableBoosters, std::string levelId, std::string popupQueue)
     : levelId_(std::move(levelId)), accepted_(std::move(choosableBoosters)),
       popupQueue_(std::move(popupQueue)) {
     model_.cards = filterChoosableBoosters(playerBoosters, accepted_);

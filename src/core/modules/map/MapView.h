@@ -25,7 +25,6 @@ class Badge;
 class ChapterItem;
 class ChapterSelector;
 class Panel;
-class Status;
 } // namespace game::theme::components
 
 namespace game::core::modules::map {
@@ -131,6 +130,9 @@ public:
     consumeEnergyAnimation(const std::shared_ptr<platform::display::DisplayObjectContainer>& canvasView,
                            platform::display::Point initialCoords, platform::display::Point finalCoords,
                            std::function<void()> callback = {});
+    /// Where the local level files are: the levels base path, or the content folder ("../") when
+    /// no base path is set.
+    [[nodiscard]] static std::string levelsBase();
     /// A new top bar (not on screen yet): the five pills named ENERGY_STATUS .. DOLLARS_STATUS,
     /// spread over 1129 at the top with a margin of 16.
     [[nodiscard]] static std::shared_ptr<theme::components::Panel> generateTopBar(const TopBarData& data);
@@ -184,7 +186,7 @@ private:
     void lock(const std::shared_ptr<platform::display::DisplayObject>& element);
     /// Locks `element` and dispatches `type` (with `data`) when a touch on it ends.
     void onTapOf(const std::shared_ptr<platform::display::DisplayObject>& element, const std::string& type,
-                 std::any data = {});
+                 const std::any& data = {});
     void addBadge(const std::shared_ptr<platform::display::Sprite>& holder, const char* name,
                   std::size_t count, std::shared_ptr<platform::animation::DelayedCall>& timer);
     void startWakeAnimation(const std::shared_ptr<platform::display::Sprite>& holder);

@@ -80,6 +80,7 @@ struct Selection {
 
     [[nodiscard]] std::vector<std::string> slots() const {
         std::vector<std::string> out;
+        out.reserve(BoostersSelectionView::MAX_DROP_AREAS);
         for (int i = 0; i < BoostersSelectionView::MAX_DROP_AREAS; ++i)
             out.push_back(view->slotCard(i) ? view->slotCard(i)->shortCode : "-");
         return out;
