@@ -8,12 +8,14 @@
 #include "core/controller/Controller.h"
 #include "core/events/GameEvent.h"
 #include "core/modules/gameplay/GameLevelController.h"
+#include "core/modules/gameplay/genericGameplay/GameplayView.h"
 #include "core/modules/mainGame/MainController.h"
 #include "core/modules/mainGame/MainGameState.h"
 #include "core/modules/map/MapController.h"
 #include "core/modules/map/MapView.h"
 #include "core/modules/map/popups/LevelSelectionView.h"
 #include "core/modules/map/popups/PrePlayView.h"
+#include "core/services/display/Display.h"
 #include "core/services/events/EventManager.h"
 #include "core/services/player/Player.h"
 #include "core/services/popup/Popup.h"
@@ -22,6 +24,7 @@
 #include "platform/controls/PopUpManager.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "tests/support/GameplayTestMode.h"
 #include "tests/support/LocalBackendFixture.h"
 #include "tests/support/OnlineGame.h"
 #include "tests/support/TempFolder.h"
@@ -74,14 +77,11 @@ protected:
             GTEST_SKIP() << "this build carries no start-up pictures";
         serverSettings_ = test_support::sharedCerts().serverSettings();
         serverSettings_.contentDir = std::string(QM_BINARY_DIR) + "/server";
-        // The hidden-object mode takes the new player's booster, so the pre-play popup is offered.
-        auto& types = game::core::modules::gameplay::GameLevelController::GAMEPLAY_TYPES;
-        savedTypes_ = types;
-        types.try_emplace("ho", game::core::modules::gameplay::GameplayType{{}, {{"BOOSTER_HINT_4", true}}});
     }
-    void TearDown() override {
-        game::core::modules::gameplay::GameLevelController::GAMEPLAY_TYPES = savedTypes_;
-    }
+
+    // The game modes of later work stand in for the levels' own; they take the new player's
+    // booster, so the pre-play popup is offered.
+    test_support::TestModesInstalled modes_{{{"BOOSTER_HINT_4", true}}};
 
     static game::core::modules::mainGame::MainController* mainController(OnlineGame& game) {
         auto* root = dynamic_cast<game::app::Game*>(game.app().stage()->getChildAt(0).get());
@@ -153,11 +153,32 @@ protected:
         ASSERT_TRUE(main && main->mapController());
         main->mapController()->loadLevel(level);
         ASSERT_TRUE(game.run([&] { return mapView(game) == nullptr; })) << level << " did not start";
+        // The play has begun (its energy is taken then, before the score can count), after the
+        // level's opening cinematic, whose balloons the player taps through.
+        ASSERT_TRUE(game.run([&] {
+            if (gameShown(game)) return true;
+            if (auto* next = game.app().find("nextButton"); next && next->stage())
+                game.app().tap("nextButton");
+            return false;
+        })) << level
+            << "'s game never showed";
         game.run([] { return false; }, std::chrono::milliseconds(400));
         postScore(bus(), level, score);
         game.run([] { return false; }, std::chrono::milliseconds(400));
         bus()->dispatchEventWith(game::core::events::GameEvent::LOAD_MAP);
         ASSERT_TRUE(game.run([&] { return mapView(game) != nullptr; }));
+    }
+    // Whether a level's game is on the screen.
+    static bool gameShown(OnlineGame& game) {
+        auto display =
+            game::core::controller::Controller::sc->getAs<game::core::services::Display>("display");
+        const auto root = display ? display->getDisplayContainer() : nullptr;
+        for (int i = 0; root && i < root->numChildren(); ++i)
+            if (auto* view =
+                    dynamic_cast<game::core::modules::gameplay::GameplayView*>(root->getChildAt(i).get());
+                view && view->stage())
+                return true;
+        return false;
     }
     // A tap at the middle of a chapter card of the map.
     static bool tapChapter(OnlineGame& game, const std::string& id) {
@@ -180,7 +201,6 @@ protected:
     void shootScreens(const char* shape, int width, int height);
 
     localbackend::LocalBackendSettings serverSettings_;
-    game::core::modules::gameplay::GameplayTypeTable savedTypes_;
 };
 
 TEST_F(MapFlowE2E, FromTheMapThroughAChapterAndThePrePlayPopupToTheLevelAndBack) {

@@ -210,10 +210,11 @@ std::vector<std::uint8_t> cinematicMovie(const LevelPlan& level, const Cinematic
                              {"to", std::max(from, to)},
                              {"keyframes", Json::array({keyframe(from, {{"x", x + 40}, {"y", y + 24}})})}});
     }
+    // Inside the middle 1129 units that every screen shape shows (a 4:3 screen cuts the sides).
     instances.push_back({{"name", "nextButton"},
                          {"symbol", "NextButton"},
                          {"button", true},
-                         {"keyframes", Json::array({keyframe(1, {{"x", 1330}, {"y", 680}})})}});
+                         {"keyframes", Json::array({keyframe(1, {{"x", 1160}, {"y", 680}})})}});
     Json library = {{"NextButton",
                      {{"type", "clip"},
                       {"frames", 1},
