@@ -321,10 +321,18 @@ void MapFlowE2E::shootScreens(const char* shape, int width, int height) {
         const std::string playerId =
             game::core::controller::Controller::sc->getAs<game::core::services::Player>("player")
                 ->getPlayerId();
-        const auto experience =
-            server.control(Object{{"command", "account"}, {"playerId", playerId}})["currency3"].get<double>();
-        const int level = int(std::floor((std::sqrt(225 + 60 * experience) - 15) / 30));
+        // The last score's reply may still be on its way: the backend's level is read again while
+        // waiting.
+        const auto backendLevel = [&] {
+            const auto experience =
+                server.control(Object{{"command", "account"}, {"playerId", playerId}})["currency3"]
+                    .get<double>();
+            return int(std::floor((std::sqrt(225 + 60 * experience) - 15) / 30));
+        };
+        int level = backendLevel();
+        int polls = 0;
         ASSERT_TRUE(game.run([&] {
+            if (++polls % 30 == 0) level = backendLevel();
             auto* map = mapView(game);
             return map && pillText(*map, MapView::LEVEL_STATUS) == "LEVEL " + std::to_string(level);
         })) << "the level pill never showed level "
