@@ -318,14 +318,16 @@ private:
 /// it was afterwards. `starts` gets each play's start record, `log` what the mode's states saw.
 class TestModesInstalled {
 public:
-    TestModesInstalled() : saved_(gameplay::GameLevelController::GAMEPLAY_TYPES) {
+    /// `accepted`: the boosters each mode takes.
+    explicit TestModesInstalled(gameplay::AcceptedBoosters accepted = {{"BOOSTER_HINT", true}})
+        : saved_(gameplay::GameLevelController::GAMEPLAY_TYPES) {
         for (const char* type : {"ho", "7Diff", "hstars", "puzzle"})
             gameplay::GameLevelController::GAMEPLAY_TYPES[type] = {
                 [this](const gameplay::ModeStartData& data) -> std::shared_ptr<gameplay::GameplayController> {
                     starts.push_back(data);
                     return gameplay::GameplayController::create<TestModeController>(data, log);
                 },
-                {{"BOOSTER_HINT", true}}};
+                accepted};
     }
     ~TestModesInstalled() { gameplay::GameLevelController::GAMEPLAY_TYPES = saved_; }
     TestModesInstalled(const TestModesInstalled&) = delete;

@@ -30,13 +30,16 @@ public:
         std::filesystem::path dataFolder;
         /// Render every frame (screenshots are made on demand either way).
         bool renderEveryFrame = false;
+        /// The screen, in native pixels.
+        int width = 1500;
+        int height = 844;
     };
 
     /// Null app (the reason in `error()`) when no offscreen GL context can be made.
     OnlineGame(const DevCerts& certs, RunningBackend& backend, const Options& options) {
         platform::backends::headless::HeadlessAppOptions appOptions;
-        appOptions.host.width = 1500;
-        appOptions.host.height = 844;
+        appOptions.host.width = options.width;
+        appOptions.host.height = options.height;
         appOptions.host.caFile = certs.caFile().string();
         appOptions.host.dataFolder = options.dataFolder;
         appOptions.host.appFolder = std::filesystem::path(QM_BINARY_DIR) / "game" / "bin";

@@ -136,7 +136,7 @@ const Text UI_TEXTS[] = {
     {"chapter_levels_unavailable", "The levels of this chapter could not be loaded. Try again later.",
      "No se han podido cargar los niveles de este capítulo. Inténtalo más tarde."},
     {"preplay_header", "Ready?", "¿Preparado?"},
-    {"preplay_message", "Take boosters with you to score more!", "¡Lleva potenciadores para puntuar más!"},
+    {"preplay_message", "Take boosters along!", "¡Llévate potenciadores!"},
     {"preplay_play_button", "Play", "Jugar"},
     {"preplay_booster_button", "Boosters", "Potenciadores"},
     {"BoostersLibraryLabel", "Select Boosters from your library", "Elige potenciadores de tu colección"},

@@ -166,8 +166,9 @@ Canvas modeIcon(const std::string& mode) {
 
 // The fan of booster cards over the pre-play message.
 Canvas helpCards() {
-    Canvas c(240, 160);
+    Canvas c(200, 134);
     cairo_t* cr = c.cr();
+    cairo_scale(cr, 200.0 / 240, 134.0 / 160);
     const Color colours[3] = {BLUE, PURPLE, ORANGE};
     const char* icons[3] = {"clock", "magnifier", "x2"};
     for (int i = 0; i < 3; ++i) {

@@ -32,7 +32,7 @@ public:
     bool makeCurrent();
     /// Binds the offscreen framebuffer as the draw and read target (after `makeCurrent`).
     void bindFramebuffer();
-    /// Ends a frame: waits for its drawing to be done, as a window's buffer swap paces a frame.
+    /// Waits for the drawing queued so far to be done, as a window's buffer swap paces frames.
     /// Without it the software driver queues every frame's commands and buffers and the memory
     /// grows with each frame drawn (a flush alone still lets some pile up).
     void endFrame();

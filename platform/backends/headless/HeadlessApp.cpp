@@ -82,7 +82,12 @@ void HeadlessApp::step(int frames) {
         host_->manualClock().advance(whole);
         gl_->bindFramebuffer();
         runner_->frame(1.0 / fps, renderEveryFrame_ ? AppRunner::Drawing::Render : AppRunner::Drawing::Skip);
-        if (renderEveryFrame_) gl_->endFrame();
+        // Every half second of frames the drawing is waited for: the software driver's queue
+        // stays bounded while the frames in between still overlap with its work.
+        if (renderEveryFrame_ && ++framesSinceFinish_ >= kFramesPerFinish) {
+            framesSinceFinish_ = 0;
+            gl_->endFrame();
+        }
     }
 }
 

@@ -80,6 +80,9 @@ private:
     std::unique_ptr<HeadlessHost> host_;
     std::unique_ptr<backends::AppRunner> runner_;
     bool renderEveryFrame_ = true;
+    /// Drawn frames between two waits for the driver (EglContext::endFrame).
+    static constexpr int kFramesPerFinish = 30;
+    int framesSinceFinish_ = 0;
     double carryMs_ = 0;
 };
 

@@ -20,6 +20,7 @@
 #include "platform/display/Texture.h"
 #include "platform/display/TextureAtlas.h"
 #include "platform/display/TouchEvent.h"
+#include "platform/host/ImageDecoder.h"
 #include "platform/host/Log.h"
 #include "theme/BaseTheme.h"
 #include "theme/components/Badge.h"
@@ -104,6 +105,12 @@ void MapView::setChaptersStarsData(std::vector<int> data) {
     chaptersStars_ = std::move(data);
 }
 
+std::string MapView::levelsBase() {
+    using core::preferences::Preferences;
+    return Preferences::LEVELS_BASE_URL.empty() ? std::string(Preferences::ASSETS_BASE_URL)
+                                                : Preferences::LEVELS_BASE_URL;
+}
+
 // --- rendering --------------------------------------------------------------------------------
 
 void MapView::renderView() {
@@ -117,9 +124,17 @@ void MapView::renderView() {
 }
 
 void MapView::setBackground() {
-    if (background_) background_->removeFromParent(Removal::Dispose);
-    background_ =
-        assetsManager ? assetsManager->getImage(specialEvent_ ? SPECIAL_BACKGROUND : BACKGROUND) : nullptr;
+    if (background_) {
+        if (const auto& texture = background_->texture()) texture->dispose();
+        background_->removeFromParent(Removal::Dispose);
+    }
+    background_.reset();
+    // The embedded picture is a bitmap: each rendering makes its texture, and disposal frees it.
+    auto bitmap =
+        assetsManager ? assetsManager->getBitmap(specialEvent_ ? SPECIAL_BACKGROUND : BACKGROUND) : nullptr;
+    if (bitmap && bitmap->isValid())
+        background_ = platform::display::Image::create(
+            platform::display::Texture::fromPixels(bitmap->pixels, bitmap->width, bitmap->height));
     if (!background_) {
         platform::host::log::warn(TAG, "no map background picture: a plain one stands in");
         background_ = platform::display::Image::create(platform::display::Texture::fromColor(4, 4, 0x1D3557));
@@ -211,7 +226,7 @@ void MapView::loadScreenshots() {
         if (screenshot.empty()) continue;
         services::ResourceEntry entry;
         entry.type = services::LoaderManager::SWF_IMAGE_RESOURCE;
-        entry.url = core::preferences::Preferences::LEVELS_BASE_URL + screenshot;
+        entry.url = levelsBase() + screenshot;
         list->push_back(std::move(entry));
         ids.push_back(textOf(chapter, "id"));
     }
@@ -533,7 +548,10 @@ void MapView::consumeEnergyAnimation(
 
 void MapView::dispose() {
     if (auto* runtime = bootstrap::Runtime::current()) runtime->juggler().removeByOwner(*this);
-    if (background_) background_->removeFromParent(Removal::Dispose);
+    if (background_) {
+        if (const auto& texture = background_->texture()) texture->dispose();
+        background_->removeFromParent(Removal::Dispose);
+    }
     background_.reset();
     if (chapterSelector_) {
         chapterSelector_->removeFromParent();

@@ -130,6 +130,9 @@ public:
     consumeEnergyAnimation(const std::shared_ptr<platform::display::DisplayObjectContainer>& canvasView,
                            platform::display::Point initialCoords, platform::display::Point finalCoords,
                            std::function<void()> callback = {});
+    /// Where the local level files are: the levels base path, or the content folder ("../") when
+    /// no base path is set.
+    [[nodiscard]] static std::string levelsBase();
     /// A new top bar (not on screen yet): the five pills named ENERGY_STATUS .. DOLLARS_STATUS,
     /// spread over 1129 at the top with a margin of 16.
     [[nodiscard]] static std::shared_ptr<theme::components::Panel> generateTopBar(const TopBarData& data);

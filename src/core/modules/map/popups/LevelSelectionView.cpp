@@ -11,6 +11,7 @@
 #include "core/services/assets/EmbeddedAssets.h"
 #include "core/services/loader/LoaderManager.h"
 #include "core/services/localization/LocalizationService.h"
+#include "core/services/popup/Popup.h"
 #include "core/services/sound/Sound.h"
 #include "embedded/EmbeddedFiles.h"
 #include "platform/animation/DelayedCall.h"
@@ -105,8 +106,7 @@ LevelSelectionView::LevelSelectionView(const std::shared_ptr<MapView>& mapView, 
             runtime->juggler().delayedCall([this] { onFiles(nullptr, {}); }, 0, *this);
         return;
     }
-    const std::string base =
-        core::preferences::Preferences::LEVELS_BASE_URL + "levels/" + id + "/atlas/SelectionLevel";
+    const std::string base = MapView::levelsBase() + "levels/" + id + "/atlas/SelectionLevel";
     auto list = std::make_shared<services::ResourceList>();
     for (const auto& [type, url] :
          {std::pair{int(services::LoaderManager::SWF_IMAGE_RESOURCE), base + ".jpg"},
@@ -162,6 +162,11 @@ void LevelSelectionView::build() {
     area_->setY(AREA_Y);
     // The strips start far outside: the area keeps its own size for the popup's centring.
     area_->setClipRect(platform::display::Rectangle{0, 0, AREA_WIDTH, AREA_HEIGHT});
+    // The area measures its whole size whatever the strips in flight cover (the popup is centred
+    // on it); taps on its empty parts reach the backdrop.
+    auto extent = area_->addChild(Quad::create(AREA_WIDTH, AREA_HEIGHT, 0x000000));
+    extent->setAlpha(0);
+    extent->setTouchable(false);
     const int id = LevelSelectionConfig::layoutId(textOf(chapter_, "layout"));
     pieces_ = LevelSelectionConfig().getAnimationScript(id);
     if (pieces_.empty() || levels.empty() || !stripAtlas_) {
@@ -206,8 +211,9 @@ void LevelSelectionView::build() {
         }
         animateLevelStrips();
     }
-    // The popup service centres the content again on the size it has now.
-    dispatchEventWith(EventType::ADDED_TO_STAGE);
+    // Centred again on the size it has only now (the popup service centred it while it was
+    // empty).
+    if (auto* item = dynamic_cast<services::PopupItem*>(parent())) item->centre();
     if (auto map = mapView_.lock()) map->dispatchEventWith(core::events::ViewEvent::VIEW_ON_STAGE, true);
 }
 

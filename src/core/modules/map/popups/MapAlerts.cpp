@@ -25,6 +25,7 @@
 #include "platform/host/Log.h"
 #include "theme/BaseTheme.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace game::core::modules::map {
@@ -127,15 +128,42 @@ std::shared_ptr<Alert> MapAlerts::lockedLevelAlert(MapController& c) {
 
 std::shared_ptr<Alert> MapAlerts::levelUpAlert(MapController& c) {
     if (auto backend = c.getServiceAs<services::Backend>("backend")) backend->newExpLevel();
+    auto icon = themePicture("icons/levelUp");
+    const double iconW = icon ? icon->width() : 160, iconH = icon ? icon->height() : 160;
+    // The header over its shadow, each a tenth wider than the text and shifted left by half that.
+    const std::string header = translate(c, "levelupHeader");
+    auto success = Sprite::create();
+    success->setName("success");
+    success->setVisible(false);
+    success->setTouchable(false);
+    auto shadow = success->addChild(text(header, 112, 0x92630F));
+    auto face = success->addChild(text(header, 112, 0xEBED00));
+    const double hw = face->width(), hh = face->height();
+    for (const auto& t : {shadow, face}) {
+        t->setAutoSize(platform::display::AutoSize::None);
+        t->setWidth(hw * 1.1);
+        t->setX(-hw / 20);
+    }
+    shadow->setPosition(shadow->x() + 2, 2);
+    auto message = text(platform::display::toUpperCase(translate(c, "levelup")), 30, 0xFFFFFF);
+    message->setName("message");
+    message->setVisible(false);
+    // The spacer fixes the content's size: 1.5 icons wide, or as wide as the texts when they are
+    // wider, and as tall as the texts reach (the alert sizes itself on what shows when it lays
+    // out, and the texts come in hidden).
+    const double width = std::max({iconW * 1.5, hw * 1.15, message->width() * 1.1});
+    const double cx = width / 2;
+    const double successTop = iconH * 1.1;
+    message->setPosition(cx - message->width() / 2, successTop + hh + message->height() / 10);
+    success->setPosition(cx - hw / 2, successTop);
+
     // The content, back to front.
     auto container = Sprite::create();
     container->setName("container");
-    auto icon = themePicture("icons/levelUp");
-    const double iconW = icon ? icon->width() : 160, iconH = icon ? icon->height() : 160;
-    auto spacer = container->addChild(platform::display::Quad::create(iconW * 1.5, iconH, 0x000000));
+    auto spacer = container->addChild(
+        platform::display::Quad::create(width, message->y() + message->height() * 1.2, 0x000000));
     spacer->setAlpha(0);
     spacer->setTouchable(false);
-    const double cx = iconW * 0.75;
     if (auto particle = themePicture("Apoyos/light_particle")) {
         particle->setName("spinningParticle");
         particle->setPivotX(particle->width() / 2);
@@ -163,26 +191,6 @@ std::shared_ptr<Alert> MapAlerts::levelUpAlert(MapController& c) {
         icon->setTouchable(false);
         container->addChild(icon);
     }
-    auto success = Sprite::create();
-    success->setName("success");
-    success->setVisible(false);
-    success->setTouchable(false);
-    const std::string header = translate(c, "levelupHeader");
-    auto shadow = success->addChild(text(header, 112, 0x92630F));
-    auto face = success->addChild(text(header, 112, 0xEBED00));
-    const double hw = face->width(), hh = face->height();
-    for (const auto& t : {shadow, face}) {
-        t->setAutoSize(platform::display::AutoSize::None);
-        t->setWidth(hw * 1.1);
-        t->setX(-hw / 20);
-    }
-    shadow->setPosition(shadow->x() + 2, 2);
-    auto message = text(platform::display::toUpperCase(translate(c, "levelup")), 30, 0xFFFFFF);
-    message->setName("message");
-    message->setVisible(false);
-    const double successTop = iconH * 1.1;
-    message->setPosition(cx - message->width() / 2, successTop + hh + message->height() / 10);
-    success->setPosition(cx - hw / 2, successTop);
     container->addChild(success);
     container->addChild(message);
 

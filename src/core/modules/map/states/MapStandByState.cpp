@@ -80,8 +80,12 @@ MapStandByState::~MapStandByState() {
 
 void MapStandByState::start() {
     auto& c = myController;
-    if (auto gameState = c.getServiceAs<services::GameState>("gameState"))
+    if (auto gameState = c.getServiceAs<services::GameState>("gameState")) {
         c.view->setChaptersStarsData(gameState->getChaptersStars());
+        // The stars pill counts the same stars as the chapter cards.
+        c.view->updatePlayer(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                             std::nullopt, std::to_string(gameState->calculateGlobalStars()));
+    }
     if (auto display = c.getServiceAs<services::Display>("display")) display->cleanAndShow(c.view);
     if (auto sound = c.getServiceAs<services::Sound>("sound"))
         sound->playBackgroundSoundFromURL(MapController::MAP_MUSIC, MapController::MAP_MUSIC_VOLUME);

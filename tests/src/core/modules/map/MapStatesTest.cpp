@@ -17,6 +17,7 @@
 #include "core/modules/map/popups/PrePlayView.h"
 #include "core/modules/map/states/MapStandByState.h"
 #include "core/modules/player/PlayerController.h"
+#include "core/preferences/Preferences.h"
 #include "core/services/ads/Ads.h"
 #include "core/services/backend/Backend.h"
 #include "core/services/display/Display.h"
@@ -29,10 +30,13 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "tests/support/HeadlessRuntime.h"
+#include "tests/support/TempFolder.h"
 #include "theme/components/ChapterSelector.h"
+#include "tools/contentgen/Atlas.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -369,6 +373,129 @@ TEST_F(MapStatesTest, AnUpdateOfThePlayerReachesTheTopBarAndAsksForAVideoOnceWhe
     map_->dispose();
     bus_->dispatchEventWith("modules.player.events.updated_energy", true, Object{{"energy", {{"total", 7}}}});
     map_.reset();
+}
+
+// The first chapter's strip atlas (three plain strips) in a folder that stands for the levels
+// base path while it lives.
+class StripFiles {
+public:
+    StripFiles() : before_(preferences::Preferences::LEVELS_BASE_URL) {
+        contentgen::AtlasBuilder atlas;
+        for (int i = 1; i <= 3; ++i) {
+            contentgen::Canvas strip(i == 2 ? 958 : 1065, 238);
+            atlas.add(std::to_string(i), std::move(strip));
+        }
+        atlas.build();
+        const auto dir = folder_.path() / "levels" / "00" / "atlas";
+        std::filesystem::create_directories(dir);
+        const auto jpeg = atlas.picture().jpeg();
+        std::ofstream(dir / "SelectionLevel.jpg", std::ios::binary)
+            .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+        std::ofstream(dir / "SelectionLevel.xml") << atlas.xml("SelectionLevel.jpg");
+        preferences::Preferences::LEVELS_BASE_URL = folder_.path().string() + "/";
+    }
+    ~StripFiles() { preferences::Preferences::LEVELS_BASE_URL = before_; }
+    StripFiles(const StripFiles&) = delete;
+    StripFiles& operator=(const StripFiles&) = delete;
+
+private:
+    test_support::TempFolder folder_;
+    std::string before_;
+};
+
+TEST_F(MapStatesTest, TheChapterPopupLocksTheLevelsNotPlayableYetAndOpensTheOneJustReached) {
+    StripFiles files;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, double>> scores;
+        bool openedBefore;
+        int lastAllowed;
+        int levelToOpen;
+        std::vector<bool> overlaid;
+    };
+    const std::vector<Case> cases = {
+        {"a new chapter", {}, false, 1, 0, {true, true, true}},
+        {"one level played", {{"00_01", 300000}}, false, 2, 1, {false, true, true}},
+        {"its padlock already opened in this run", {{"00_01", 300000}}, true, 2, -1, {false, false, true}},
+        {"every level played",
+         {{"00_01", 300000}, {"00_02", 300000}, {"00_03", 300000}},
+         false,
+         3,
+         -1,
+         {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        modules::map::LevelSelectionView::unlockAnimatedLevels.clear();
+        if (c.openedBefore) modules::map::LevelSelectionView::unlockAnimatedLevels.insert("00_02");
+        gameState_ = std::make_shared<modules::gameState::GameStateController>();
+        ASSERT_TRUE(gameState_->readConfiguration(configuration().dump()));
+        for (const auto& [level, score] : c.scores)
+            gameState_->addLevelScore(level, score);
+        sc_->getAs<services::GameState>("gameState")->setGameStateController(gameState_);
+        startMap();
+        int announced = 0;
+        map_->view->addEventListener(events::ViewEvent::VIEW_ON_STAGE, *root_, "count",
+                                     [&announced] { ++announced; });
+        onView(MapEvent::LOAD_CHAPTER, std::string("00"));
+        auto* chapter = shownPopup<modules::map::LevelSelectionView>();
+        ASSERT_NE(chapter, nullptr);
+        settle(10);
+        ASSERT_TRUE(chapter->built());
+        EXPECT_EQ(announced, 1);
+        EXPECT_EQ(chapter->chapter()["lastAllowedLevel"], c.lastAllowed);
+        EXPECT_EQ(chapter->levelToOpen(), c.levelToOpen);
+        ASSERT_EQ(chapter->levelStrips().size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(chapter->levelStripsDisabledMasks()[i]->parent() != nullptr, c.overlaid[i])
+                << "strip " << i;
+            // Only playable strips answer taps.
+            EXPECT_EQ(chapter->levelStrips()[i]->hasEventListener("touch"), int(i) < c.lastAllowed)
+                << "strip " << i;
+        }
+        map_->dispose();
+        map_.reset();
+        root_->removeChildren(platform::display::Removal::Dispose);
+    }
+}
+
+TEST_F(MapStatesTest, AChapterWithoutStripsStillAnnouncesItselfAndShowsANotice) {
+    // No strip files at all (the loader answers with nothing), then a layout nobody knows.
+    struct Case {
+        const char* what;
+        const char* layout;
+        bool files;
+    };
+    for (const Case c :
+         {Case{"files missing", "LAYOUT_TYPE_3_1", false}, Case{"unknown layout", "LAYOUT_X", true}}) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<StripFiles> files;
+        if (c.files) files = std::make_unique<StripFiles>();
+        auto config = configuration();
+        config[0]["layout"] = c.layout;
+        gameState_ = std::make_shared<modules::gameState::GameStateController>();
+        ASSERT_TRUE(gameState_->readConfiguration(config.dump()));
+        sc_->getAs<services::GameState>("gameState")->setGameStateController(gameState_);
+        startMap();
+        int announced = 0, landed = 0;
+        map_->view->addEventListener(events::ViewEvent::VIEW_ON_STAGE, *root_, "count",
+                                     [&announced] { ++announced; });
+        map_->view->addEventListener(events::ViewEvent::ANIMATION_END, *root_, "landed",
+                                     [&landed] { ++landed; });
+        onView(MapEvent::LOAD_CHAPTER, std::string("00"));
+        auto* chapter = shownPopup<modules::map::LevelSelectionView>();
+        ASSERT_NE(chapter, nullptr);
+        settle(10);
+        EXPECT_TRUE(chapter->built());
+        EXPECT_EQ(announced, 1);
+        EXPECT_EQ(landed, 0);
+        EXPECT_TRUE(chapter->levelStrips().empty());
+        EXPECT_NE(chapter->getChildByName(modules::map::LevelSelectionView::CLOSE), nullptr);
+        EXPECT_EQ(map_->view->lockedCount(), 0u);
+        map_->dispose();
+        map_.reset();
+        root_->removeChildren(platform::display::Removal::Dispose);
+    }
 }
 
 } // namespace
