@@ -226,12 +226,29 @@ void Backend::sendPlayerScore(const Object& data, Callback callback) {
     if (!passGuard([this, data, callback] { sendPlayerScore(data, callback); })) return;
     Object picture = member(data, "picture");
     if (!picture.is_string() || picture.get<std::string>().empty()) picture = BackendConstants::ANON_FBUSER;
-    sendEvent("ADD_SCORE",
-              Object{{"SCORE", member(data, "score")},
+    sendScore(Object{{"SCORE", member(data, "score")},
                      {"LEVEL", member(data, "level")},
                      {"EXTRA", member(data, "extra")},
                      {"FB_PICTURE", picture}},
-              std::move(callback));
+              std::move(callback), 1);
+}
+
+void Backend::sendScore(const Object& attributes, Callback callback, int attempt) {
+    sendEvent("ADD_SCORE", attributes, [this, attributes, callback, attempt](const Object& reply) {
+        if (isConnectionError(reply)) {
+            // The score may or may not have reached the server: it goes again once the
+            // connection is back. The server pays one score per play it saw begin, so a copy of
+            // a score it already took is refused, never counted twice.
+            platform::host::log::info(kTag, "the connection was lost sending a score; it is sent again");
+            whenConnected(
+                [this, attributes, callback, attempt] { sendScore(attributes, callback, attempt + 1); });
+            return;
+        }
+        // A copy refused after a lost reply most likely finds its first send taken: the account
+        // is read again, so the player's values are the server's.
+        if (attempt > 1 && hasError(reply)) requestAccountDetails();
+        if (callback) callback(reply);
+    });
 }
 
 void Backend::sendTutorialFinish(const Object& data, Callback callback) {

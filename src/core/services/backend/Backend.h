@@ -87,7 +87,9 @@ public:
     // --- Custom events (".LogEventRequest"), guarded unless said otherwise ---
 
     /// "ADD_SCORE": data {score, level, extra, picture}; an empty or missing picture sends
-    /// `BackendConstants::ANON_FBUSER`.
+    /// `BackendConstants::ANON_FBUSER`. A score whose reply the connection's loss cut off is sent
+    /// again once the connection is back (the callback gets only the last reply); when that copy
+    /// is refused, the account is read again ("backend_user_logged").
     void sendPlayerScore(const Object& data, Callback callback);
     /// "FINISH_TUTORIAL" with data.tutorial.
     void sendTutorialFinish(const Object& data, Callback callback = {});
@@ -199,6 +201,9 @@ private:
     /// error log and the callback gets an error reply {"error": {"connection": "not started"}}.
     void send(Object request, Callback callback);
     void sendEvent(const std::string& eventKey, Object attributes, Callback callback);
+    /// "ADD_SCORE", sent again after each connection loss that cut off its reply; `attempt`
+    /// counts the sends from 1.
+    void sendScore(const Object& attributes, Callback callback, int attempt);
     void onAvailability(bool available);
     void onLoginReply(const std::string& authToken, const Object& reply);
     /// Runs `retry` now when the connection is available, else at the next availability.

@@ -100,6 +100,16 @@ protected:
         return online.waitFor([&] { return logged(cls, eventKey, since).size() >= count; });
     }
 
+    // Waits until `done`, moving the clock on to each of the client's reconnection attempts.
+    bool waitAcrossReconnections(const std::function<bool()>& done) {
+        return online.waitFor([&] {
+            auto* client = backend->client();
+            if (client && client->state() == platform::sdk::BackendClient::State::WaitingToReconnect)
+                online.advance(client->reconnectAtMs() - online.host().clock().monotonicMs());
+            return done();
+        });
+    }
+
     RunningBackend server;
     test_support::OnlineRuntime online{sharedCerts(), server};
     std::shared_ptr<NetworkStatus> network = std::make_shared<NetworkStatus>();
@@ -387,9 +397,7 @@ TEST_F(BackendTest, AReconnectionKeepsThePlayerBoundWithoutLoggingInAgain) {
     const std::uint64_t mark = server.logMark();
 
     server.control(Object{{"command", "dropConnections"}});
-    ASSERT_TRUE(online.waitFor([&] {
-        if (backend->client()->state() == platform::sdk::BackendClient::State::WaitingToReconnect)
-            online.advance(backend->client()->reconnectAtMs() - online.host().clock().monotonicMs());
+    ASSERT_TRUE(waitAcrossReconnections([&] {
         return events.count(BackendServiceEvent::BACKEND_LOADED) == 2 &&
                events.count(BackendServiceEvent::BACKEND_VARIABLES_RECEIVED) == 3;
     }));
@@ -422,10 +430,7 @@ TEST_P(LoginCutOffTest, ALoginCutOffByALostConnectionGoesOnAfterTheReconnection)
     ASSERT_TRUE(waitLogged(held, "", mark));
     server.control(Object{{"command", "delayReplies"}, {"ms", 0}});
     server.control(Object{{"command", "dropConnections"}});
-    ASSERT_TRUE(online.waitFor([&] {
-        auto* client = backend->client();
-        if (client->state() == platform::sdk::BackendClient::State::WaitingToReconnect)
-            online.advance(client->reconnectAtMs() - online.host().clock().monotonicMs());
+    ASSERT_TRUE(waitAcrossReconnections([&] {
         return events.count(BackendServiceEvent::BACKEND_USER_LOGGED) == 1 ||
                events.count(BackendServiceEvent::USER_NOT_LOGGED) > 0;
     }));
@@ -440,13 +445,36 @@ TEST_P(LoginCutOffTest, ALoginCutOffByALostConnectionGoesOnAfterTheReconnection)
 INSTANTIATE_TEST_SUITE_P(HeldReplies, LoginCutOffTest,
                          ::testing::Values(".DeviceAuthenticationRequest", ".AccountDetailsRequest"));
 
+// The server takes a score and the connection drops before its reply: the score goes again after
+// the reconnection, the server refuses the copy (it pays one score per play), the account is read
+// again, and the level counts the score once.
+TEST_F(BackendTest, AScoreWhoseReplyIsLostGoesAgainAndCountsOnce) {
+    startAndWait();
+    const std::string userId = loginAsGuest()["userId"];
+    const std::size_t accounts = events.count(BackendServiceEvent::BACKEND_USER_LOGGED);
+    const std::uint64_t mark = server.logMark();
+    server.control(Object{{"command", "delayReplies"}, {"ms", 10000}, {"match", "ADD_SCORE"}});
+    std::vector<Object> replies;
+    // "00_01" is the tutorial's level: its first play is paid without energy.
+    backend->sendPlayerScore(Object{{"score", 250000}, {"level", "00_01"}, {"extra", {{"coins", 3}}}},
+                             [&](const Object& reply) { replies.push_back(reply); });
+    ASSERT_TRUE(waitLogged(".LogEventRequest", "ADD_SCORE", mark));
+    server.control(Object{{"command", "delayReplies"}, {"ms", 0}});
+    server.control(Object{{"command", "dropConnections"}});
+    ASSERT_TRUE(waitAcrossReconnections([&] {
+        return !replies.empty() && events.count(BackendServiceEvent::BACKEND_USER_LOGGED) > accounts;
+    })) << (replies.empty() ? std::string("no reply") : replies[0].dump());
+    EXPECT_EQ(logged(".LogEventRequest", "ADD_SCORE", mark).size(), 2u);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_TRUE(replies[0].contains("error")) << replies[0].dump();
+    const Object account = server.control(Object{{"command", "account"}, {"playerId", userId}});
+    EXPECT_EQ(account["scriptData"]["gameState"]["levelsScore"]["00_01"], 250000) << account.dump();
+}
+
 TEST_F(BackendTest, TheTenthFailureRaisesServiceFailedOnceAndALaterConnectionStillLoads) {
     server.control(Object{{"command", "refuseConnections"}, {"count", 12}});
     backend->start();
-    ASSERT_TRUE(online.waitFor([&] {
-        auto* client = backend->client();
-        if (client->state() == platform::sdk::BackendClient::State::WaitingToReconnect)
-            online.advance(client->reconnectAtMs() - online.host().clock().monotonicMs());
+    ASSERT_TRUE(waitAcrossReconnections([&] {
         if (backend->backendRetries() == 9) {
             EXPECT_EQ(events.count(BackendServiceEvent::BACKEND_SERVICE_FAILED), 0u);
         }
