@@ -350,8 +350,14 @@ void BaseTheme::registerInitializers() {
                                auto alert = weak.lock();
                                if (!alert || alert->getChildByName("alertTitle")) return;
                                alert->validate();
-                               if (const auto& message = alert->messageTextRenderer())
+                               if (const auto& message = alert->messageTextRenderer()) {
                                    message->setMinHeight(tutorial ? 0.45 * alert->height() : 60);
+                                   // The taller message makes the alert taller: measured again,
+                                   // the message keeps within the background.
+                                   alert->invalidate(Control::INVALIDATION_SIZE |
+                                                     Control::INVALIDATION_LAYOUT);
+                                   alert->validate();
+                               }
                                auto title = platform::display::Sprite::create();
                                title->setName("alertTitle");
                                if (!alert->title().empty()) {
