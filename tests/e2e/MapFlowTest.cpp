@@ -148,7 +148,8 @@ protected:
     }
     // A level started from the map (its energy spent at the backend), its score posted, and the
     // map again.
-    static void playFromTheMap(OnlineGame& game, const std::string& level, double score) {
+    static void playFromTheMap(OnlineGame& game, test_support::RunningBackend& server,
+                               const std::string& level, double score) {
         auto* main = mainController(game);
         ASSERT_TRUE(main && main->mapController());
         main->mapController()->loadLevel(level);
@@ -164,7 +165,16 @@ protected:
             << "'s game never showed";
         game.run([] { return false; }, std::chrono::milliseconds(400));
         postScore(bus(), level, score);
-        game.run([] { return false; }, std::chrono::milliseconds(400));
+        // The score's reply brings the player's experience, which the map shows when it is set up
+        // (a loaded machine may take its time).
+        auto player = game::core::controller::Controller::sc->getAs<game::core::services::Player>("player");
+        ASSERT_TRUE(game.run([&] {
+            const auto account =
+                server.control(Object{{"command", "account"}, {"playerId", player->getPlayerId()}});
+            return account["scriptData"]["gameState"]["levelsScore"].contains(level) &&
+                   double(player->getPlayerExperience()) == account["currency3"].get<double>();
+        })) << level
+            << "'s score reply never came";
         bus()->dispatchEventWith(game::core::events::GameEvent::LOAD_MAP);
         ASSERT_TRUE(game.run([&] { return mapView(game) != nullptr; }));
     }
@@ -313,7 +323,7 @@ void MapFlowE2E::shootScreens(const char* shape, int width, int height) {
         reachMap(game);
         for (const auto& [level, score] : kLaterScores) {
             if (HasFatalFailure()) return;
-            playFromTheMap(game, level, score);
+            playFromTheMap(game, server, level, score);
         }
         if (HasFatalFailure()) return;
         // The levels gave the player experience: once the level pill has the backend's level, the
@@ -336,7 +346,9 @@ void MapFlowE2E::shootScreens(const char* shape, int width, int height) {
             auto* map = mapView(game);
             return map && pillText(*map, MapView::LEVEL_STATUS) == "LEVEL " + std::to_string(level);
         })) << "the level pill never showed level "
-            << level;
+            << level << " (it shows \""
+            << (mapView(game) ? pillText(*mapView(game), MapView::LEVEL_STATUS) : std::string("no map"))
+            << "\")";
         auto& alerts = platform::controls::PopUpManager::of(*game.app().stage());
         if (level > 1) {
             ASSERT_GT(alerts.popUpCount(), 0);

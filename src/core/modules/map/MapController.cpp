@@ -111,6 +111,18 @@ void MapController::onUpdatedPlayer(const platform::Object& update) {
     });
 }
 
+void MapController::showPlayerValues() {
+    if (disposed_ || !view) return;
+    auto player = getServiceAs<services::Player>("player");
+    if (!player) return;
+    auto gameState = getServiceAs<services::GameState>("gameState");
+    view->updatePlayer(std::to_string(player->getPlayerEnergy()), std::to_string(player->getPlayerDollars()),
+                       std::to_string(player->getPlayerCoins()), std::to_string(player->getPlayerLevel()),
+                       std::to_string(player->getExperienceNeeded()),
+                       std::to_string(player->getCurrentLevelExperience()),
+                       gameState ? std::to_string(gameState->calculateGlobalStars()) : std::string("0"));
+}
+
 void MapController::dispose() {
     if (disposed_) return;
     disposed_ = true;

@@ -56,6 +56,10 @@ public:
     void subviewInitialized();
     /// A currency update of the player state ({energy|dollars|coins|experience: {total}}).
     void onUpdatedPlayer(const platform::Object& update);
+    /// Hands the view the player's values as the player service has them now (energy, dollars,
+    /// coins, level, experience) and the stars of the game state: at the set-up, and at each
+    /// return to the map, where a level's score may have brought experience and coins.
+    void showPlayerValues();
 
     /// Stops listening and drops the view.
     void dispose() override;

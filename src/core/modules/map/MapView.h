@@ -175,6 +175,9 @@ public:
     /// The stored player texts, in `updatePlayer`'s order.
     [[nodiscard]] const std::string& energyText() const { return energy_; }
     [[nodiscard]] const std::string& starsText() const { return stars_; }
+    /// The coins and the level the top bar was last given.
+    [[nodiscard]] const std::string& coinsText() const { return coins_; }
+    [[nodiscard]] const std::string& levelText() const { return level_; }
 
 private:
     void renderView();

@@ -40,15 +40,8 @@ MapSetUpState::MapSetUpState(MapController& controller) : MapState(controller) {
                                       c.onUpdatedPlayer(*update);
                               });
     // 2. The player's values, kept by the view until it is shown.
-    auto player = c.getServiceAs<services::Player>("player");
+    c.showPlayerValues();
     auto gameState = c.getServiceAs<services::GameState>("gameState");
-    if (player)
-        c.view->updatePlayer(
-            std::to_string(player->getPlayerEnergy()), std::to_string(player->getPlayerDollars()),
-            std::to_string(player->getPlayerCoins()), std::to_string(player->getPlayerLevel()),
-            std::to_string(player->getExperienceNeeded()),
-            std::to_string(player->getCurrentLevelExperience()),
-            gameState ? std::to_string(gameState->calculateGlobalStars()) : std::string("0"));
     // 3. The seasonal event, once per controller.
     if (auto promos = c.getServiceAs<services::PromosManager>("promos")) {
         const platform::events::Owner self(c);

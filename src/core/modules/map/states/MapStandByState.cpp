@@ -80,13 +80,13 @@ MapStandByState::~MapStandByState() {
 
 void MapStandByState::start() {
     auto& c = myController;
-    if (auto gameState = c.getServiceAs<services::GameState>("gameState")) {
+    if (auto gameState = c.getServiceAs<services::GameState>("gameState"))
         c.view->setChaptersStarsData(gameState->getChaptersStars());
-        // The stars pill counts the same stars as the chapter cards.
-        c.view->updatePlayer(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                             std::nullopt, std::to_string(gameState->calculateGlobalStars()));
-    }
     if (auto display = c.getServiceAs<services::Display>("display")) display->cleanAndShow(c.view);
+    // Back from a level: its score brought experience and coins (which raise no event of their
+    // own), and the stars pill counts the same stars as the chapter cards. Shown once the map is
+    // on the screen, so that a new level's alert stays over it.
+    c.showPlayerValues();
     if (auto sound = c.getServiceAs<services::Sound>("sound"))
         sound->playBackgroundSoundFromURL(MapController::MAP_MUSIC, MapController::MAP_MUSIC_VOLUME);
     refreshPlayerAndBadges();

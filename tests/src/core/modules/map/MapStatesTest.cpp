@@ -344,7 +344,7 @@ TEST_F(MapStatesTest, AChapterTapOpensItsPopupAndADisabledOneTheComingSoonPictur
     EXPECT_EQ(map_->view->lockedCount(), 0u);
 }
 
-TEST_F(MapStatesTest, AReturnFromALevelShowsTheMapAgainWithFreshStars) {
+TEST_F(MapStatesTest, AReturnFromALevelShowsTheMapAgainWithFreshStarsLevelAndCoins) {
     startMap();
     map_->loadLevel("00_01");
     settle();
@@ -352,8 +352,13 @@ TEST_F(MapStatesTest, AReturnFromALevelShowsTheMapAgainWithFreshStars) {
     EXPECT_FALSE(map_->view->rendered());
     root_->removeChildren();
     gameState_->addLevelScore("00_01", 900000);
+    // The score's reply brought experience and coins, which raise no event of their own.
+    player_->playerStateModel.experience = 200;
+    player_->playerStateModel.coins = 777;
     map_->start();
     settle();
+    EXPECT_EQ(map_->view->levelText(), "3");
+    EXPECT_EQ(map_->view->coinsText(), "777");
     ASSERT_TRUE(map_->view->rendered());
     EXPECT_EQ(map_->view->parent(), root_.get());
     ASSERT_EQ(map_->view->chapters().size(), 3u);
