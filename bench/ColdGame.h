@@ -15,6 +15,7 @@
 #include "embedded/EmbeddedFiles.h"
 #include "platform/backends/headless/HeadlessApp.h"
 #include "platform/controls/ValidationQueue.h"
+#include "theme/components/ChapterSelector.h"
 #include "tools/localbackend/LocalBackend.h"
 
 #include <chrono>
@@ -88,6 +89,11 @@ public:
         auto* root = dynamic_cast<game::app::Game*>(app_->stage()->getChildAt(0).get());
         if (!root || !root->bootstrap()) return nullptr;
         return root->bootstrap()->mainController().get();
+    }
+    /// Whether the main flow is in the state of that name ("tutorial": the first level plays).
+    [[nodiscard]] bool inMainState(const std::string& name) const {
+        auto* main = mainController();
+        return main && main->state() && main->state()->name() == name;
     }
     [[nodiscard]] bool preMenuShown() const {
         auto* main = mainController();

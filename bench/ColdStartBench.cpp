@@ -94,11 +94,8 @@ void BM_ColdStartToTheMap(benchmark::State& state) {
             return;
         }
         first.launch();
-        const bool played =
-            first.run([&] { return first.preMenuShown(); }) && first.tapPlay() && first.run([&] {
-                auto* main = first.mainController();
-                return main && main->state() && main->state()->name() == "tutorial";
-            });
+        const bool played = first.run([&] { return first.preMenuShown(); }) && first.tapPlay() &&
+                            first.run([&] { return first.inMainState("tutorial"); });
         if (!played) {
             state.SkipWithError("the first start did not reach the first level");
             return;

@@ -20,6 +20,7 @@
 #include "core/services/backend/Backend.h"
 #include "core/services/backend/BackendServiceEvent.h"
 #include "core/services/events/EventManager.h"
+#include "core/services/player/Player.h"
 #include "core/services/popup/Popup.h"
 #include "core/settings/Settings.h"
 #include "embedded/BuiltInFiles.h"
@@ -74,20 +75,25 @@ struct MapOnScreen {
                 return;
             }
             first.launch();
-            if (!(first.run([&] { return first.preMenuShown(); }) && first.tapPlay() && first.run([&] {
-                    return first.shows(game::core::modules::gameplay::GameLevelController::SCREEN_NAME);
-                }))) {
+            if (!(first.run([&] { return first.preMenuShown(); }) && first.tapPlay() &&
+                  first.run([&] { return first.inMainState("tutorial"); }))) {
                 error = "the first start did not reach the first level";
                 return;
             }
             auto bus = game::core::controller::Controller::sc->getAs<game::core::services::EventManager>(
                 "event_manager");
-            for (const char* level : {"00_01", "00_02", "00_03", "00_04"})
+            auto player =
+                game::core::controller::Controller::sc->getAs<game::core::services::Player>("player");
+            for (const char* level : {"00_01", "00_02", "00_03", "00_04"}) {
+                // The backend pays a score for a play it saw begin: the tutorial's first, then
+                // each one's energy (the requests are answered in order).
+                if (std::string(level) != "00_01") player->consumeEnergy();
                 bus->dispatchEventWith(game::core::events::GameEvent::POINTS_EARNED, false,
                                        Object{{"level", level},
                                               {"score", 400000},
                                               {"extra", {{"coins", 0}}},
                                               {"isChallenge", false}});
+            }
             bus->dispatchEventWith(game::core::events::GameEvent::TUTORIAL_FINISH, true,
                                    std::string(mainGame::MainController::FIRST_LEVEL_TUTORIAL));
             // The backend has the scores and the tutorial before the start ends.
