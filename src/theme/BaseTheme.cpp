@@ -345,37 +345,41 @@ void BaseTheme::registerInitializers() {
         });
         // Once its content exists: its size, the message's least height and the title strip.
         std::weak_ptr<Alert> weak = std::static_pointer_cast<Alert>(a.shared_from_this());
-        a.addEventListener(platform::display::EventType::ADDED_TO_STAGE, *this, "alertTitle",
-                           [this, weak, colourClass, tutorial] {
-                               auto alert = weak.lock();
-                               if (!alert || alert->getChildByName("alertTitle")) return;
-                               alert->validate();
-                               if (const auto& message = alert->messageTextRenderer()) {
-                                   message->setMinHeight(tutorial ? 0.45 * alert->height() : 60);
-                                   // The taller message makes the alert taller: measured again,
-                                   // the message keeps within the background.
-                                   alert->invalidate(Control::INVALIDATION_SIZE |
-                                                     Control::INVALIDATION_LAYOUT);
-                                   alert->validate();
-                               }
-                               auto title = platform::display::Sprite::create();
-                               title->setName("alertTitle");
-                               if (!alert->title().empty()) {
-                                   auto strip = getBaseContainerHeader(colourClass);
-                                   auto label = std::make_shared<Label>(alert->title());
-                                   title->addChild(label);
-                                   label->validate();
-                                   const double h = strip ? strip->height() : label->height();
-                                   if (strip) {
-                                       strip->setWidth(label->width() + h);
-                                       strip->setY(-h / 2);
-                                       title->addChildAt(strip, 0);
-                                   }
-                                   label->setPosition(h / 2, -label->height() / 2);
-                                   title->setX((alert->width() - (label->width() + h)) / 2);
-                               }
-                               alert->addRawChild(title);
-                           });
+        a.addEventListener(
+            platform::display::EventType::ADDED_TO_STAGE, *this, "alertTitle",
+            [this, weak, colourClass, tutorial] {
+                auto alert = weak.lock();
+                if (!alert || alert->getChildByName("alertTitle")) return;
+                alert->validate();
+                if (const auto& message = alert->messageTextRenderer()) {
+                    // A tutorial's message takes 45% of the alert's height, the
+                    // height it has once the message has grown to it.
+                    const double rest = alert->height() - message->height();
+                    message->setMinHeight(tutorial ? std::max(0.45 * alert->height(), 0.45 * rest / 0.55)
+                                                   : 60);
+                    // The taller message makes the alert taller: measured again,
+                    // the message keeps within the background.
+                    alert->invalidate(Control::INVALIDATION_SIZE | Control::INVALIDATION_LAYOUT);
+                    alert->validate();
+                }
+                auto title = platform::display::Sprite::create();
+                title->setName("alertTitle");
+                if (!alert->title().empty()) {
+                    auto strip = getBaseContainerHeader(colourClass);
+                    auto label = std::make_shared<Label>(alert->title());
+                    title->addChild(label);
+                    label->validate();
+                    const double h = strip ? strip->height() : label->height();
+                    if (strip) {
+                        strip->setWidth(label->width() + h);
+                        strip->setY(-h / 2);
+                        title->addChildAt(strip, 0);
+                    }
+                    label->setPosition(h / 2, -label->height() / 2);
+                    title->setX((alert->width() - (label->width() + h)) / 2);
+                }
+                alert->addRawChild(title);
+            });
     });
 }
 
