@@ -24,6 +24,7 @@ struct PlaceRules {
     double maxBoxOverlap = 0.3; ///< of the smaller item's square that another item's square may cover
     double maxHidden = 0.4;     ///< of an item's shape that foreground pieces and items above may hide
     int hiddenEvery = 2;        ///< every n-th item is placed partly hidden (0: none asked for)
+    Area keepOut{0, 0, 0, 0};   ///< no item's square touches this part of the scene
 };
 
 // Places a scene's items, front to back (the list's order, the head on top), deterministically (a
@@ -64,7 +65,8 @@ public:
                 const int maxX = std::max(0, area.w - it.size), maxY = std::max(0, area.h - it.size);
                 it.x = area.x + int(next() % unsigned(maxX + 1));
                 it.y = area.y + int(next() % unsigned(maxY + 1));
-                bool fits = true;
+                bool fits = !(it.x < rules.keepOut.x + rules.keepOut.w && rules.keepOut.x < it.x + it.size &&
+                              it.y < rules.keepOut.y + rules.keepOut.h && rules.keepOut.y < it.y + it.size);
                 for (std::size_t k = 0; k < items.size() && fits; ++k)
                     if (placed_.count(k) && boxOverlap(it, items[k]) > rules.maxBoxOverlap) fits = false;
                 if (!fits) continue;
@@ -239,8 +241,9 @@ std::vector<MoviePlan> makeMovies() {
         dress(m.items, {150, 112, 136, 104, 144, 120, 130, 108, 148, 116,
                         126, 96,  118, 140, 106, 132, 110, 146, 124, 102},
               0xA89474, false);
-        Layout(m.scene).place(m.items, 0, m.items.size(), {30, 420, 1440, 410}, 51,
-                              {.maxBoxOverlap = 0.45, .maxHidden = 0.45, .hiddenEvery = 2});
+        Layout(m.scene).place(
+            m.items, 0, m.items.size(), {30, 420, 1440, 410}, 51,
+            {.maxBoxOverlap = 0.45, .maxHidden = 0.45, .hiddenEvery = 2, .keepOut = {540, 400, 420, 240}});
         movies.push_back(std::move(m));
     }
     return movies;

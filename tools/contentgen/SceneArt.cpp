@@ -677,22 +677,22 @@ void street(cairo_t* cr, bool square) {
                 ellipse(cr, x, y, 19, 10);
                 fill(cr, Color::hex(0xFFFFFF, 0.08 + 0.04 * ((int(x) / 44 + row) % 3)));
             }
-        // The fountain in the middle.
-        ellipse(cr, 750, 700, 250, 70);
+        // The fountain at the back of the square (the goods stand in front of it and beside it).
+        ellipse(cr, 750, 585, 200, 52);
         art::shadeAndOutline(cr, Color::hex(0xBFC3C9), 5);
-        ellipse(cr, 750, 694, 214, 52);
+        ellipse(cr, 750, 580, 170, 36);
         fill(cr, Color::hex(0x5FB4E0));
         for (int k = 0; k < 5; ++k) {
-            ellipse(cr, 660 + k * 44, 690 + (k % 2) * 10, 20, 4);
+            ellipse(cr, 670 + k * 40, 578 + (k % 2) * 8, 18, 3.5);
             fill(cr, art::WHITE.withAlpha(0.5));
         }
-        rect(cr, 732, 560, 36, 130);
+        rect(cr, 734, 470, 32, 110);
         art::shadeAndOutline(cr, Color::hex(0xBFC3C9), 4);
-        ellipse(cr, 750, 566, 70, 18);
+        ellipse(cr, 750, 474, 62, 16);
         art::shadeAndOutline(cr, Color::hex(0xCFD3D9), 4);
         for (int side : {-1, 1}) {
-            cairo_move_to(cr, 750, 540);
-            cairo_curve_to(cr, 750 + side * 40, 500, 750 + side * 90, 520, 750 + side * 110, 600);
+            cairo_move_to(cr, 750, 452);
+            cairo_curve_to(cr, 750 + side * 40, 412, 750 + side * 90, 432, 750 + side * 110, 545);
             art::strokeDevice(cr, Color::hex(0x9FD8F5, 0.8), 6);
         }
         // A market stall with a striped awning on the left, café tables on the right.
