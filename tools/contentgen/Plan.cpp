@@ -73,7 +73,7 @@ public:
                 ++checked;
                 int hidden = 0;
                 for (const auto& [px, py] : shape) {
-                    const std::size_t at = std::size_t((it.y + py) * W + it.x + px);
+                    const std::size_t at = std::size_t(it.y + py) * W + std::size_t(it.x + px);
                     hidden += (fg_[at] | above_[at]) ? 1 : 0;
                 }
                 const int total = int(shape.size()), own = total - hidden;
@@ -83,7 +83,7 @@ public:
             }
             if (!done) throw std::runtime_error("cannot place item '" + it.name + "' in its scene");
             for (const auto& [px, py] : shape)
-                above_[std::size_t((it.y + py) * W + it.x + px)] = 1;
+                above_[std::size_t(it.y + py) * W + std::size_t(it.x + px)] = 1;
             placed_.insert(i);
         }
     }

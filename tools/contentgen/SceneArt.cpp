@@ -626,7 +626,8 @@ void house(cairo_t* cr, Box b, Color wall, Color roof, int seed, const std::vect
                     fill(cr, (k % 2) ? art::PINK : art::YELLOW);
                 }
             } else if ((r + c + seed) % 4 == 1) {
-                decoy(cr, decoys, std::size_t(r * 3 + c + seed), win.cx() - 18, win.y + win.h - 26, 36);
+                decoy(cr, decoys, std::size_t(r) * 3 + std::size_t(c + seed), win.cx() - 18,
+                      win.y + win.h - 26, 36);
             }
         }
     // The door with its step.

@@ -31,7 +31,8 @@ struct Mask {
     int width = 0, height = 0;
     std::vector<bool> inside;
     [[nodiscard]] bool at(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width && y < height && inside[std::size_t(y * width + x)];
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               inside[std::size_t(y) * std::size_t(width) + std::size_t(x)];
     }
 };
 
@@ -69,7 +70,7 @@ Mask decodeMask(std::span<const std::uint8_t> png) {
             for (int x = 0; x < m.width; ++x) {
                 const std::uint32_t px =
                     reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride)[x];
-                m.inside[std::size_t(y * m.width + x)] = ((px >> 8) & 0xFF) != 255;
+                m.inside[std::size_t(y) * std::size_t(m.width) + std::size_t(x)] = ((px >> 8) & 0xFF) != 255;
             }
         cairo_surface_destroy(argb);
     }
@@ -146,7 +147,7 @@ TEST_F(HiddenObjectScenesTest, EveryObjectLiesInsideAndKeepsATappablePartOfItsOw
                     ++shape;
                     const int sx = x0 + px, sy = y0 + py;
                     if (sx < 0 || sy < 0 || sx >= SCENE_W || sy >= SCENE_H) continue;
-                    const std::size_t at = std::size_t(sy * SCENE_W + sx);
+                    const std::size_t at = std::size_t(sy) * SCENE_W + std::size_t(sx);
                     if (!above[at]) ++own;
                     covered.push_back(at);
                 }
