@@ -1,5 +1,7 @@
 #include "tools/contentgen/Art.h"
 
+#include "tools/contentgen/SceneArt.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -835,6 +837,10 @@ void house(cairo_t* cr, Box b, Color wall, Color roof) {
 } // namespace
 
 void scene(cairo_t* cr, const std::string& name, double w, double h) {
+    if (isHiddenObjectScene(name)) {
+        drawHiddenObjectScene(cr, name, w, h);
+        return;
+    }
     cairo_save(cr);
     if (name == "mesa") {
         // A wall with striped paper, a window, and a wooden table top across the lower two thirds.

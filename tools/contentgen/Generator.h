@@ -93,6 +93,9 @@ struct ItemPlan {
     std::string kind; ///< the drawer (art::objectKinds) or the animation name
     int variant = 0;
     int x = 0, y = 0, size = 90;
+    double rotation = 0;   ///< radians, the picture turned about its centre
+    unsigned tint = 0;     ///< 0xRRGGBB the picture's colours are pulled towards...
+    double tintAmount = 0; ///< ...by this much (0: its own colours)
     std::optional<int> difficulty;
     std::string type; ///< "", "notouch", "tutorial", "animation", "special", "specialPlot"
     bool shadow = false;

@@ -2,6 +2,7 @@
 
 #include "tools/contentgen/Art.h"
 #include "tools/contentgen/Documents.h"
+#include "tools/contentgen/SceneArt.h"
 #include "tools/contentgen/Sound.h"
 
 #include "platform/movie/MoviePackageWriter.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <fstream>
 #include <stdexcept>
 
 namespace contentgen {
@@ -80,15 +82,9 @@ Canvas animationFrame(const std::string& name, int f, int count, int size) {
     return c;
 }
 
-Canvas itemPicture(const ItemPlan& item) {
-    Canvas c(item.size, item.size);
-    art::object(c.cr(), item.kind, {0, 0, double(item.size), double(item.size)}, item.variant);
-    return c;
-}
-
-Canvas shadowPicture(const ItemPlan& item) {
+Canvas shadowPicture(const std::string& scene, const ItemPlan& item) {
     // The object's silhouette, dark and soft.
-    Canvas src = itemPicture(item);
+    Canvas src = itemPicture(scene, item);
     Canvas c(item.size, item.size);
     cairo_set_source_rgba(c.cr(), 0, 0, 0, 0.45);
     cairo_mask_surface(c.cr(), src.surface(), 0, 0);
@@ -311,10 +307,10 @@ std::vector<std::uint8_t> levelMovie(const MoviePlan& plan, Output& out,
             items.push_back(rec);
             continue;
         }
-        atlas.add(item.name, itemPicture(item));
+        atlas.add(item.name, itemPicture(plan.scene, item));
         if (item.shadow) {
             const std::string shadowName = item.name + "Sombra";
-            atlas.add(shadowName, shadowPicture(item));
+            atlas.add(shadowName, shadowPicture(plan.scene, item));
             Json shadow = {{"name", shadowName}, {"x", item.x + 8}};
             shadow[item.shadowTypo ? "y," : "y"] = item.y + 10;
             rec["shadow"] = shadow;
@@ -327,7 +323,6 @@ std::vector<std::uint8_t> levelMovie(const MoviePlan& plan, Output& out,
     const auto atlasPng = atlas.picture().png();
     const auto maskPng = atlas.mask().png();
     out.sheet(plan.className, atlas.picture());
-    out.sheet(plan.className + " scene", bg.scaled(0.4));
 
     for (const auto& cls : classes) {
         check(w.addConstant(cls, "texture_background", "img/background.jpg", backgroundJpeg));
@@ -358,11 +353,22 @@ std::vector<std::uint8_t> levelMovie(const MoviePlan& plan, Output& out,
         out.sheet(plan.className + " " + anim->name, frames.picture());
     }
 
+    // The scene as a player sees it: the background with every item at its place, the head on top.
+    Canvas shot(1500, 844);
+    shot.draw(bg, 0, 0);
+    for (auto it = plan.items.rbegin(); it != plan.items.rend(); ++it)
+        if (it->type != "animation") shot.draw(itemPicture(plan.scene, *it), it->x, it->y);
+    out.sheet(plan.className + " scene with its items", shot.scaled(0.6));
+    if (const auto& sheet = out.options().contactSheet; !sheet.empty()) {
+        // Also at full size beside the contact sheet ("sheet-LevelData_MESA.png"), to look at closely.
+        const auto png = shot.png();
+        const std::string stem =
+            sheet.size() > 4 && sheet.ends_with(".png") ? sheet.substr(0, sheet.size() - 4) : sheet;
+        std::ofstream file(stem + "-" + plan.className + ".png", std::ios::binary);
+        file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        if (!file) throw std::runtime_error("cannot write the scene picture beside " + sheet);
+    }
     if (screenshot) {
-        Canvas shot(1500, 844);
-        shot.draw(bg, 0, 0);
-        for (auto it = plan.items.rbegin(); it != plan.items.rend(); ++it)
-            if (it->type != "animation") shot.draw(itemPicture(*it), it->x, it->y);
         Canvas small(600, 338);
         cairo_scale(small.cr(), 600.0 / 1500, 338.0 / 844);
         cairo_set_source_surface(small.cr(), shot.surface(), 0, 0);

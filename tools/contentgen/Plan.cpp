@@ -2,11 +2,13 @@
 // the level movies, the translations and the cinematics, so that they always agree.
 #include "tools/contentgen/Art.h"
 #include "tools/contentgen/Generator.h"
+#include "tools/contentgen/SceneArt.h"
 
 #include "platform/movie/MoviePackage.h"
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 namespace contentgen {
@@ -17,34 +19,99 @@ struct Area {
     int x, y, w, h;
 };
 
-// Places items inside `area` without overlaps, deterministically (a small LCG from `seed`).
-void place(std::vector<ItemPlan>& items, std::size_t from, std::size_t to, Area area, unsigned seed,
-           const std::vector<ItemPlan>& existing = {}) {
-    unsigned state = seed * 2654435761u + 1;
-    auto next = [&] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
-    for (std::size_t i = from; i < to; ++i) {
-        auto& it = items[i];
-        bool done = false;
-        for (int attempt = 0; attempt < 4000 && !done; ++attempt) {
-            const int maxX = std::max(0, area.w - it.size), maxY = std::max(0, area.h - it.size);
-            it.x = area.x + int(next() % unsigned(maxX + 1));
-            it.y = area.y + int(next() % unsigned(maxY + 1));
-            done = true;
-            auto clash = [&](const ItemPlan& o) {
-                return it.x < o.x + o.size + 6 && o.x < it.x + it.size + 6 && it.y < o.y + o.size + 6 &&
-                       o.y < it.y + it.size + 6;
-            };
-            for (std::size_t k = 0; k < i && done; ++k)
-                if (clash(items[k])) done = false;
-            for (const auto& o : existing)
-                if (done && clash(o)) done = false;
-        }
-        if (!done) throw std::runtime_error("cannot place item '" + it.name + "' in its scene");
+// How items may lie in one area of a scene.
+struct PlaceRules {
+    double maxBoxOverlap = 0.3; ///< of the smaller item's square that another item's square may cover
+    double maxHidden = 0.4;     ///< of an item's shape that foreground pieces and items above may hide
+    int hiddenEvery = 2;        ///< every n-th item is placed partly hidden (0: none asked for)
+    Area keepOut{0, 0, 0, 0};   ///< no item's square touches this part of the scene
+};
+
+// Places a scene's items, front to back (the list's order, the head on top), deterministically (a
+// small LCG from the seed). Items may overlap and lie behind the scene's foreground pieces, but
+// every item keeps most of its shape, and at least MIN_OWN pixels of it, uncovered: a tap finds it.
+class Layout {
+public:
+    static constexpr int W = 1500, H = 844;
+    static constexpr int MIN_OWN = 320;
+
+    explicit Layout(std::string scene)
+        : scene_(std::move(scene)), fg_(std::size_t(W) * H, 0), above_(std::size_t(W) * H, 0) {
+        Canvas mask(W, H);
+        foregroundPath(mask.cr(), scene_);
+        cairo_set_source_rgba(mask.cr(), 0, 0, 0, 1);
+        cairo_set_line_width(mask.cr(), 5);
+        cairo_fill_preserve(mask.cr());
+        cairo_stroke(mask.cr());
+        const auto rgba = mask.rgba();
+        for (std::size_t p = 0; p < fg_.size(); ++p)
+            fg_[p] = rgba[p * 4 + 3] > 96 ? 1 : 0;
     }
-}
+
+    void place(std::vector<ItemPlan>& items, std::size_t from, std::size_t to, Area area, unsigned seed,
+               PlaceRules rules = {}) {
+        unsigned state = seed * 2654435761u + 1;
+        auto next = [&] {
+            state = state * 1664525u + 1013904223u;
+            return state >> 8;
+        };
+        for (std::size_t i = from; i < to; ++i) {
+            auto& it = items[i];
+            const auto shape = shapeOf(it);
+            const bool wantHidden = rules.hiddenEvery > 0 && i % std::size_t(rules.hiddenEvery) == 1;
+            int checked = 0;
+            bool done = false;
+            for (int attempt = 0; attempt < 6000 && !done; ++attempt) {
+                const int maxX = std::max(0, area.w - it.size), maxY = std::max(0, area.h - it.size);
+                it.x = area.x + int(next() % unsigned(maxX + 1));
+                it.y = area.y + int(next() % unsigned(maxY + 1));
+                bool fits = !(it.x < rules.keepOut.x + rules.keepOut.w && rules.keepOut.x < it.x + it.size &&
+                              it.y < rules.keepOut.y + rules.keepOut.h && rules.keepOut.y < it.y + it.size);
+                for (std::size_t k = 0; k < items.size() && fits; ++k)
+                    if (placed_.count(k) && boxOverlap(it, items[k]) > rules.maxBoxOverlap) fits = false;
+                if (!fits) continue;
+                ++checked;
+                int hidden = 0;
+                for (const auto& [px, py] : shape) {
+                    const std::size_t at = std::size_t(it.y + py) * W + std::size_t(it.x + px);
+                    hidden += (fg_[at] | above_[at]) ? 1 : 0;
+                }
+                const int total = int(shape.size()), own = total - hidden;
+                if (own < std::min(MIN_OWN, total) || hidden > rules.maxHidden * total) continue;
+                if (wantHidden && checked < 400 && hidden < 0.15 * total) continue;
+                done = true;
+            }
+            if (!done) throw std::runtime_error("cannot place item '" + it.name + "' in its scene");
+            for (const auto& [px, py] : shape)
+                above_[std::size_t(it.y + py) * W + std::size_t(it.x + px)] = 1;
+            placed_.insert(i);
+        }
+    }
+
+private:
+    static double boxOverlap(const ItemPlan& a, const ItemPlan& b) {
+        const int w = std::min(a.x + a.size, b.x + b.size) - std::max(a.x, b.x);
+        const int h = std::min(a.y + a.size, b.y + b.size) - std::max(a.y, b.y);
+        if (w <= -6 || h <= -6) return -1;
+        const int smaller = std::min(a.size, b.size);
+        return double(std::max(w, 0)) * std::max(h, 0) / (double(smaller) * smaller);
+    }
+
+    std::vector<std::pair<int, int>> shapeOf(const ItemPlan& item) const {
+        const Canvas picture = itemPicture(scene_, item, {.cutForeground = false});
+        const auto rgba = picture.rgba();
+        std::vector<std::pair<int, int>> out;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (rgba[std::size_t(y * picture.width() + x) * 4 + 3] > 96) out.emplace_back(x, y);
+        return out;
+    }
+
+    std::string scene_;
+    std::vector<std::uint8_t> fg_;    // foreground pieces
+    std::vector<std::uint8_t> above_; // shapes of the items placed so far (all above the next)
+    std::set<std::size_t> placed_;
+};
 
 ItemPlan item(const std::string& kind, int variant, std::optional<int> difficulty, int size = 96,
               std::string type = {}) {
@@ -56,6 +123,24 @@ ItemPlan item(const std::string& kind, int variant, std::optional<int> difficult
     p.size = size;
     p.type = std::move(type);
     return p;
+}
+
+// Gives the items their sizes (from `sizes`, in turn), turns some of them and pulls the colours of
+// others towards `tint`, the scene's own colour where they lie.
+void dress(std::vector<ItemPlan>& items, const std::vector<int>& sizes, unsigned tint, bool turn = true) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto& it = items[i];
+        if (it.type == "animation") continue;
+        it.size = sizes[i % sizes.size()];
+        if (turn && i % 4 == 1)
+            it.rotation = (i % 8 == 1) ? 0.42 : -0.38;
+        else if (turn && i % 5 == 3)
+            it.rotation = 1.15; // lying on its side
+        if (i % 3 == 2) {
+            it.tint = tint;
+            it.tintAmount = 0.3;
+        }
+    }
 }
 
 std::vector<MoviePlan> makeMovies() {
@@ -76,9 +161,14 @@ std::vector<MoviePlan> makeMovies() {
         m.items[19].difficulty.reset();
         m.items[2].shadow = true;
         m.items[12].shadow = true;
-        place(m.items, 0, 10, {204, 330, 556, 480}, 11);
-        place(m.items, 10, 18, {800, 330, 660, 480}, 12);
-        place(m.items, 18, 20, {40, 40, 1400, 240}, 13);
+        dress(m.items,
+              {118, 62, 96, 50, 140, 78, 56, 108, 70, 132, 48, 92, 64, 150, 54, 102, 74, 124, 100, 96},
+              0x8A5A30);
+        Layout layout(m.scene);
+        layout.place(m.items, 0, 10, {204, 330, 556, 480}, 11);
+        layout.place(m.items, 10, 18, {800, 330, 660, 480}, 12);
+        layout.place(m.items, 18, 20, {480, 128, 380, 104}, 13,
+                     {.maxHidden = 0.6, .hiddenEvery = 0}); // the wall shelf
         movies.push_back(std::move(m));
     }
     // Town hall: classes 0..4, shadows (one with the "y," spelling), specials, two animations.
@@ -93,12 +183,16 @@ std::vector<MoviePlan> makeMovies() {
         m.items.push_back(item("ancla", 3, 1, 96, "specialPlot"));
         m.items.back().message = "ancla_message";
         m.items.push_back(item("taza", 4, std::nullopt, 90, "notouch"));
+        m.items.push_back(item("libro", 9, 0)); // the eighth of class 0 that the difficulty steps ask for
         m.items[3].shadow = true;
         m.items[8].shadow = true;
         m.items[8].shadowTypo = true;
         m.items[14].shadow = true;
         m.items[5].message = m.items[5].name + "_message";
-        place(m.items, 0, m.items.size(), {40, 380, 1420, 440}, 21);
+        dress(m.items, {64,  120, 52,  96, 140, 74, 58, 110, 84,  48, 130, 68,
+                        100, 56,  146, 80, 60,  92, 70, 62,  104, 90, 76},
+              0x8C7A5A);
+        Layout(m.scene).place(m.items, 0, m.items.size(), {40, 380, 1420, 440}, 21);
         // The animations fly over the upper hall; they are drawn from their own atlases.
         ItemPlan bird = item("Pajaro1", 0, std::nullopt, 120, "animation");
         bird.x = 300;
@@ -115,7 +209,10 @@ std::vector<MoviePlan> makeMovies() {
         MoviePlan m{"LevelData_CALLE", "levels/00/03", "calle", {}, {}};
         for (int i = 0; i < 20; ++i)
             m.items.push_back(item(kinds[std::size_t((i + 9) % 24)], i + 5, i / 4, 80 + (i * 5) % 30));
-        place(m.items, 0, 20, {30, 420, 1440, 400}, 31);
+        dress(m.items,
+              {90, 56, 128, 70, 48, 112, 64, 146, 80, 52, 100, 60, 136, 74, 50, 118, 66, 96, 58, 124},
+              0x6A6A72);
+        Layout(m.scene).place(m.items, 0, 20, {30, 420, 1440, 400}, 31);
         movies.push_back(std::move(m));
     }
     // Garden: the puzzle scene (the mode uses the picture only; a few decorations).
@@ -123,7 +220,8 @@ std::vector<MoviePlan> makeMovies() {
         MoviePlan m{"LevelData_VERT", "levels/01/01", "vert", {}, {}};
         for (int i = 0; i < 3; ++i)
             m.items.push_back(item(kinds[std::size_t(i + 13)], i, std::nullopt, 90, "notouch"));
-        place(m.items, 0, 3, {100, 500, 1300, 300}, 41);
+        Layout(m.scene).place(m.items, 0, 3, {100, 500, 1300, 300}, 41,
+                              {.maxBoxOverlap = -0.5, .maxHidden = 1, .hiddenEvery = 0});
         movies.push_back(std::move(m));
     }
     // Square: the hidden-star scene (any drawn item with difficulty up to the stars may hide it).
@@ -133,7 +231,19 @@ std::vector<MoviePlan> makeMovies() {
         for (int i = 0; i < 11; ++i)
             m.items.push_back(item(kinds[std::size_t(i * 2 + 1)], i + 7, classes[i], 90 + (i * 9) % 30));
         m.items.push_back(item(kinds[4], 0, std::nullopt, 90, "notouch"));
-        place(m.items, 0, m.items.size(), {40, 440, 1420, 380}, 51);
+        // More goods, so that every class holds as many targets as the difficulty steps ask for.
+        const std::pair<const char*, int> more[] = {{"gafas", 0}, {"manzana", 0}, {"tetera", 0},
+                                                    {"pez", 0},   {"corona", 1},  {"jarron", 2},
+                                                    {"bota", 2},  {"ancla", 3}};
+        for (const auto& [kind, cls] : more)
+            m.items.push_back(item(kind, int(m.items.size()), cls));
+        // Big crates and baskets (a star fits beneath each), stacked over each other, never turned.
+        dress(m.items, {150, 112, 136, 104, 144, 120, 130, 108, 148, 116,
+                        126, 96,  118, 140, 106, 132, 110, 146, 124, 102},
+              0xA89474, false);
+        Layout(m.scene).place(
+            m.items, 0, m.items.size(), {30, 420, 1440, 410}, 51,
+            {.maxBoxOverlap = 0.45, .maxHidden = 0.45, .hiddenEvery = 2, .keepOut = {540, 400, 420, 240}});
         movies.push_back(std::move(m));
     }
     return movies;
