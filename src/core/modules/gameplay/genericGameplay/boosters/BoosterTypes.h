@@ -17,7 +17,7 @@ class BoosterTypes {
 public:
     BoosterTypes() = delete;
 
-    // Type keys.
+    /// Type keys.
     static constexpr char STOP_TIME_BOOSTER_TYPE[] = "stop_time";
     static constexpr char HINT_BOOSTER_TYPE[] = "hint";
     static constexpr char GLOW_BOOSTER_TYPE[] = "glow";
@@ -32,7 +32,7 @@ public:
     static constexpr char MIN_COMBO_BOOSTER_TYPE[] = "min_combo";
     static constexpr char GLOW_ON_HOVER_BOOSTER_TYPE[] = "HoverGlow";
 
-    // Short codes of the booster cards.
+    /// Short codes of the booster cards.
     static constexpr char HINT_4_BOOSTER[] = "BOOSTER_HINT_4";
     static constexpr char HINT_2_BOOSTER[] = "BOOSTER_HINT_2";
     static constexpr char HINT_TIME_1_BOOSTER[] = "BOOSTER_HINT_TIME_1";
