@@ -2,6 +2,7 @@
 // pack-opening movies of the shop, driven by the script "cardpack.v1" (the older bronze one by
 // "cardpack.legacy").
 #include "tools/contentgen/Art.h"
+#include "tools/contentgen/BoosterArt.h"
 #include "tools/contentgen/Generator.h"
 
 #include "platform/movie/MoviePackageWriter.h"
@@ -228,7 +229,7 @@ void writeCards(Output& out) {
     for (const auto& code : boosterCodes()) {
         const Canvas medium = cardPicture(code, 130, 180);
         out.game("global/cards/img/medium/" + code + ".png", medium.png());
-        out.game("global/cards/img/thumb/" + code + ".png", cardPicture(code, 65, 90).png());
+        out.game("global/cards/img/thumb/" + code + ".png", boosterThumb(code).png());
         sheet.add(code, medium.scaled(0.6));
     }
     // The collectable cards that the card packs grant (the local backend's catalogue).

@@ -68,7 +68,7 @@ const Text UI_TEXTS[] = {
     {"FBAskEnergyMessage", "I need energy to keep investigating. Can you help me?",
      "Necesito energía para seguir investigando. ¿Me ayudas?"},
     {"BOOSTER_STOP_TIME_MESSAGE", "Time stopped!", "¡Tiempo detenido!"},
-    {"BOOSTER_ZERO_TIME_MESSAGE", "No time penalty!", "¡Sin penalización de tiempo!"},
+    {"BOOSTER_ZERO_TIME_MESSAGE", "The clock is back to zero!", "¡El reloj vuelve a cero!"},
     {"BOOSTER_HINT_TIME_MESSAGE", "Hints recharge faster!", "¡Las pistas se recargan antes!"},
     {"BOOSTER_SLOW_COMBO_MESSAGE", "Combos last longer!", "¡Los combos duran más!"},
     {"BOOSTER_MAX_COMBO_MESSAGE", "Maximum combo!", "¡Combo máximo!"},

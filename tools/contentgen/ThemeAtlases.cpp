@@ -111,7 +111,8 @@ std::pair<int, int> regionSize(const std::string& name) {
     if (has(name, "header")) return {130, 72};
     if (startsWith(name, "Panels/sc9_")) return {100, 100};
     if (startsWith(name, "Panels/")) return {200, 120};
-    if (has(name, "loading_card_thumb")) return {120, 160};
+    // The stand-in for a booster card's thumbnail, its size (BoosterArt.h).
+    if (has(name, "loading_card_thumb")) return {36, 38};
     if (startsWith(name, "Cards/") || startsWith(name, "Boosters_Selection/")) return {90, 90};
     if (has(name, "telarana")) return {160, 160};
     if (has(name, "mujer_barra")) return {120, 120};
@@ -238,8 +239,8 @@ Canvas uiRegion(const std::string& name) {
     } else if (startsWith(name, "Panels/") && !has(name, "close")) {
         panel(cr, all, colorFromName(name, has(name, "insidebg") ? GREY.lighter(0.5) : PURPLE), 20, 4);
     } else if (has(name, "loading_card_thumb")) {
-        panel(cr, all, PURPLE, 12, 4);
-        icon(cr, "magnifier", all.inset(28), WHITE);
+        panel(cr, all, PURPLE, 7, 2);
+        icon(cr, "magnifier", all.inset(all.w * 0.22), WHITE);
     } else if (startsWith(name, "Buttons/") && !has(name, "close") && !has(name, "check") &&
                !has(name, "radio") && !has(name, "add") && !has(name, "flecha") && !has(name, "sound") &&
                !has(name, "fullscreen")) {

@@ -166,7 +166,7 @@ public:
     void purchaseVirtualGood(const std::string& item, const std::string& currencyType,
                              PurchaseCallback callback);
     /// Uses one owned `item`.
-    void consumeVirtualGood(const std::string& item, Callback callback);
+    virtual void consumeVirtualGood(const std::string& item, Callback callback);
     /// The first ten entries of the leaderboard `level` among the player's friends; a player
     /// without a social login (error.currentUser "NOTSOCIAL") gets the non-social board instead,
     /// marked with "social" false in the reply.

@@ -4,6 +4,8 @@
 #include "core/modules/gameplay/genericGameplay/GameplayModel.h"
 #include "core/modules/gameplay/genericGameplay/GameplayView.h"
 #include "core/modules/gameplay/genericGameplay/GameplayViewController.h"
+#include "core/modules/gameplay/genericGameplay/boosters/BoosterTypes.h"
+#include "core/modules/gameplay/genericGameplay/boosters/EffectBoosters.h"
 #include "core/modules/gameplay/genericGameplay/states/GameplayState.h"
 #include "core/modules/gameplay/genericGameplay/states/SetUpState.h"
 #include "core/services/events/EventManager.h"
@@ -34,7 +36,7 @@ GameplayController::~GameplayController() = default;
 void GameplayController::construct(const ModeStartData& data) {
     boosterClasses.clear();
     initializeBoosterClasses();
-    boosterDefinitions.clear();
+    boosterDefinitions = BoosterTypes::generateBoostersHash(boosterClasses);
     initializeMVC(data);
     if (model) {
         model->setBoosters(data.boosters);
@@ -53,6 +55,22 @@ void GameplayController::initializeMVC(const ModeStartData& data) {
     model->setBoosters(data.boosters);
     view = std::make_shared<GameplayView>(data.isChallenge);
     viewController = std::make_shared<GameplayViewController>(*this);
+}
+
+void GameplayController::initializeBoosterClasses() {
+    boosterClasses[BoosterTypes::STOP_TIME_BOOSTER_TYPE] = GenericBooster::boosterClass<StopTimeBooster>();
+    boosterClasses[BoosterTypes::HINT_BOOSTER_TYPE] = GenericBooster::boosterClass<HintBooster>();
+    boosterClasses[BoosterTypes::HINT_TIME_BOOSTER_TYPE] = GenericBooster::boosterClass<HintTimeBooster>();
+    boosterClasses[BoosterTypes::ZERO_TIME_BOOSTER_TYPE] = GenericBooster::boosterClass<ZeroTimeBooster>();
+    boosterClasses[BoosterTypes::SLOW_COMBO_BOOSTER_TYPE] = GenericBooster::boosterClass<SlowComboBooster>();
+    boosterClasses[BoosterTypes::COMBO_FIXED_BOOSTER_TYPE] =
+        GenericBooster::boosterClass<FixedComboBooster>();
+    boosterClasses[BoosterTypes::MAX_COMBO_BOOSTER_TYPE] = GenericBooster::boosterClass<MaxComboBooster>();
+    boosterClasses[BoosterTypes::FREEZE_COMBO_BOOSTER_TYPE] =
+        GenericBooster::boosterClass<FreezeComboBooster>();
+    boosterClasses[BoosterTypes::ANTIPENALTY_BOOSTER_TYPE] =
+        GenericBooster::boosterClass<AntiPenaltyBooster>();
+    boosterClasses[BoosterTypes::MIN_COMBO_BOOSTER_TYPE] = GenericBooster::boosterClass<MinComboBooster>();
 }
 
 std::shared_ptr<GameplayState> GameplayController::makeSetUpState() {

@@ -41,9 +41,10 @@ class GameplayViewController;
 /// `dispose` the controller has no model, view or state and every operation does nothing.
 class GameplayController : public controller::Controller {
 public:
-    /// Makes a booster object of one type from its parameters {numUses, time, multiplier}.
-    using BoosterClass = std::function<std::shared_ptr<GameplayBooster>(GameplayController& controller,
-                                                                        const platform::Object& params)>;
+    /// Makes a booster object of one type for a card's short code and its parameters {numUses,
+    /// time, multiplier}.
+    using BoosterClass = std::function<std::shared_ptr<GameplayBooster>(
+        GameplayController& controller, const std::string& shortCode, const platform::Object& params)>;
     /// A booster short code's type and parameters.
     /// The JSON member's constructors are not declared noexcept, though a null one allocates nothing.
     struct BoosterDefinition { // NOLINT(bugprone-exception-escape)
@@ -142,8 +143,10 @@ protected:
     /// Makes the model, then the view, then the view controller (which listens to the view from
     /// its constructor). Modes override it without calling this one.
     virtual void initializeMVC(const ModeStartData& data);
-    /// Fills `boosterClasses`; modes call this one first and then add or replace keys.
-    virtual void initializeBoosterClasses() {}
+    /// Fills `boosterClasses` with the boosters every mode has ("stop_time", "hint", "hintTime",
+    /// "ZeroTime", "slow_combo", "fixed_combo", "max_combo", "freeze_combo", "AntiPenalty",
+    /// "min_combo"); modes call this one first and then add or replace keys.
+    virtual void initializeBoosterClasses();
     /// The set-up state `start` makes.
     virtual std::shared_ptr<GameplayState> makeSetUpState();
 

@@ -81,7 +81,8 @@ std::vector<std::shared_ptr<GameplayBooster>> SetUpState::initializeBoosters() {
             platform::host::log::warn("gameplay", "no booster of the type " + definition->second.type);
             continue;
         }
-        if (auto booster = type->second(*c, definition->second.params)) made.push_back(std::move(booster));
+        if (auto booster = type->second(*c, code, definition->second.params))
+            made.push_back(std::move(booster));
     }
     return made;
 }

@@ -41,9 +41,8 @@ class SetUpStateTest : public ::testing::Test {
 protected:
     std::shared_ptr<FindController> make(const gameplay::ModeStartData& data = test_support::startRecord()) {
         auto c = gameplay::GameplayController::create<FindController>(data);
-        c->boosterClasses["hint"] = [](gameplay::GameplayController&, const platform::Object&) {
-            return std::make_shared<IconBooster>();
-        };
+        c->boosterClasses["hint"] = [](gameplay::GameplayController&, const std::string&,
+                                       const platform::Object&) { return std::make_shared<IconBooster>(); };
         c->boosterDefinitions["BOOSTER_HINT_4"] = {"hint", {{"numUses", 4}}};
         c->boosterDefinitions["BOOSTER_UNKNOWN_TYPE_1"] = {"no_such_type", {}};
         services.root->addChild(c->view);
