@@ -10,6 +10,8 @@
 #include "core/di/ServiceContainerBuilder.h"
 #include "core/modules/gameState/GameStateController.h"
 #include "core/modules/gameplay/genericGameplay/GameplayController.h"
+#include "core/modules/gameplay/genericGameplay/GameplayView.h"
+#include "core/modules/gameplay/genericGameplay/events/GameplayEvent.h"
 #include "core/modules/gameplay/puzzle/PuzzleController.h"
 #include "core/modules/gameplay/puzzle/PuzzleModel.h"
 #include "core/modules/gameplay/puzzle/PuzzlePiece.h"
@@ -96,7 +98,8 @@ public:
         controller = gameplay::GameplayController::create<gameplay::PuzzleController>(data);
         root->addChild(controller->view);
         controller->start(package->getClass("LevelData_VERT"));
-        controller->startGame();
+        // What the start popup's PLAY sends: the popup closes and play begins.
+        controller->view->dispatchEventWith(gameplay::GameplayEvent::START_GAME);
         for (int i = 0; i < 60 * 6; ++i)
             app->step(1);
         const auto* board = controller->puzzleView() ? controller->puzzleView()->board() : nullptr;

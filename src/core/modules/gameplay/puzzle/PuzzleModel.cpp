@@ -27,7 +27,8 @@ int wholeOf(double value) {
 platform::display::Point PuzzleBoardGeometry::place(int index, int columns, int rows) {
     if (columns <= 0 || rows <= 0) return {LEFT, TOP};
     const double w = WIDTH / columns, h = HEIGHT / rows;
-    return {LEFT + (index / rows) * w, TOP + (index % rows) * h};
+    const int column = index / rows, row = index % rows;
+    return {LEFT + column * w, TOP + row * h};
 }
 
 platform::display::Rectangle PuzzleBoardGeometry::region(int index, int columns, int rows) {

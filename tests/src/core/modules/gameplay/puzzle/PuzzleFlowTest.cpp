@@ -160,6 +160,7 @@ TEST_F(PuzzleFlowTest, FromTheWholePictureThroughSwapsToTheFinish) {
     // Fix the shuffle to a pair and a ring of four, so that the swaps below are known.
     auto tiles = moved();
     std::vector<unsigned> homes;
+    homes.reserve(tiles.size());
     for (const auto& t : tiles)
         homes.push_back(t->correctPosition);
     const std::vector<std::size_t> takes{1, 0, 3, 4, 5, 2};

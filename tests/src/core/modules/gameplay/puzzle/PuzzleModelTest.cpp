@@ -123,8 +123,9 @@ TEST(PuzzleModel, TheShuffleMovesDistinctTilesIntoEachOthersPlaces) {
             const auto s = PuzzleModel::mix(n, count, next);
             ASSERT_EQ(int(s.picks.size()), count);
             ASSERT_EQ(std::set<int>(s.picks.begin(), s.picks.end()).size(), s.picks.size()) << "distinct";
-            EXPECT_TRUE(std::all_of(s.picks.begin(), s.picks.end(), [n](int i) {
-                return i >= 0 && i < n - 1;
+            const int tiles = n;
+            EXPECT_TRUE(std::all_of(s.picks.begin(), s.picks.end(), [tiles](int i) {
+                return i >= 0 && i < tiles - 1;
             })) << "the last tile never moves";
             auto sortedPicks = s.picks, sortedDestinations = s.destinations;
             std::sort(sortedPicks.begin(), sortedPicks.end());
