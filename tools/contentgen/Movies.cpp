@@ -2,6 +2,7 @@
 
 #include "tools/contentgen/Art.h"
 #include "tools/contentgen/Documents.h"
+#include "tools/contentgen/PuzzleArt.h"
 #include "tools/contentgen/SceneArt.h"
 #include "tools/contentgen/Sound.h"
 
@@ -288,7 +289,10 @@ std::vector<std::uint8_t> levelMovie(const MoviePlan& plan, Output& out,
     classes.insert(classes.end(), plan.alsoClasses.begin(), plan.alsoClasses.end());
 
     Canvas bg(1500, 844);
-    art::scene(bg.cr(), plan.scene, 1500, 844);
+    if (puzzle::drawsScene(plan.scene))
+        puzzle::scene(bg.cr(), plan.scene, 1500, 844);
+    else
+        art::scene(bg.cr(), plan.scene, 1500, 844);
     const auto backgroundJpeg = bg.jpeg();
     Canvas blurred(1500, 844);
     blurred.draw(bg, 0, 0);

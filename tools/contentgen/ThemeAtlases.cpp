@@ -7,6 +7,7 @@
 #include "tools/contentgen/GameplayBarArt.h"
 #include "tools/contentgen/Generator.h"
 #include "tools/contentgen/MapArt.h"
+#include "tools/contentgen/PuzzleArt.h"
 
 #include <cmath>
 #include <map>
@@ -92,7 +93,7 @@ std::pair<int, int> regionSize(const std::string& name) {
     if (has(name, "fotos")) return {110, 110};
     if (has(name, "puzzle_piece")) return {64, 60};
     if (has(name, "progressbar_container")) return {300, 40};
-    if (has(name, "progressbar")) return {60, 28};
+    if (has(name, "progressbar")) return {290, 28};
     if (has(name, "boton_tiempo")) return {150, 150};
     if (has(name, "boton_contador")) return {180, 70};
     if (has(name, "flecha")) return {110, 110};
@@ -172,8 +173,7 @@ Canvas uiRegion(const std::string& name) {
         }
         strokeDevice(cr, BLUE.withAlpha(0.25), 1.5);
     } else if (has(name, "puzzle_piece")) {
-        roundedRect(cr, all.inset(3), 8);
-        shadeAndOutline(cr, Color::hex(0xEDE4D0), 3);
+        puzzle::pieceCover(cr, w, h);
     } else if (has(name, "progressbar_container") || has(name, "progressBg")) {
         roundedRect(cr, all.inset(2), h / 2.0);
         shadeAndOutline(cr, DARK.lighter(0.25), 3);

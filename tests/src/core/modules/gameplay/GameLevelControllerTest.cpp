@@ -14,6 +14,7 @@
 #include "core/modules/gameplay/cinematics/CinematicView.h"
 #include "core/modules/gameplay/events/GamePlayEvent.h"
 #include "core/modules/gameplay/genericGameplay/GameplayView.h"
+#include "core/modules/gameplay/puzzle/PuzzleController.h"
 #include "core/modules/map/events/MapEvent.h"
 #include "core/modules/map/popups/PrePlayView.h"
 #include "core/modules/player/PlayerController.h"
@@ -504,6 +505,48 @@ TEST_F(LevelRunTest, DisposedFromInsideItsOwnPlayOrBeforeItsAnswers) {
 } // namespace
 
 namespace {
+
+TEST_F(LevelRunTest, ThePuzzlePlaysTheGeneratedLevelAndRefusesADifficultyItCannotPlay) {
+    // The real puzzle mode, in place of the tests' one.
+    GameLevelController::GAMEPLAY_TYPES["puzzle"] =
+        game::core::modules::gameplay::GameplayType::of<game::core::modules::gameplay::PuzzleController>();
+    auto played = run(*entry("01_01"), {.chargesFirstPlay = true});
+    ASSERT_TRUE(settle([&] { return inSetUp(*played); })) << played->refusal().value_or("no refusal");
+    EXPECT_NE(dynamic_cast<game::core::modules::gameplay::PuzzleController*>(played->gameController().get()),
+              nullptr);
+    EXPECT_EQ(levelStarts, 1);
+    services.bus->dispatchEventWith(GameEvent::NEW_CONTROLLER_IN_CHARGE);
+
+    const auto step = [](double points, double pieces, double columns, double rows) {
+        return Object{{"points", points}, {"pieces", pieces}, {"columns", columns}, {"rows", rows}};
+    };
+    const struct {
+        const char* what;
+        Object difficulty;
+    } cases[] = {
+        {"no columns", Object::array({step(0, 6, 0, 6)})},
+        {"a score below every step", Object::array({step(5000, 6, 12, 6)})},
+        {"two tiles", Object::array({step(0, 1, 1, 2)})},
+        {"tiles thinner than a pixel", Object::array({step(0, 6, 4000, 6)})},
+        {"no list", Object("many")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        (void)game::core::services::Analytics::takeHeldState();
+        Object level = *entry("01_01");
+        level["difficulty"] = c.difficulty;
+        const int mapsBefore = loadMaps;
+        auto r = run(level, {.chargesFirstPlay = true});
+        ASSERT_TRUE(settle([&] { return r->refusal().has_value(); }, 400));
+        EXPECT_NE(r->refusal()->find("cannot be played"), std::string::npos) << *r->refusal();
+        EXPECT_EQ(r->gameController(), nullptr);
+        EXPECT_EQ(refusalReports().size(), 1u);
+        EXPECT_EQ(levelStarts, 1) << "a refused level costs no energy";
+        acceptRefusal(*r);
+        EXPECT_EQ(loadMaps, mapsBefore + 1);
+        EXPECT_TRUE(r->isDisposed());
+    }
+}
 
 /// A player whose energy and boosters the test sets.
 class ReplayTest : public LevelRunTest {
