@@ -399,6 +399,7 @@ void GameLevelController::play(const std::shared_ptr<const platform::movie::Movi
     if (assets && !assets->getResource(content::LevelMovie::key(ns, content::LevelMovie::texture_background))
                        .has_value())
         return refuse("the level movie's assets could not be made");
+    if (!game->unplayableReason.empty()) return refuse(game->unplayableReason);
 
     if (plays_ == 1 && options_.chargesFirstPlay && !model_->isChallenge)
         if (auto bus = getServiceAs<services::EventManager>("event_manager"))

@@ -1,9 +1,12 @@
 #include "core/modules/gameplay/GameLevelController.h"
+#include "core/modules/gameplay/sevenDiff/SevenDiffController.h"
 
 namespace game::core::modules::gameplay {
 
 // Every game mode the levels can name, by level type.
-GameplayTypeTable GameLevelController::GAMEPLAY_TYPES = {};
+GameplayTypeTable GameLevelController::GAMEPLAY_TYPES = {
+    {"7Diff", GameplayType::of<SevenDiffController>()},
+};
 
 const AcceptedBoosters& GameLevelController::acceptedBoostersOf(std::string_view type) {
     static const AcceptedBoosters none;
