@@ -40,7 +40,7 @@ void placeInGrid(std::vector<ItemPlan>& items, std::size_t from, std::size_t to,
         it.size = std::min(it.size, fit);
         const int slackX = int(cellW) - it.size - 4, slackY = int(cellH) - it.size - 4;
         const int cellX = WINDOW_LEFT + 4 + int((k % cols) * cellW),
-                  cellY = PLAY_TOP + int((k / cols) * cellH);
+                  cellY = PLAY_TOP + int(double(k / cols) * cellH);
         it.x = cellX + 2 + int(next() % unsigned(std::max(1, slackX)));
         it.y = cellY + 2 + int(next() % unsigned(std::max(1, slackY)));
     }
