@@ -3,6 +3,7 @@
 #include "tools/contentgen/Art.h"
 #include "tools/contentgen/Generator.h"
 #include "tools/contentgen/SceneArt.h"
+#include "tools/contentgen/SevenDiffArt.h"
 
 #include "platform/movie/MoviePackage.h"
 
@@ -246,6 +247,9 @@ std::vector<MoviePlan> makeMovies() {
             {.maxBoxOverlap = 0.45, .maxHidden = 0.45, .hiddenEvery = 2, .keepOut = {540, 400, 420, 240}});
         movies.push_back(std::move(m));
     }
+    // The seven-differences levels' own scenes.
+    for (auto& m : sevendiff::moviePlans())
+        movies.push_back(std::move(m));
     return movies;
 }
 
@@ -315,11 +319,12 @@ const std::vector<ChapterPlan>& chapterPlans() {
                                {850000, {50, 50, 50}},
                                {2000000, {50, 50, 50, 50}},
                                {3500000, {50, 50, 50, 50, 50}}});
-        LevelPlan l4{"00_04", "7Diff", movie(movies, "LevelData_MESA"), {{"pre_cinematic", {25, 45}, 55}}};
+        LevelPlan l4{
+            "00_04", "7Diff", movie(movies, "LevelData_DIFF_MESA"), {{"pre_cinematic", {25, 45}, 55}}};
         l4.minStars = 3;
         l4.rewards = {{"5", "BOOSTER_GLOW_1"}, {"3", "BOOSTER_ANTIPENALTY_20_1"}};
         l4.difficulty = sharedSteps;
-        l4.extraData = {{"bgXOffset", 200}};
+        l4.extraData = {{"bgXOffset", sevendiff::WINDOW_LEFT}};
         l4.titleY = "down";
         c0.levels = {l1, l2, l3, l4};
         out.push_back(std::move(c0));
@@ -340,10 +345,10 @@ const std::vector<ChapterPlan>& chapterPlans() {
         p3.minStars = 5;
         p3.difficulty = sharedSteps;
         p3.rewards = {{"3", "BOOSTER_HINT_4"}};
-        LevelPlan p4{"01_04", "7Diff", movie(movies, "LevelData_CALLE"), {}};
+        LevelPlan p4{"01_04", "7Diff", movie(movies, "LevelData_DIFF_CALLE"), {}};
         p4.minStars = 6;
         p4.difficulty = sharedSteps;
-        p4.extraData = {{"bgXOffset", 200}};
+        p4.extraData = {{"bgXOffset", sevendiff::WINDOW_LEFT}};
         p4.rewards = {{"5", "BOOSTER_ANTIPENALTY_20_1"}};
         p4.titleY = "down";
         c1.levels = {p1, p2, p3, p4};

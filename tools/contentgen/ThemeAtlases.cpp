@@ -8,6 +8,7 @@
 #include "tools/contentgen/Generator.h"
 #include "tools/contentgen/MapArt.h"
 #include "tools/contentgen/PuzzleArt.h"
+#include "tools/contentgen/SevenDiffArt.h"
 
 #include <cmath>
 #include <map>
@@ -83,7 +84,7 @@ std::pair<int, int> regionSize(const std::string& name) {
     if (auto sliced = slicedSize(name)) return *sliced;
     if (has(name, "sc3_barra_sup")) return {400, 96};
     if (has(name, "sc3_barra_inf")) return {400, 120};
-    if (has(name, "cliparea")) return {566, 700};
+    if (has(name, "cliparea")) return {sevendiff::FRAME_WIDTH, sevendiff::FRAME_HEIGHT};
     if (has(name, "7diff_separator")) return {24, 700};
     if (has(name, "object_revealer")) return {220, 220};
     if (has(name, "papel_inf")) return {260, 110};
@@ -92,7 +93,7 @@ std::pair<int, int> regionSize(const std::string& name) {
     if (has(name, "pastilla")) return {300, 80};
     if (has(name, "fotos")) return {110, 110};
     if (has(name, "puzzle_piece")) return {64, 60};
-    if (has(name, "progressbar_container")) return {300, 40};
+    if (has(name, "progressbar_container")) return {420, 40};
     if (has(name, "progressbar")) return {290, 28};
     if (has(name, "boton_tiempo")) return {150, 150};
     if (has(name, "boton_contador")) return {180, 70};
@@ -154,10 +155,7 @@ Canvas uiRegion(const std::string& name) {
     } else if (has(name, "boton_tiempo")) {
         icon(cr, "clock", all.inset(6), ORANGE);
     } else if (has(name, "cliparea")) {
-        roundedRect(cr, all.inset(4), 18);
-        setColor(cr, WHITE);
-        cairo_fill_preserve(cr);
-        strokeDevice(cr, GOLD.darker(0.3), 6);
+        sevendiff::drawFrameSide(cr, w, h, has(name, "left"));
     } else if (has(name, "7diff_separator")) {
         cairo_rectangle(cr, 4, 0, w - 8, h);
         shadeAndOutline(cr, GOLD, 2);

@@ -391,8 +391,8 @@ void GameLevelController::play(const std::shared_ptr<const platform::movie::Movi
     const auto game = game_;
     game->start(model_->levelClass);
     if (disposed_ || game_ != game) return;
-    if (!game->setUpProblem.empty())
-        return refuse("the level's data cannot be played: " + game->setUpProblem);
+    if (!game->unplayableReason.empty())
+        return refuse("the level's data cannot be played: " + game->unplayableReason);
 
     // The set-up registers the level under its namespace; a picture that does not decode leaves
     // nothing there, and the level cannot be played.

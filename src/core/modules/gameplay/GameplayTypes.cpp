@@ -1,11 +1,13 @@
 #include "core/modules/gameplay/GameLevelController.h"
 #include "core/modules/gameplay/puzzle/PuzzleController.h"
+#include "core/modules/gameplay/sevenDiff/SevenDiffController.h"
 
 namespace game::core::modules::gameplay {
 
 // Every game mode the levels can name, by level type.
 GameplayTypeTable GameLevelController::GAMEPLAY_TYPES = {
     {"puzzle", GameplayType::of<PuzzleController>()},
+    {"7Diff", GameplayType::of<SevenDiffController>()},
 };
 
 const AcceptedBoosters& GameLevelController::acceptedBoostersOf(std::string_view type) {

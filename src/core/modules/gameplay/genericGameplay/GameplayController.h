@@ -88,9 +88,9 @@ public:
     int tutorialNumber = 0;
     /// True once the special event is active.
     bool specialEvent = false;
-    /// Why the set-up could not make a playable level from the level's data ("" when it could);
-    /// the level run refuses the level on it.
-    std::string setUpProblem;
+    /// Set by a mode's set-up when the level's content leaves nothing to play (empty: playable);
+    /// the level run then refuses the level with this reason.
+    std::string unplayableReason;
 
     /// Stores the level movie's class in the model, makes the set-up state current and runs its
     /// `init()`. Modes override it to start their own set-up state.

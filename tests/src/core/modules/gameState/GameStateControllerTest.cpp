@@ -166,7 +166,7 @@ TEST_F(GameStateControllerTest, TutorialChapterAsTheGeneratorWritesIt) {
         {"00_03", "ho", "LevelData_CALLE", false, true, true, 2, {{"5", "BOOSTER_SLOW_COMBO"}}},
         {"00_04",
          "7Diff",
-         "LevelData_MESA",
+         "LevelData_DIFF_MESA",
          true,
          false,
          false,

@@ -37,7 +37,7 @@ void PuzzleSetUpState::setupModel(const std::shared_ptr<const platform::movie::M
     model->calculateObjectsToFind(gameState ? gameState->getLevelScore(model->chapter + "_" + model->level)
                                             : 0);
     if (auto problem = model->gridProblem(); !problem.empty()) {
-        c->setUpProblem = std::move(problem);
+        c->unplayableReason = std::move(problem);
         return;
     }
     model->clampPiecesToOrder();
@@ -92,7 +92,7 @@ void PuzzleSetUpState::updateView() {
     auto* c = myController;
     auto* view = dynamic_cast<PuzzleView*>(c->view.get());
     const auto* model = dynamic_cast<const PuzzleModel*>(c->model.get());
-    if (!view || !model || !c->setUpProblem.empty()) return;
+    if (!view || !model || !c->unplayableReason.empty()) return;
     const auto sound = c->getServiceAs<services::Sound>("sound");
     const auto display = c->getServiceAs<services::Display>("display");
     RenderData setUp;

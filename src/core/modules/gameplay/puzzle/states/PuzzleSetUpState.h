@@ -15,7 +15,7 @@ class PuzzlePiece;
 ///
 /// A grid that cannot be played (no difficulty entry reached, fewer than 3 tiles, tiles smaller
 /// than a pixel) leaves the set-up empty and names the problem in the controller's
-/// `setUpProblem`, on which the level run refuses the level. A number of tiles to order outside
+/// `unplayableReason`, on which the level run refuses the level. A number of tiles to order outside
 /// 2 .. tiles − 1 is brought into that range.
 class PuzzleSetUpState : public SetUpState {
 public:

@@ -310,7 +310,7 @@ TEST_F(PuzzleFlowTest, AGridThatCannotBePlayedShowsNothingAndNamesWhy) {
         auto record = puzzleRecord();
         record.difficulty = c.difficulty;
         startLevel(record);
-        EXPECT_EQ(controller->setUpProblem.empty(), c.playable) << controller->setUpProblem;
+        EXPECT_EQ(controller->unplayableReason.empty(), c.playable) << controller->unplayableReason;
         EXPECT_EQ(controller->view->startPopup != nullptr, c.playable);
         if (c.playable) {
             EXPECT_EQ(model().getPuzzlePiecesToOrder(), c.toOrder);

@@ -170,7 +170,7 @@ protected:
         controller = gameplay::GameplayController::create<gameplay::PuzzleController>(record);
         services.root->addChild(controller->view);
         controller->start(test_support::levelMovieClass());
-        ASSERT_TRUE(controller->setUpProblem.empty()) << controller->setUpProblem;
+        ASSERT_TRUE(controller->unplayableReason.empty()) << controller->unplayableReason;
         controller->startGame();
         ASSERT_NE(playing(), nullptr);
     }
