@@ -1,9 +1,12 @@
 #include "core/modules/gameplay/GameLevelController.h"
+#include "core/modules/gameplay/hiddenObject/HiddenObjectController.h"
 
 namespace game::core::modules::gameplay {
 
 // Every game mode the levels can name, by level type.
-GameplayTypeTable GameLevelController::GAMEPLAY_TYPES = {};
+GameplayTypeTable GameLevelController::GAMEPLAY_TYPES = {
+    {"ho", GameplayType::of<HiddenObjectController>()},
+};
 
 const AcceptedBoosters& GameLevelController::acceptedBoostersOf(std::string_view type) {
     static const AcceptedBoosters none;
