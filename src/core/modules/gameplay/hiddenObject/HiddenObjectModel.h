@@ -22,6 +22,9 @@ struct HiddenObjectItem {
     std::string label;
     /// The translated text of the item's `message`; empty when it has none.
     std::string messageTranslated;
+    /// False for an item whose picture has no pixel inside the hit mask: no tap could find it,
+    /// so it is never offered as a target.
+    bool findable = true;
 };
 
 /// A "special" or "specialPlot" item of the level, by its special-object id.

@@ -13,6 +13,8 @@
 #include "core/services/loader/LoaderManager.h"
 #include "core/services/localization/LocalizationService.h"
 #include "core/services/sound/Sound.h"
+#include "platform/display/TextureAtlas.h"
+#include "platform/host/ImageDecoder.h"
 #include "platform/host/Log.h"
 
 #include <algorithm>
@@ -78,7 +80,9 @@ void HiddenObjectSetUpState::setupModel(
     }
     m->objects.clear();
     for (auto& item : *items)
-        m->objects.push_back({std::move(item), false, {}, {}});
+        m->objects.push_back({std::move(item), false, {}, {}, true});
+    markUnfindable(*m, c.view->assetsManager->getAtlas(ns + ".atlas.gameObjects"),
+                   c.view->assetsManager->getBitmap(ns + ".bitmap.gameObjects"));
 
     m->specialObjects.clear();
     if (!m->isChallenge) {
@@ -112,6 +116,25 @@ void HiddenObjectSetUpState::setupModel(
     requestTranslation();
 }
 
+void HiddenObjectSetUpState::markUnfindable(HiddenObjectModel& model,
+                                            const std::shared_ptr<platform::display::TextureAtlas>& atlas,
+                                            const std::shared_ptr<platform::host::Bitmap>& mask) {
+    if (!atlas || !mask) return;
+    for (auto& o : model.objects) {
+        if (!o.item.usesObjectsAtlas() || o.item.type == content::LevelItemType::NOTOUCH) continue;
+        const auto entry = atlas->getEntry(o.item.name);
+        bool inside = false;
+        if (entry)
+            for (int y = 0; y < int(entry->region.height) && !inside; ++y)
+                for (int x = 0; x < int(entry->region.width) && !inside; ++x)
+                    inside = content::isInsideObject(*mask, int(entry->region.x), int(entry->region.y), x, y);
+        if (inside) continue;
+        o.findable = false;
+        platform::host::log::warn(TAG, "the item " + o.item.name +
+                                           " has no hit area in the level's mask; it is never a target");
+    }
+}
+
 std::vector<std::size_t> HiddenObjectSetUpState::generateTutorialObjectsVector(const HiddenObjectModel& model,
                                                                                std::size_t numObjects) {
     std::vector<std::size_t> out;
@@ -130,7 +153,8 @@ std::vector<std::size_t> HiddenObjectSetUpState::chooseTargets(const HiddenObjec
         for (const auto& [id, special] : model.specialObjects) {
             if (special.index >= objects.size()) continue;
             const auto& item = objects[special.index].item;
-            if (item.type == HiddenObjectModel::SPECIAL_ONE_TIME && !special.used && reachedBy(item, stars))
+            if (item.type == HiddenObjectModel::SPECIAL_ONE_TIME && !special.used && reachedBy(item, stars) &&
+                objects[special.index].findable)
                 chosen.push_back(special.index);
         }
     const auto isUsedSpecial = [&model](const content::LevelItem& item) {
@@ -148,7 +172,7 @@ std::vector<std::size_t> HiddenObjectSetUpState::chooseTargets(const HiddenObjec
             if (item.type == content::LevelItemType::ANIMATION ||
                 item.type == content::LevelItemType::NOTOUCH || item.type == HiddenObjectModel::SPECIAL ||
                 counts[std::size_t(d)] <= 0 || std::find(chosen.begin(), chosen.end(), at) != chosen.end() ||
-                !reachedBy(item, stars))
+                !reachedBy(item, stars) || !objects[at].findable)
                 continue;
             if (item.type == HiddenObjectModel::SPECIAL_ONE_TIME &&
                 (model.isChallenge || isUsedSpecial(item)))

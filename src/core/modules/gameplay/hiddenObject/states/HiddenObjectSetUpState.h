@@ -6,8 +6,16 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace platform::display {
+class TextureAtlas;
+}
+namespace platform::host {
+struct Bitmap;
+}
 
 namespace game::core::modules::gameplay {
 
@@ -50,6 +58,10 @@ public:
                                                                 std::array<int, 5> counts, int toFind,
                                                                 double stars,
                                                                 const std::function<double()>& random);
+    /// Marks every item whose picture has no pixel inside the hit `mask` as not findable (logged).
+    static void markUnfindable(HiddenObjectModel& model,
+                               const std::shared_ptr<platform::display::TextureAtlas>& atlas,
+                               const std::shared_ptr<platform::host::Bitmap>& mask);
     /// Labels every item from the items translation `document` ({locale: {key: text}}) for
     /// `locale`, or "en_EN" when it lacks that locale; the messages of items too. False (nothing
     /// changed) when the document has neither.

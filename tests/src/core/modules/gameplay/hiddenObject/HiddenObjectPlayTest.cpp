@@ -116,10 +116,18 @@ TEST_F(HiddenObjectPlayTest, TapsOnTheLabelledObjectsFindThemAndThePlayFinishesO
     ASSERT_NE(picture, nullptr);
     EXPECT_GT(picture->scaleX(), 1.05) << "the hint pulse grows the picture";
     ASSERT_TRUE(shot.save("hidden_object_hint.png"));
+    // A tap on it while it is grown finds it once; another tap there finds nothing more.
+    const auto onHinted = test_support::pointOnObject(view(), hinted);
+    ASSERT_TRUE(onHinted) << "the hinted object is reachable";
+    const auto native = shot.app->stage()->stageToNative(*onHinted);
+    shot.app->tapAt(native.x, native.y);
+    EXPECT_EQ(m.numObjectsFound, 1);
+    shot.app->tapAt(native.x, native.y);
+    EXPECT_EQ(m.numObjectsFound, 1);
+    EXPECT_EQ(m.numConsecutiveBadClicks, 1) << "the find cleared the wrong taps; the second tap is a new one";
     shot.app->advance(1500);
-    EXPECT_DOUBLE_EQ(picture->scaleX(), 1);
 
-    for (int found = 0; found < 6; ++found) {
+    for (int found = 1; found < 6; ++found) {
         const auto names = test_support::labelledNames(view());
         ASSERT_FALSE(names.empty()) << "after " << found << " finds";
         tapObject(names.front());
@@ -132,8 +140,13 @@ TEST_F(HiddenObjectPlayTest, TapsOnTheLabelledObjectsFindThemAndThePlayFinishesO
         shot.app->advance(600); // the freed label fades out and back
     }
     EXPECT_EQ(panel->counterText(), "6 DE 6");
-    EXPECT_EQ(m.itemPoints, 5000 + 10000 + 15000 + 20000 + 25000 + 25000) << "one combo up to X5";
+    // The hinted find alone (the wrong tap broke its combo), then one combo up to X5.
+    EXPECT_EQ(m.itemPoints, 5000 + 5000 + 10000 + 15000 + 20000 + 25000);
 
+    // A list with two items of one name is refused as a whole: nothing more is drawn.
+    view().scene()->drawObjects(Object::parse(R"([{"name":"dup","x":1,"y":1},{"name":"dup","x":5,"y":5}])"),
+                                Object::object(), 0);
+    EXPECT_EQ(view().scene()->objectPicture("dup"), nullptr);
     // A second report of a find, or one of an unknown name, counts nothing.
     controller->objectFound(
         {{"index", 0}, {"x", 1}, {"y", 1}, {"name", m.objects[m.randomObjects[0]].item.name}});

@@ -8,6 +8,8 @@
 #include "core/modules/gameplay/hiddenObject/SmallPhone.h"
 #include "core/modules/gameplay/hiddenObject/states/HiddenObjectSetUpState.h"
 #include "core/modules/gameplay/hiddenObject/subviews/HiddenObjectBottomSubview.h"
+#include "platform/display/TextureAtlas.h"
+#include "platform/host/ImageDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,27 @@ TEST(HiddenObjectTargets, ItemsTheSceneDoesNotDrawAreNeverChosen) {
     const auto chosen = HiddenObjectSetUpState::chooseTargets(m, {1, 0, 1, 1, 0}, 3, 1.5, cycling(3));
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(m.objects[chosen[0]].item.name, "easy");
+}
+
+TEST(HiddenObjectTargets, AnItemWithoutAHitAreaIsNeverATarget) {
+    // Two 2 x 2 pictures side by side; the mask has "solid" inside (green 0), "ghost" all outside.
+    auto atlas = std::make_shared<platform::display::TextureAtlas>(nullptr);
+    atlas->addRegion("solid", {0, 0, 2, 2});
+    atlas->addRegion("ghost", {2, 0, 2, 2});
+    auto mask = std::make_shared<platform::host::Bitmap>();
+    mask->width = 4;
+    mask->height = 2;
+    mask->pixels.assign(4 * 2 * 4, 255);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            mask->pixels[std::size_t((y * 4 + x) * 4 + 1)] = 0;
+    auto m = model();
+    m.objects = {item("ghost", 0), item("solid", 0)};
+    HiddenObjectSetUpState::markUnfindable(m, atlas, mask);
+    EXPECT_FALSE(m.objects[0].findable);
+    EXPECT_TRUE(m.objects[1].findable);
+    const auto chosen = HiddenObjectSetUpState::chooseTargets(m, {2, 0, 0, 0, 0}, 2, 0, cycling(2));
+    EXPECT_EQ(chosen, (std::vector<std::size_t>{1})) << "the level asks for what can be found";
 }
 
 TEST(HiddenObjectTargets, TheTutorialTakesTheFirstFourTutorialItemsInListOrder) {
