@@ -146,7 +146,8 @@ void HiddenObjectBottomSubview::generateObjectLabels(const platform::Object& dat
              .color = LABEL_COLOUR});
         label->setName(name);
         label->setX(4 + columnWidth * (i % 3));
-        label->setY(2 + rowHeight * (i / 3));
+        const int row = i / 3;
+        label->setY(2 + rowHeight * row);
         label->addEventListener(platform::display::EventType::TOUCH, *this, "label",
                                 [this, i](platform::display::TouchEvent& e) { onLabelTouch(i, e); });
         paperBox_->addChild(label);
