@@ -196,7 +196,7 @@ TEST(HiddenObjectTargets, AnItemWithoutAHitAreaIsNeverATarget) {
     auto mask = std::make_shared<platform::host::Bitmap>();
     mask->width = 4;
     mask->height = 2;
-    mask->pixels.assign(std::size_t{4 * 2 * 4}, 255);
+    mask->pixels.assign(std::size_t{32}, 255); // 4 x 2 pixels of 4 bytes
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
             mask->pixels[(std::size_t(y) * 4 + std::size_t(x)) * 4 + 1] = 0;
