@@ -3,6 +3,7 @@
 #include "tools/contentgen/Art.h"
 #include "tools/contentgen/Documents.h"
 #include "tools/contentgen/Generator.h"
+#include "tools/contentgen/HiddenObjectArt.h"
 #include "tools/contentgen/Movies.h"
 #include "tools/contentgen/ThemeAtlases.h"
 
@@ -135,6 +136,8 @@ void writeEmbedded(Output& out) {
                                  simplePicture(150, 120, [](cairo_t* cr) {
                                      art::icon(cr, "arrow_right", {0, 0, 150, 120}, art::YELLOW);
                                  }).png()));
+        check(assets.addConstant(E, "texture_ObjectLabelsContainerBgMovil", "img/object_labels_movil.png",
+                                 smallPhoneLabelsPaper().png()));
         check(assets.addConstant(E, "SmokeConfig", "particles/smoke.pex.xml", particleConfig(true)));
         check(assets.addConstant(E, "SmokeParticle", "particles/smoke.png", particle(true).png()));
         check(assets.addConstant(E, "HintConfig", "particles/hint.pex.xml", particleConfig(false)));

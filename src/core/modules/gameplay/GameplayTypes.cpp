@@ -1,6 +1,7 @@
 #include "core/modules/gameplay/GameLevelController.h"
 #include "core/modules/gameplay/puzzle/PuzzleController.h"
 #include "core/modules/gameplay/sevenDiff/SevenDiffController.h"
+#include "core/modules/gameplay/hiddenObject/HiddenObjectController.h"
 
 namespace game::core::modules::gameplay {
 
@@ -8,6 +9,7 @@ namespace game::core::modules::gameplay {
 GameplayTypeTable GameLevelController::GAMEPLAY_TYPES = {
     {"puzzle", GameplayType::of<PuzzleController>()},
     {"7Diff", GameplayType::of<SevenDiffController>()},
+    {"ho", GameplayType::of<HiddenObjectController>()},
 };
 
 const AcceptedBoosters& GameLevelController::acceptedBoostersOf(std::string_view type) {

@@ -18,6 +18,8 @@ struct EmbeddedAssets {
     static constexpr char bitmap_home_halloween_bg[] = "bitmap_home_halloween_bg";
     static constexpr char texture_tutorial_down_arrow[] = "texture_tutorial_down_arrow";
     static constexpr char texture_tutorial_right_arrow[] = "texture_tutorial_right_arrow";
+    /// The hidden-object labels paper of small phones ("ui.texture.ObjectLabelsContainerBgMovil").
+    static constexpr char texture_ObjectLabelsContainerBgMovil[] = "texture_ObjectLabelsContainerBgMovil";
     /// Constants without a kind, used directly.
     static constexpr char SmokeConfig[] = "SmokeConfig";
     static constexpr char SmokeParticle[] = "SmokeParticle";

@@ -261,7 +261,7 @@ TEST_F(AssetsManagerTest, RemovalByNamespaceTakesTheTextLiterally) {
     EXPECT_EQ(remaining(), (std::vector<std::string>{"ui.theme", "uiXtheme.extensiongameplay_extension"}));
 }
 
-TEST_F(AssetsManagerTest, TheEmbeddedAssetsGiveTheirFourIds) {
+TEST_F(AssetsManagerTest, TheEmbeddedAssetsGiveTheirFiveIds) {
     game::embedded::registerBuiltInFiles();
     auto cls = EmbeddedAssets::movieClass();
     if (!cls) GTEST_SKIP() << "this build has no built-in content";
@@ -269,7 +269,8 @@ TEST_F(AssetsManagerTest, TheEmbeddedAssetsGiveTheirFourIds) {
     EXPECT_EQ(
         assets.mapper().ids(),
         (std::vector<std::string>{"ui.bitmap.home_bg", "ui.bitmap.home_halloween_bg",
-                                  "ui.texture.tutorial_down_arrow", "ui.texture.tutorial_right_arrow"}));
+                                  "ui.texture.ObjectLabelsContainerBgMovil", "ui.texture.tutorial_down_arrow",
+                                  "ui.texture.tutorial_right_arrow"}));
     auto home = assets.getBitmap("ui.bitmap.home_bg");
     ASSERT_TRUE(home);
     EXPECT_EQ(home->width, 1500);
