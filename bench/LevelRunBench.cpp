@@ -3,8 +3,10 @@
 //   application storage (read, checked, registered and its pictures made into textures), to the
 //   first drawn frame of the level's game; the loader's cache is emptied before each start.
 // - BM_LevelViewFrame: one frame of a started level's game view (the scene and its layers).
-// Both report the process's peak resident memory ("peak_MiB") after their runs. The mode is the
-// framework's own game-mode controller: the level run, the set-up and the view are the game's.
+// Both report the process's peak resident memory ("peak_MiB") after their runs. With game_mode 0
+// the level plays the framework's own game-mode controller (the level run, the set-up and the
+// view are the game's); with game_mode 1 it plays the game's hidden-object mode (its scene with
+// the level's objects, its label panel and bars).
 
 #include "bench/BenchRun.h"
 #include "core/bootstrap/Runtime.h"
@@ -59,13 +61,19 @@ double peakMiB() {
     return 0;
 }
 
-// The game's services over a headless app, the generated configuration, and every level type
-// playing the framework's own mode.
+// How the level plays.
+struct LevelHostOptions {
+    /// The game's own modes; else every level type plays the framework's base mode.
+    bool gameModes = false;
+};
+
+// The game's services over a headless app, the generated configuration, and the level types'
+// modes.
 class LevelHost : public platform::events::Trackable {
 public:
-    explicit LevelHost(std::string& error) {
-        platform::backends::headless::HeadlessAppOptions options;
-        app = platform::backends::headless::HeadlessApp::create(options, &error);
+    explicit LevelHost(std::string& error, LevelHostOptions options = {}) {
+        platform::backends::headless::HeadlessAppOptions appOptions;
+        app = platform::backends::headless::HeadlessApp::create(appOptions, &error);
         if (!app) return;
         game::embedded::registerBuiltInFiles();
         runtime = std::make_unique<game::core::bootstrap::Runtime>(app->host(), app->stage(), app->overlay(),
@@ -101,11 +109,12 @@ public:
         game::core::view::DefaultView::_assetManager = assets;
         saved = gameplay::GameLevelController::GAMEPLAY_TYPES;
         for (const char* type : {"ho", "7Diff", "hstars", "puzzle"})
-            gameplay::GameLevelController::GAMEPLAY_TYPES[type] = {
-                [](const gameplay::ModeStartData& data) {
-                    return gameplay::GameplayController::create(data);
-                },
-                {}};
+            if (!options.gameModes)
+                gameplay::GameLevelController::GAMEPLAY_TYPES[type] = {
+                    [](const gameplay::ModeStartData& data) {
+                        return gameplay::GameplayController::create(data);
+                    },
+                    {}};
         external = game::core::preferences::Preferences::LEVELS_EXTERNAL_URL;
         game::core::preferences::Preferences::LEVELS_EXTERNAL_URL =
             fs::relative(fs::path(QM_BINARY_DIR) / "server/qmk/assets").string() + "/";
@@ -178,7 +187,7 @@ public:
 void BM_LevelPackageToFirstFrame(benchmark::State& state) {
     platform::host::log::setLevel(platform::host::log::Level::Error);
     std::string error;
-    LevelHost host(error);
+    LevelHost host(error, {.gameModes = state.range(0) != 0});
     if (!host.app) {
         state.SkipWithError(error.c_str());
         return;
@@ -199,7 +208,7 @@ void BM_LevelPackageToFirstFrame(benchmark::State& state) {
 void BM_LevelViewFrame(benchmark::State& state) {
     platform::host::log::setLevel(platform::host::log::Level::Error);
     std::string error;
-    LevelHost host(error);
+    LevelHost host(error, {.gameModes = state.range(0) != 0});
     if (!host.app || !host.startLevel()) {
         state.SkipWithError(error.empty() ? "the level did not start" : error.c_str());
         return;
@@ -212,8 +221,20 @@ void BM_LevelViewFrame(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_LevelPackageToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
-BENCHMARK(BM_LevelViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LevelPackageToFirstFrame)
+    ->ArgName("game_mode")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
+BENCHMARK(BM_LevelViewFrame)
+    ->ArgName("game_mode")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 int main(int argc, char** argv) {
     return qm::bench::runAll(argc, argv);
