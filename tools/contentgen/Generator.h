@@ -110,6 +110,9 @@ struct MoviePlan {
     std::string scene;     ///< art::scene name
     std::vector<ItemPlan> items;
     std::vector<std::string> alsoClasses; ///< more classes with the same constants
+    /// Whether the scene's foreground pieces hide parts of the items (hidden-object scenes); the
+    /// seven differences' items show whole in both pictures.
+    bool itemsBehindForeground = true;
     [[nodiscard]] std::string assetsPath() const;
 };
 

@@ -83,9 +83,9 @@ Canvas animationFrame(const std::string& name, int f, int count, int size) {
     return c;
 }
 
-Canvas shadowPicture(const std::string& scene, const ItemPlan& item) {
+Canvas shadowPicture(const std::string& scene, const ItemPlan& item, ItemPictureOptions options) {
     // The object's silhouette, dark and soft.
-    Canvas src = itemPicture(scene, item);
+    Canvas src = itemPicture(scene, item, options);
     Canvas c(item.size, item.size);
     cairo_set_source_rgba(c.cr(), 0, 0, 0, 0.45);
     cairo_mask_surface(c.cr(), src.surface(), 0, 0);
@@ -299,6 +299,7 @@ std::vector<std::uint8_t> levelMovie(const MoviePlan& plan, Output& out,
     blurred.blur(6);
     const auto blurJpeg = blurred.jpeg();
 
+    const ItemPictureOptions pictures{.cutForeground = plan.itemsBehindForeground};
     AtlasBuilder atlas;
     Json items = Json::array();
     std::vector<const ItemPlan*> animations;
@@ -311,10 +312,10 @@ std::vector<std::uint8_t> levelMovie(const MoviePlan& plan, Output& out,
             items.push_back(rec);
             continue;
         }
-        atlas.add(item.name, itemPicture(plan.scene, item));
+        atlas.add(item.name, itemPicture(plan.scene, item, pictures));
         if (item.shadow) {
             const std::string shadowName = item.name + "Sombra";
-            atlas.add(shadowName, shadowPicture(plan.scene, item));
+            atlas.add(shadowName, shadowPicture(plan.scene, item, pictures));
             Json shadow = {{"name", shadowName}, {"x", item.x + 8}};
             shadow[item.shadowTypo ? "y," : "y"] = item.y + 10;
             rec["shadow"] = shadow;
@@ -361,7 +362,7 @@ std::vector<std::uint8_t> levelMovie(const MoviePlan& plan, Output& out,
     Canvas shot(1500, 844);
     shot.draw(bg, 0, 0);
     for (auto it = plan.items.rbegin(); it != plan.items.rend(); ++it)
-        if (it->type != "animation") shot.draw(itemPicture(plan.scene, *it), it->x, it->y);
+        if (it->type != "animation") shot.draw(itemPicture(plan.scene, *it, pictures), it->x, it->y);
     out.sheet(plan.className + " scene with its items", shot.scaled(0.6));
     if (const auto& sheet = out.options().contactSheet; !sheet.empty()) {
         // Also at full size beside the contact sheet ("sheet-LevelData_MESA.png"), to look at closely.

@@ -47,6 +47,14 @@ public:
         const auto rgba = mask.rgba();
         for (std::size_t p = 0; p < fg_.size(); ++p)
             fg_[p] = rgba[p * 4 + 3] > 96 ? 1 : 0;
+        // What the level's bars cover on a 16:9 screen hides an item as a foreground piece does:
+        // the top bar, its clock and close button, the heroine's portrait, the label panel with
+        // its counter and the bottom bar.
+        for (const Area& bar : {Area{230, 0, 1045, 52}, Area{630, 0, 165, 155}, Area{840, 5, 90, 85},
+                                Area{140, 610, 140, 140}, Area{630, 645, 240, 60}, Area{0, 700, W, H - 700}})
+            for (int y = bar.y; y < bar.y + bar.h; ++y)
+                for (int x = bar.x; x < bar.x + bar.w; ++x)
+                    fg_[std::size_t(y) * W + std::size_t(x)] = 1;
     }
 
     void place(std::vector<ItemPlan>& items, std::size_t from, std::size_t to, Area area, unsigned seed,
@@ -82,7 +90,7 @@ public:
                 if (wantHidden && checked < 400 && hidden < 0.15 * total) continue;
                 done = true;
             }
-            if (!done) throw std::runtime_error("cannot place item '" + it.name + "' in its scene");
+            if (!done) throw std::runtime_error("cannot place item '" + it.name + "' in scene " + scene_);
             for (const auto& [px, py] : shape)
                 above_[std::size_t(it.y + py) * W + std::size_t(it.x + px)] = 1;
             placed_.insert(i);
@@ -243,7 +251,7 @@ std::vector<MoviePlan> makeMovies() {
                         126, 96,  118, 140, 106, 132, 110, 146, 124, 102},
               0xA89474, false);
         Layout(m.scene).place(
-            m.items, 0, m.items.size(), {30, 420, 1440, 410}, 51,
+            m.items, 0, m.items.size(), {30, 340, 1440, 490}, 51,
             {.maxBoxOverlap = 0.45, .maxHidden = 0.45, .hiddenEvery = 2, .keepOut = {540, 400, 420, 240}});
         movies.push_back(std::move(m));
     }

@@ -53,6 +53,7 @@ const std::string& kindAt(std::size_t i) {
 
 MoviePlan table() {
     MoviePlan m{"LevelData_DIFF_MESA", "levels/00/04", "mesa", {}, {}};
+    m.itemsBehindForeground = false;
     for (std::size_t i = 0; i < 12; ++i)
         m.items.push_back(item(kindAt(i + 2), int(i), 0, 80 + int(i * 7) % 24));
     placeInGrid(m.items, 0, m.items.size(), 4, 71);
@@ -75,6 +76,7 @@ MoviePlan table() {
 
 MoviePlan street() {
     MoviePlan m{"LevelData_DIFF_CALLE", "levels/01/04", "calle", {}, {}};
+    m.itemsBehindForeground = false;
     // Enough of each class for the hardest difficulty entry (4, 4, 4, 2, 1) and the easy ones (8).
     const int classes[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4};
     std::size_t n = 0;
