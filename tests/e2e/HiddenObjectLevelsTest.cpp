@@ -16,6 +16,7 @@
 #include "core/services/gameState/GameState.h"
 #include "embedded/BuiltInFiles.h"
 #include "embedded/EmbeddedFiles.h"
+#include "platform/controls/PopUpManager.h"
 #include "platform/movie/TimelineMovie.h"
 #include "tests/support/HiddenObjectTaps.h"
 #include "tests/support/OnlineGame.h"
@@ -190,6 +191,11 @@ TEST_F(HiddenObjectLevelsE2E, AGuestPlaysTheFirstThreeHiddenObjectLevelsToTheirR
         EXPECT_GT(playToTheResults(game, server, id), 0) << id;
         bus->dispatchEventWith(game::core::events::GameEvent::LOAD_MAP);
         ASSERT_TRUE(game.run([&] { return levelView() == nullptr; })) << id;
+        // The player closes what the map shows on the return (a new level's alert) before the
+        // next level.
+        game.run([] { return false; }, std::chrono::milliseconds(300));
+        platform::controls::PopUpManager::of(*game.app().stage())
+            .removeAllPopUps(platform::display::Removal::Dispose);
     }
     game.run([] { return false; }, std::chrono::milliseconds(300));
 }

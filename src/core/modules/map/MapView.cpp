@@ -323,7 +323,9 @@ void MapView::updatePlayer(const std::optional<std::string>& energy,
     if (nextExp) nextExp_ = *nextExp;
     if (currExp) currExp_ = *currExp;
     if (stars) stars_ = wholePart(*stars);
-    if (!topPanel_) return;
+    // Off the screen (a level plays) the values wait: the return to the map shows them, and a
+    // new level's alert comes over the map, never over the level.
+    if (!topPanel_ || !stage()) return;
     if (energy)
         if (auto pill = std::dynamic_pointer_cast<Status>(topPanel_->getChildByName(ENERGY_STATUS))) {
             pill->setProgressValue(wholeNumber(energy_), {.animated = true, .particlesAnimate = true});
