@@ -9,6 +9,7 @@
 // the level's objects, its label panel and bars).
 
 #include "bench/BenchRun.h"
+#include "bench/GameServicesHost.h"
 #include "core/bootstrap/Runtime.h"
 #include "core/bootstrap/RuntimeScope.h"
 #include "core/controller/Controller.h"
@@ -69,44 +70,15 @@ struct LevelHostOptions {
 
 // The game's services over a headless app, the generated configuration, and the level types'
 // modes.
-class LevelHost : public platform::events::Trackable {
+class LevelHost : public bench::GameServicesHost {
 public:
-    explicit LevelHost(std::string& error, LevelHostOptions options = {}) {
-        platform::backends::headless::HeadlessAppOptions appOptions;
-        app = platform::backends::headless::HeadlessApp::create(appOptions, &error);
+    explicit LevelHost(std::string& error, LevelHostOptions options = {}) : GameServicesHost(error) {
         if (!app) return;
-        game::embedded::registerBuiltInFiles();
-        runtime = std::make_unique<game::core::bootstrap::Runtime>(app->host(), app->stage(), app->overlay(),
-                                                                   app->runner().jugglerPtr());
-        scope = std::make_unique<game::core::bootstrap::RuntimeScope>(*runtime);
-        app->runner().addFrameHook(*this, "controls", [stage = app->stage()] {
-            platform::controls::ValidationQueue::of(*stage).validateNow();
-        });
-        sc->setSettings(std::make_shared<game::core::settings::Settings>(Object::object(), nullptr));
-        app->stage()->addChild(root);
-        display->setDisplayContainer(root);
-        popup = std::make_shared<services::Popup>(display);
-        std::ifstream in(fs::path(QM_BINARY_DIR) / "game/global/conf/configuration.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!progress->readConfiguration(text.str())) {
-            error = "no generated configuration";
-            app.reset();
-            return;
-        }
         for (const auto& chapter : progress->model().chapters)
             for (const auto& level : chapter["levels"])
                 progress->model().levelsScore[level.value("id", "")] = 1000;
         progress->model().tutorials = {{"game_play_1", true}, {"game_play_2", true}, {"game_play_3", true}};
-        gameState->setGameStateController(progress);
-        sc->setService("event_manager", bus);
-        sc->setService("display", display);
-        sc->setService("popup", popup);
-        sc->setService("asset_manager", assets);
-        sc->setService("gameState", gameState);
         sc->setService("loader", loader);
-        game::core::controller::Controller::setServiceContainer(sc);
-        game::core::view::DefaultView::_assetManager = assets;
         saved = gameplay::GameLevelController::GAMEPLAY_TYPES;
         for (const char* type : {"ho", "7Diff", "hstars", "puzzle"})
             if (!options.gameModes)
@@ -136,8 +108,6 @@ public:
         bus->dispatchEventWith(game::core::events::GameEvent::NEW_CONTROLLER_IN_CHARGE);
         gameplay::GameLevelController::GAMEPLAY_TYPES = saved;
         game::core::preferences::Preferences::LEVELS_EXTERNAL_URL = external;
-        game::core::view::DefaultView::_assetManager.reset();
-        game::core::controller::Controller::setServiceContainer(nullptr);
     }
     LevelHost(const LevelHost&) = delete;
     LevelHost& operator=(const LevelHost&) = delete;
@@ -163,20 +133,7 @@ public:
         run.reset();
     }
 
-    std::unique_ptr<platform::backends::headless::HeadlessApp> app;
-    std::unique_ptr<game::core::bootstrap::Runtime> runtime;
-    std::unique_ptr<game::core::bootstrap::RuntimeScope> scope;
-    std::shared_ptr<game::core::di::ServiceContainerBuilder> sc =
-        std::make_shared<game::core::di::ServiceContainerBuilder>();
-    std::shared_ptr<platform::display::Sprite> root = platform::display::Sprite::create();
-    std::shared_ptr<services::EventManager> bus = std::make_shared<services::EventManager>();
-    std::shared_ptr<services::Display> display = std::make_shared<services::Display>();
-    std::shared_ptr<services::Popup> popup;
-    std::shared_ptr<services::AssetsManager> assets = std::make_shared<services::AssetsManager>();
-    std::shared_ptr<services::GameState> gameState = std::make_shared<services::GameState>();
     std::shared_ptr<services::LoaderManager> loader = std::make_shared<services::LoaderManager>();
-    std::shared_ptr<game::core::modules::gameState::GameStateController> progress =
-        std::make_shared<game::core::modules::gameState::GameStateController>();
     gameplay::GameplayTypeTable saved;
     std::string external;
     Object levelData;

@@ -4,6 +4,7 @@
 // The bars show their plain look (no theme extension), as in the level run's benchmark.
 
 #include "bench/BenchRun.h"
+#include "bench/GameServicesHost.h"
 #include "core/bootstrap/Runtime.h"
 #include "core/bootstrap/RuntimeScope.h"
 #include "core/controller/Controller.h"
@@ -49,39 +50,10 @@ namespace services = game::core::services;
 using platform::Object;
 
 // The puzzle's services over a headless app and a play of 01_01 past its shuffle flight.
-class PuzzleHost : public platform::events::Trackable {
+class PuzzleHost : public bench::GameServicesHost {
 public:
-    explicit PuzzleHost(std::string& error) {
-        app = platform::backends::headless::HeadlessApp::create({}, &error);
+    explicit PuzzleHost(std::string& error) : GameServicesHost(error) {
         if (!app) return;
-        game::embedded::registerBuiltInFiles();
-        runtime = std::make_unique<game::core::bootstrap::Runtime>(app->host(), app->stage(), app->overlay(),
-                                                                   app->runner().jugglerPtr());
-        scope = std::make_unique<game::core::bootstrap::RuntimeScope>(*runtime);
-        app->runner().addFrameHook(*this, "controls", [stage = app->stage()] {
-            platform::controls::ValidationQueue::of(*stage).validateNow();
-        });
-        sc->setSettings(std::make_shared<game::core::settings::Settings>(Object::object(), nullptr));
-        app->stage()->addChild(root);
-        display->setDisplayContainer(root);
-        popup = std::make_shared<services::Popup>(display);
-        std::ifstream in(fs::path(QM_BINARY_DIR) / "game/global/conf/configuration.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!progress->readConfiguration(text.str())) {
-            error = "no generated configuration";
-            app.reset();
-            return;
-        }
-        gameState->setGameStateController(progress);
-        sc->setService("event_manager", bus);
-        sc->setService("display", display);
-        sc->setService("popup", popup);
-        sc->setService("asset_manager", assets);
-        sc->setService("gameState", gameState);
-        game::core::controller::Controller::setServiceContainer(sc);
-        game::core::view::DefaultView::_assetManager = assets;
-
         const Object* entry = progress->getLevelData("01_01");
         auto package = platform::movie::MoviePackage::loadFromFile(
             (fs::path(QM_BINARY_DIR) / "server/qmk/assets/levels/01/01/swf/LevelData_VERT.qmv").string());
@@ -110,8 +82,6 @@ public:
     }
     ~PuzzleHost() override {
         if (controller) controller->dispose();
-        game::core::view::DefaultView::_assetManager.reset();
-        game::core::controller::Controller::setServiceContainer(nullptr);
     }
     PuzzleHost(const PuzzleHost&) = delete;
     PuzzleHost& operator=(const PuzzleHost&) = delete;
@@ -134,19 +104,6 @@ public:
         return {};
     }
 
-    std::unique_ptr<platform::backends::headless::HeadlessApp> app;
-    std::unique_ptr<game::core::bootstrap::Runtime> runtime;
-    std::unique_ptr<game::core::bootstrap::RuntimeScope> scope;
-    std::shared_ptr<game::core::di::ServiceContainerBuilder> sc =
-        std::make_shared<game::core::di::ServiceContainerBuilder>();
-    std::shared_ptr<platform::display::Sprite> root = platform::display::Sprite::create();
-    std::shared_ptr<services::EventManager> bus = std::make_shared<services::EventManager>();
-    std::shared_ptr<services::Display> display = std::make_shared<services::Display>();
-    std::shared_ptr<services::Popup> popup;
-    std::shared_ptr<services::AssetsManager> assets = std::make_shared<services::AssetsManager>();
-    std::shared_ptr<services::GameState> gameState = std::make_shared<services::GameState>();
-    std::shared_ptr<game::core::modules::gameState::GameStateController> progress =
-        std::make_shared<game::core::modules::gameState::GameStateController>();
     std::shared_ptr<gameplay::PuzzleController> controller;
 };
 
