@@ -43,7 +43,8 @@ public:
         app->runner().addFrameHook(*this, "controls", [stage = app->stage()] {
             platform::controls::ValidationQueue::of(*stage).validateNow();
         });
-        sc->setSettings(std::make_shared<game::core::settings::Settings>(platform::Object::object(), nullptr));
+        sc->setSettings(
+            std::make_shared<game::core::settings::Settings>(platform::Object::object(), nullptr));
         app->stage()->addChild(root);
         display->setDisplayContainer(root);
         popup = std::make_shared<game::core::services::Popup>(display);
@@ -77,12 +78,15 @@ public:
     std::shared_ptr<game::core::di::ServiceContainerBuilder> sc =
         std::make_shared<game::core::di::ServiceContainerBuilder>();
     std::shared_ptr<platform::display::Sprite> root = platform::display::Sprite::create();
-    std::shared_ptr<game::core::services::EventManager> bus = std::make_shared<game::core::services::EventManager>();
-    std::shared_ptr<game::core::services::Display> display = std::make_shared<game::core::services::Display>();
+    std::shared_ptr<game::core::services::EventManager> bus =
+        std::make_shared<game::core::services::EventManager>();
+    std::shared_ptr<game::core::services::Display> display =
+        std::make_shared<game::core::services::Display>();
     std::shared_ptr<game::core::services::Popup> popup;
     std::shared_ptr<game::core::services::AssetsManager> assets =
         std::make_shared<game::core::services::AssetsManager>();
-    std::shared_ptr<game::core::services::GameState> gameState = std::make_shared<game::core::services::GameState>();
+    std::shared_ptr<game::core::services::GameState> gameState =
+        std::make_shared<game::core::services::GameState>();
     std::shared_ptr<game::core::modules::gameState::GameStateController> progress =
         std::make_shared<game::core::modules::gameState::GameStateController>();
 };

@@ -230,10 +230,10 @@ void Backend::sendPlayerScore(const Object& data, Callback callback) {
                      {"LEVEL", member(data, "level")},
                      {"EXTRA", member(data, "extra")},
                      {"FB_PICTURE", picture}},
-              std::move(callback), 1);
+              callback, 1);
 }
 
-void Backend::sendScore(const Object& attributes, Callback callback, int attempt) {
+void Backend::sendScore(const Object& attributes, const Callback& callback, int attempt) {
     sendEvent("ADD_SCORE", attributes, [this, attributes, callback, attempt](const Object& reply) {
         if (isConnectionError(reply)) {
             // The score may or may not have reached the server: it goes again once the

@@ -203,7 +203,7 @@ private:
     void sendEvent(const std::string& eventKey, Object attributes, Callback callback);
     /// "ADD_SCORE", sent again after each connection loss that cut off its reply; `attempt`
     /// counts the sends from 1.
-    void sendScore(const Object& attributes, Callback callback, int attempt);
+    void sendScore(const Object& attributes, const Callback& callback, int attempt);
     void onAvailability(bool available);
     void onLoginReply(const std::string& authToken, const Object& reply);
     /// Runs `retry` now when the connection is available, else at the next availability.
