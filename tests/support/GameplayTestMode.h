@@ -319,7 +319,7 @@ private:
 class TestModesInstalled {
 public:
     /// `accepted`: the boosters each mode takes.
-    explicit TestModesInstalled(gameplay::AcceptedBoosters accepted = {{"BOOSTER_HINT", true}})
+    explicit TestModesInstalled(const gameplay::AcceptedBoosters& accepted = {{"BOOSTER_HINT", true}})
         : saved_(gameplay::GameLevelController::GAMEPLAY_TYPES) {
         for (const char* type : {"ho", "7Diff", "hstars", "puzzle"})
             gameplay::GameLevelController::GAMEPLAY_TYPES[type] = {
