@@ -39,8 +39,8 @@ void placeInGrid(std::vector<ItemPlan>& items, std::size_t from, std::size_t to,
         if (fit < 40) throw std::runtime_error("seven differences: cells too small for '" + it.name + "'");
         it.size = std::min(it.size, fit);
         const int slackX = int(cellW) - it.size - 4, slackY = int(cellH) - it.size - 4;
-        const int cellX = WINDOW_LEFT + 4 + int((k % cols) * cellW),
-                  cellY = PLAY_TOP + int(double(k / cols) * cellH);
+        const int row = k / cols, column = k % cols;
+        const int cellX = WINDOW_LEFT + 4 + int(column * cellW), cellY = PLAY_TOP + int(row * cellH);
         it.x = cellX + 2 + int(next() % unsigned(std::max(1, slackX)));
         it.y = cellY + 2 + int(next() % unsigned(std::max(1, slackY)));
     }
