@@ -3,10 +3,10 @@
 
 #include "core/modules/gameplay/puzzle/PuzzleModel.h"
 #include "core/modules/gameplay/genericGameplay/GameplayView.h"
+#include "core/modules/gameplay/genericGameplay/boosters/GenericBooster.h"
 #include "core/modules/gameplay/genericGameplay/states/FinishState.h"
 #include "core/modules/gameplay/puzzle/PuzzleController.h"
 #include "core/modules/gameplay/puzzle/PuzzlePiece.h"
-#include "core/modules/gameplay/genericGameplay/boosters/GenericBooster.h"
 #include "core/modules/gameplay/puzzle/boosters/PuzzleBoosters.h"
 #include "core/modules/gameplay/puzzle/states/PuzzlePlayingState.h"
 #include "platform/animation/DelayedCall.h"
@@ -212,7 +212,8 @@ protected:
     }
 
     test_support::GameplayServices services;
-    std::shared_ptr<test_support::ScriptedBackend> backend = std::make_shared<test_support::ScriptedBackend>();
+    std::shared_ptr<test_support::ScriptedBackend> backend =
+        std::make_shared<test_support::ScriptedBackend>();
     std::vector<std::string> cards;
     std::shared_ptr<gameplay::PuzzleController> controller;
 };

@@ -69,7 +69,8 @@ protected:
     }
 
     test_support::GameplayServices services;
-    std::shared_ptr<test_support::ScriptedBackend> backend = std::make_shared<test_support::ScriptedBackend>();
+    std::shared_ptr<test_support::ScriptedBackend> backend =
+        std::make_shared<test_support::ScriptedBackend>();
     std::vector<std::string> cards;
     std::shared_ptr<gameplay::SevenDiffController> controller;
 };
