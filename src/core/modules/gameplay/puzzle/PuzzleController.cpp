@@ -1,8 +1,11 @@
 #include "core/modules/gameplay/puzzle/PuzzleController.h"
 
+#include "core/modules/gameplay/genericGameplay/boosters/BoosterTypes.h"
+
 #include "core/modules/gameplay/puzzle/PuzzleModel.h"
 #include "core/modules/gameplay/puzzle/PuzzleView.h"
 #include "core/modules/gameplay/puzzle/PuzzleViewController.h"
+#include "core/modules/gameplay/puzzle/boosters/PuzzleBoosters.h"
 #include "core/modules/gameplay/puzzle/states/PuzzlePlayingState.h"
 #include "core/modules/gameplay/puzzle/states/PuzzleSetUpState.h"
 
@@ -14,6 +17,13 @@ void PuzzleController::initializeMVC(const ModeStartData& data) {
     view = std::make_shared<PuzzleView>();
     viewController = std::make_shared<PuzzleViewController>(*this);
     checkForSpecialEvent();
+}
+
+void PuzzleController::initializeBoosterClasses() {
+    GameplayController::initializeBoosterClasses();
+    boosterClasses[BoosterTypes::HINT_BOOSTER_TYPE] = GenericBooster::boosterClass<PuzzleHintBooster>();
+    boosterClasses[BoosterTypes::ANTIPENALTY_BOOSTER_TYPE] =
+        GenericBooster::boosterClass<PuzzleAntiPenaltyBooster>();
 }
 
 std::shared_ptr<GameplayState> PuzzleController::makeSetUpState() {

@@ -43,6 +43,8 @@ protected:
     /// A `PuzzleModel` from the start record, a `PuzzleView`, a `PuzzleViewController`; then the
     /// special event is asked for.
     void initializeMVC(const ModeStartData& data) override;
+    /// The base boosters, with the puzzle's own "hint" and "AntiPenalty".
+    void initializeBoosterClasses() override;
     /// A `PuzzleSetUpState`.
     std::shared_ptr<GameplayState> makeSetUpState() override;
 };

@@ -1,8 +1,10 @@
 #include "core/modules/gameplay/sevenDiff/SevenDiffController.h"
 
+#include "core/modules/gameplay/genericGameplay/boosters/BoosterTypes.h"
 #include "core/modules/gameplay/sevenDiff/SevenDiffModel.h"
 #include "core/modules/gameplay/sevenDiff/SevenDiffView.h"
 #include "core/modules/gameplay/sevenDiff/SevenDiffViewController.h"
+#include "core/modules/gameplay/sevenDiff/boosters/SevenDiffHintBooster.h"
 #include "core/modules/gameplay/sevenDiff/states/SevenDiffStates.h"
 
 namespace game::core::modules::gameplay {
@@ -14,6 +16,11 @@ void SevenDiffController::initializeMVC(const ModeStartData& data) {
     view = std::make_shared<SevenDiffView>(data.extraData, data.isChallenge);
     viewController = std::make_shared<SevenDiffViewController>(*this);
     checkForSpecialEvent();
+}
+
+void SevenDiffController::initializeBoosterClasses() {
+    GameplayController::initializeBoosterClasses();
+    boosterClasses[BoosterTypes::HINT_BOOSTER_TYPE] = GenericBooster::boosterClass<SevenDiffHintBooster>();
 }
 
 std::shared_ptr<GameplayState> SevenDiffController::makeSetUpState() {

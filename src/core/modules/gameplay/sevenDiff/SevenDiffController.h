@@ -42,6 +42,8 @@ protected:
     /// Model from the start record (chapter, level, difficulty, names, extraData, type,
     /// challenge), view from its extraData, view controller, then the special-event check.
     void initializeMVC(const ModeStartData& data) override;
+    /// The base boosters, with the mode's own "hint".
+    void initializeBoosterClasses() override;
     std::shared_ptr<GameplayState> makeSetUpState() override;
 };
 

@@ -5,8 +5,10 @@
 
 #include "core/events/GameEvent.h"
 #include "core/modules/gameplay/genericGameplay/GameplayController.h"
+#include "core/modules/gameplay/genericGameplay/boosters/GenericBooster.h"
 #include "core/modules/gameplay/genericGameplay/popups/GameplayStartPopupView.h"
 #include "core/modules/gameplay/genericGameplay/states/FinishState.h"
+#include "core/modules/gameplay/genericGameplay/subviews/GamePlayBottomSubview.h"
 #include "core/modules/gameplay/genericGameplay/subviews/GamePlayTopSubview.h"
 #include "core/modules/gameplay/puzzle/PuzzleController.h"
 #include "core/modules/gameplay/puzzle/PuzzleModel.h"
@@ -23,6 +25,7 @@
 #include "platform/display/TextField.h"
 #include "platform/host/Input.h"
 #include "tests/support/GameplayScreenshots.h"
+#include "tests/support/ScriptedBackend.h"
 #include "theme/ButtonLabelShadow.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +292,68 @@ TEST_F(PuzzleFlowTest, TheHintGlowsThePairThatPutsATileRight) {
     // Swapping the pair puts the partner right.
     drag(centre(*partner), centre(*piece));
     EXPECT_TRUE(partner->isCorrect());
+}
+
+TEST_F(PuzzleFlowTest, ThePuzzleBoostersGlowTheHintPairAndKeepTheComboThroughABadMove) {
+    const auto backend = std::make_shared<test_support::ScriptedBackend>();
+    game->sc->setService("backend", backend);
+    auto record = puzzleRecord();
+    for (const char* code : {"BOOSTER_HINT_2", "BOOSTER_ANTIPENALTY_10_1", "BOOSTER_MAX_COMBO"}) {
+        game::core::services::Card card;
+        card.shortCode = code;
+        record.boosters.push_back(card);
+    }
+    startLevel(record);
+    ASSERT_EQ(controller->model->boostersInstances.size(), 3u);
+    const auto booster = [this](std::size_t i) -> gameplay::GenericBooster& {
+        return dynamic_cast<gameplay::GenericBooster&>(*controller->model->boostersInstances.at(i));
+    };
+    pressPlay();
+    shot.app->advance(5000);
+    ASSERT_EQ(board().movingPieces(), 0);
+
+    const auto [piece, partner] = gameplay::PuzzlePlayingState::hintPair(model().puzzlePieces);
+    ASSERT_TRUE(piece && partner);
+    const auto hint = shot.app->nativeCentreOf(*booster(0).view);
+    shot.app->tapAt(hint.x, hint.y);
+    ASSERT_TRUE(backend->answer());
+    shot.app->step(1);
+    EXPECT_NE(piece->filter(), nullptr);
+    EXPECT_NE(partner->filter(), nullptr);
+    EXPECT_EQ(model().lastHintTime, 0) << "the booster is no hint";
+
+    // The combo at its top, then the anti-penalty and a swap that puts nothing right.
+    const auto top = shot.app->nativeCentreOf(*booster(2).view);
+    shot.app->tapAt(top.x, top.y);
+    ASSERT_TRUE(backend->answer());
+    shot.app->step(1);
+    const double multiplier = model().comboMultiplier;
+    ASSERT_EQ(multiplier, model().MAX_COMBO_MULTIPLIER);
+    const auto anti = shot.app->nativeCentreOf(*booster(1).view);
+    shot.app->tapAt(anti.x, anti.y);
+    ASSERT_TRUE(backend->answer());
+    shot.app->step(1);
+    EXPECT_EQ(controller->view->bottomBar()->speechText()->text(),
+              controller->view->localizationService->translate("BOOSTER_ANTIPENALTY_PUZZLE_MESSAGE"));
+    EXPECT_FALSE(controller->view->bottomBar()->speechText()->text().empty());
+    // Six tiles out of place: two of them go to places that are neither's home.
+    std::shared_ptr<PuzzlePiece> a, b;
+    for (const auto& x : moved())
+        for (const auto& y : moved())
+            if (!a && x != y && x->correctPosition != y->actualPosition &&
+                y->correctPosition != x->actualPosition) {
+                a = x;
+                b = y;
+            }
+    ASSERT_TRUE(a && b);
+    const int before = badMoves;
+    drag(centre(*a), centre(*b));
+    EXPECT_EQ(badMoves, before + 1);
+    EXPECT_EQ(model().currentChainClicks, 0);
+    EXPECT_EQ(model().comboMultiplier, multiplier) << "the combo survives the bad move";
+    ASSERT_TRUE(shot.save("puzzle_boosters.png"));
+    EXPECT_EQ(backend->consumed,
+              (std::vector<std::string>{"BOOSTER_HINT_2", "BOOSTER_MAX_COMBO", "BOOSTER_ANTIPENALTY_10_1"}));
 }
 
 TEST_F(PuzzleFlowTest, AGridThatCannotBePlayedShowsNothingAndNamesWhy) {

@@ -3,16 +3,21 @@
 
 #include "core/modules/gameplay/puzzle/PuzzleModel.h"
 #include "core/modules/gameplay/genericGameplay/GameplayView.h"
+#include "core/modules/gameplay/genericGameplay/boosters/GenericBooster.h"
 #include "core/modules/gameplay/genericGameplay/states/FinishState.h"
 #include "core/modules/gameplay/puzzle/PuzzleController.h"
 #include "core/modules/gameplay/puzzle/PuzzlePiece.h"
+#include "core/modules/gameplay/puzzle/boosters/PuzzleBoosters.h"
 #include "core/modules/gameplay/puzzle/states/PuzzlePlayingState.h"
+#include "platform/animation/DelayedCall.h"
 #include "platform/host/Random.h"
 #include "tests/support/GameplayTestMode.h"
+#include "tests/support/ScriptedBackend.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -160,13 +165,20 @@ TEST(PuzzlePlayingState, AChainScoresFourToSevenThousandTimesTheCombo) {
         EXPECT_EQ(gameplay::PuzzlePlayingState::chainPoints(c.chain), c.points) << c.chain;
 }
 
-/// A puzzle play on the tests' level movie, its grid chosen by `difficulty`.
+/// A puzzle play on the tests' level movie, its grid chosen by `difficulty`, with the booster
+/// cards of `cards` picked.
 class PuzzlePlay : public ::testing::Test {
 protected:
     void start(const Object& difficulty = steps()) {
+        services.sc->setService("backend", backend);
         auto record = test_support::startRecord();
         record.gametype = "puzzle";
         record.difficulty = difficulty;
+        for (const auto& code : cards) {
+            game::core::services::Card card;
+            card.shortCode = code;
+            record.boosters.push_back(card);
+        }
         controller = gameplay::GameplayController::create<gameplay::PuzzleController>(record);
         services.root->addChild(controller->view);
         controller->start(test_support::levelMovieClass());
@@ -182,8 +194,27 @@ protected:
     }
     [[nodiscard]] PuzzleModel& model() const { return *controller->puzzleModel(); }
     void order() { controller->pieceOrdered({{"x", 300}, {"y", 200}}); }
+    [[nodiscard]] gameplay::GenericBooster& booster(std::size_t i = 0) const {
+        return dynamic_cast<gameplay::GenericBooster&>(*controller->model->boostersInstances.at(i));
+    }
+    // A tap's use, the server accepting the card when it is asked.
+    void use(gameplay::GenericBooster& b) {
+        b.use();
+        (void)backend->answer();
+    }
+    // Frames of 20 ms, so that the model's clock and the frame loop agree.
+    void wait(double seconds) { services.runtime.runFrames(int(std::lround(seconds * 50)), 50); }
+    [[nodiscard]] std::vector<std::shared_ptr<gameplay::PuzzlePiece>> glowing() const {
+        std::vector<std::shared_ptr<gameplay::PuzzlePiece>> out;
+        for (const auto& p : model().puzzlePieces)
+            if (p->filter()) out.push_back(p);
+        return out;
+    }
 
     test_support::GameplayServices services;
+    std::shared_ptr<test_support::ScriptedBackend> backend =
+        std::make_shared<test_support::ScriptedBackend>();
+    std::vector<std::string> cards;
     std::shared_ptr<gameplay::PuzzleController> controller;
 };
 
@@ -260,6 +291,98 @@ TEST_F(PuzzlePlay, TheHintPairIsTheFirstWrongTileAndTheOneThatBelongsWhereItSits
     const auto none = gameplay::PuzzlePlayingState::hintPair(model().puzzlePieces);
     EXPECT_EQ(none.first, nullptr);
     EXPECT_EQ(none.second, nullptr);
+}
+
+TEST_F(PuzzlePlay, ThePuzzleHasItsOwnHintAndAntiPenaltyBoosters) {
+    cards = {"BOOSTER_HINT_2", "BOOSTER_ANTIPENALTY_10_1", "BOOSTER_MAX_COMBO"};
+    start();
+    ASSERT_EQ(controller->model->boostersInstances.size(), 3u);
+    EXPECT_NE(dynamic_cast<gameplay::PuzzleHintBooster*>(&booster(0)), nullptr);
+    EXPECT_NE(dynamic_cast<gameplay::PuzzleAntiPenaltyBooster*>(&booster(1)), nullptr);
+    EXPECT_NE(dynamic_cast<gameplay::MaxComboBooster*>(&booster(2)), nullptr) << "the base ones stay";
+    EXPECT_EQ(controller->boosterClasses.size(), 10u);
+}
+
+TEST_F(PuzzlePlay, TheHintBoosterGlowsTheHintPairAndKeepsTheNoHintBonus) {
+    cards = {"BOOSTER_HINT_2"};
+    start(Object::array({{{"points", 0}, {"pieces", 2}, {"columns", 4}, {"rows", 3}}}));
+    auto& hint = booster();
+    const struct {
+        const char* what;
+        bool allRight;
+    } cases[] = {{"tiles out of place: the pair glows", false}, {"every tile right: nothing glows", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [piece, partner] = gameplay::PuzzlePlayingState::hintPair(model().puzzlePieces);
+        if (c.allRight) {
+            for (const auto& p : model().puzzlePieces)
+                p->actualPosition = p->correctPosition;
+        }
+        const int usesBefore = hint.boosterUses;
+        use(hint);
+        EXPECT_EQ(hint.boosterUses, usesBefore - 1) << "the use is spent either way";
+        if (c.allRight) {
+            EXPECT_TRUE(glowing().empty());
+        } else {
+            ASSERT_TRUE(piece && partner);
+            const auto lit = glowing();
+            EXPECT_EQ(std::set(lit.begin(), lit.end()), (std::set{piece, partner}));
+        }
+        EXPECT_EQ(model().lastHintTime, 0) << "no cooldown started";
+        wait(4.1);
+        EXPECT_TRUE(glowing().empty()) << "the glow ends";
+    }
+    EXPECT_TRUE(hint.isDeactivated());
+    EXPECT_EQ(backend->consumed, (std::vector<std::string>{"BOOSTER_HINT_2"}));
+
+    order();
+    order();
+    wait(1.6);
+    controller->postCinematicEnd();
+    const auto& m = *controller->model;
+    EXPECT_EQ(m.finalPoints, m.timePoints + 4000 + 5000 * 2 + gameplay::FinishState::POINTS_PER_HINT)
+        << "the booster is no hint: the bonus stays";
+}
+
+TEST_F(PuzzlePlay, TheAntiPenaltyBoosterKeepsTheComboThroughBadMovesForItsTime) {
+    cards = {"BOOSTER_ANTIPENALTY_10_1"};
+    start(Object::array({{{"points", 0}, {"pieces", 10}, {"columns", 4}, {"rows", 3}}}));
+    order();
+    order();
+    ASSERT_EQ(model().comboMultiplier, 2);
+    use(booster());
+    auto* flags = dynamic_cast<gameplay::PlayingFlags*>(controller->currentState().get());
+    ASSERT_NE(flags, nullptr);
+    EXPECT_FALSE(flags->badClickOn);
+    EXPECT_TRUE(flags->penaltyOn) << "the puzzle's booster leaves the penalty switch alone";
+    controller->badClick();
+    EXPECT_EQ(model().currentChainClicks, 0) << "a bad move still resets the chain";
+    EXPECT_EQ(model().comboMultiplier, 2) << "but keeps the multiplier";
+    model().numConsecutiveBadClicks = 3;
+    wait(9.5);
+    EXPECT_FALSE(flags->badClickOn);
+    EXPECT_EQ(model().numConsecutiveBadClicks, 3);
+    wait(0.6);
+    EXPECT_TRUE(flags->badClickOn) << "bad moves count again";
+    EXPECT_EQ(model().numConsecutiveBadClicks, 0) << "and the wrong-tap count starts again";
+    order();
+    order();
+    ASSERT_EQ(model().comboMultiplier, 2);
+    controller->badClick();
+    EXPECT_EQ(model().comboMultiplier, 1) << "a bad move breaks the combo again";
+}
+
+TEST_F(PuzzlePlay, TheAntiPenaltyEndIsDroppedWhenThePlayIsLeft) {
+    cards = {"BOOSTER_ANTIPENALTY_10_1"};
+    start();
+    auto& b = booster();
+    use(b);
+    const auto end = b.delayDC;
+    ASSERT_TRUE(end);
+    controller->dispose();
+    EXPECT_TRUE(end->isCancelled());
+    wait(11);
+    EXPECT_FALSE(end->isComplete());
 }
 
 } // namespace

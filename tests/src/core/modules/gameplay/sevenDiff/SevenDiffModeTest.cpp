@@ -1,16 +1,20 @@
 // The seven-differences mode on a small level made in memory: what a tap meets on either picture
 // (pixel masks, mirror points, probe rings, the window's clip), the finds with their points, the
 // wrong taps, the hint and the finish with its results.
+#include "core/modules/gameplay/genericGameplay/boosters/GenericBooster.h"
+#include "core/modules/gameplay/genericGameplay/events/GameplayEvent.h"
 #include "core/modules/gameplay/genericGameplay/states/FinishState.h"
 #include "core/modules/gameplay/sevenDiff/SevenDiffController.h"
 #include "core/modules/gameplay/sevenDiff/SevenDiffModel.h"
 #include "core/modules/gameplay/sevenDiff/SevenDiffView.h"
+#include "core/modules/gameplay/sevenDiff/boosters/SevenDiffHintBooster.h"
 #include "core/modules/gameplay/sevenDiff/events/SevenDiffEvent.h"
 #include "core/modules/gameplay/sevenDiff/states/SevenDiffStates.h"
 #include "core/modules/gameplay/sevenDiff/subviews/SevenDiffBottomSubview.h"
 #include "core/modules/gameplay/sevenDiff/subviews/SevenDiffGamePlaySubview.h"
 #include "platform/display/TextField.h"
 #include "tests/support/GameplayTestMode.h"
+#include "tests/support/ScriptedBackend.h"
 #include "tests/support/SevenDiffTestLevel.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +27,17 @@ using platform::Object;
 
 class SevenDiffModeTest : public ::testing::Test {
 protected:
-    // A play of the small level with `cup` missing from the left picture and `key` from the right.
+    // A play of the small level with `cup` missing from the left picture and `key` from the right,
+    // the booster cards of `cards` picked.
     void start(const std::string& items = {}) {
-        controller = gameplay::GameplayController::create<gameplay::SevenDiffController>(
-            sd::startRecord(sd::difficulty({{0, {2, 0, 0, 0, 0}}})));
+        services.sc->setService("backend", backend);
+        auto record = sd::startRecord(sd::difficulty({{0, {2, 0, 0, 0, 0}}}));
+        for (const auto& code : cards) {
+            game::core::services::Card card;
+            card.shortCode = code;
+            record.boosters.push_back(card);
+        }
+        controller = gameplay::GameplayController::create<gameplay::SevenDiffController>(record);
         services.root->addChild(controller->view);
         // The filtered list is key, pen, cup, pin, vase: cup first (set 0), then key (set 1).
         controller->diffModel()->random = sd::picks({2, 0}, 5);
@@ -58,6 +69,9 @@ protected:
     }
 
     test_support::GameplayServices services;
+    std::shared_ptr<test_support::ScriptedBackend> backend =
+        std::make_shared<test_support::ScriptedBackend>();
+    std::vector<std::string> cards;
     std::shared_ptr<gameplay::SevenDiffController> controller;
 };
 
@@ -192,6 +206,56 @@ TEST_F(SevenDiffModeTest, AWindowWithNothingToFindMakesTheLevelUnplayable) {
         R"([{"name":"vase","x":740,"y":100,"type":"notouch"},{"name":"far","x":900,"y":400,"difficulty":0}])");
     EXPECT_EQ(model().numObjectsToFind, 0);
     EXPECT_FALSE(controller->unplayableReason.empty());
+}
+
+TEST_F(SevenDiffModeTest, TheHintBoosterRevealsTheFirstDifferenceLeftSetZeroFirst) {
+    cards = {"BOOSTER_HINT_4"};
+    start();
+    play();
+    ASSERT_EQ(controller->model->boostersInstances.size(), 1u);
+    auto& hint = dynamic_cast<gameplay::GenericBooster&>(*controller->model->boostersInstances[0]);
+    EXPECT_NE(dynamic_cast<gameplay::SevenDiffHintBooster*>(&hint), nullptr);
+    int used = 0;
+    controller->view->addEventListener(gameplay::GameplayEvent::BOOSTER_USED, *services.bus, "used",
+                                       [&used] { ++used; });
+    const auto pulsing = [this] {
+        std::string out;
+        for (int picture = 0; picture < 2; ++picture)
+            for (const char* name : {"key", "pen", "cup", "pin", "vase"})
+                if (const auto image = area().itemImage(picture, name); image && image->scaleX() > 1)
+                    out += (out.empty() ? "" : " ") + std::string(name) + "/" + std::to_string(picture);
+        return out;
+    };
+    const struct {
+        const char* what;
+        const char* foundBefore; // the difference found before the use, as a tap in picture 0
+        double x, y;
+        const char* revealed;
+    } cases[] = {
+        {"both left: the cup of set 0, in the picture that has it", nullptr, 0, 0, "cup/1"},
+        {"the cup found: the key of set 1", "cup", 320, 220, "key/0"},
+        {"none left: nothing", "key", 430, 310, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.foundBefore) {
+            const int found = model().numObjectsFound;
+            controller->objectFound(tapScene(c.x, c.y, 0));
+            ASSERT_EQ(model().numObjectsFound, found + 1) << c.foundBefore;
+            services.runtime.runFrames(60); // the found item has gone
+        }
+        const int usesBefore = hint.boosterUses;
+        const int usedBefore = used;
+        hint.use();
+        (void)backend->answer();
+        services.runtime.runFrames(20);
+        EXPECT_EQ(pulsing(), c.revealed);
+        EXPECT_EQ(model().lastHintTime, 0) << "no cooldown";
+        EXPECT_EQ(hint.boosterUses, usesBefore - 1);
+        EXPECT_EQ(used, usedBefore + 1);
+        services.runtime.runFrames(120);
+    }
+    EXPECT_EQ(backend->consumed, (std::vector<std::string>{"BOOSTER_HINT_4"}));
 }
 
 } // namespace
