@@ -1,7 +1,7 @@
 #include "core/modules/gameplay/GameLevelController.h"
+#include "core/modules/gameplay/hiddenObject/HiddenObjectController.h"
 #include "core/modules/gameplay/puzzle/PuzzleController.h"
 #include "core/modules/gameplay/sevenDiff/SevenDiffController.h"
-#include "core/modules/gameplay/hiddenObject/HiddenObjectController.h"
 
 namespace game::core::modules::gameplay {
 
