@@ -5,6 +5,7 @@
 // return the map's pills and the chapter's stars are checked against the backend's own record,
 // and the results' leaderboard against the backend's scores. Screens of the results and of the
 // map after each play go to <build>/screenshots/.
+#include "tests/support/GameLoop.h"
 #include "core/controller/Controller.h"
 #include "core/events/GameEvent.h"
 #include "core/modules/gameplay/genericGameplay/BreakDownNormalSubview.h"
@@ -18,15 +19,15 @@
 #include "embedded/EmbeddedFiles.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/PopUpManager.h"
-#include "tests/support/GameLoop.h"
 #include "tests/support/TempFolder.h"
 #include "theme/ButtonLabelShadow.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -70,13 +71,15 @@ protected:
     }
     static Object levelScores(RunningBackend& server) {
         const auto a = account(server);
-        return a.contains("scriptData")
-                   ? a["scriptData"].value("gameState", Object::object()).value("levelsScore", Object::object())
-                   : Object::object();
+        return a.contains("scriptData") ? a["scriptData"]
+                                              .value("gameState", Object::object())
+                                              .value("levelsScore", Object::object())
+                                        : Object::object();
     }
     static int backendStars(RunningBackend& server) {
         int stars = 0;
-        for (const auto& [level, score] : levelScores(server).items())
+        const auto scores = levelScores(server);
+        for (const auto& [level, score] : scores.items())
             stars += test_support::wholeStars(score.get<double>(), kThresholds);
         return stars;
     }
@@ -100,28 +103,39 @@ protected:
                    : std::string("no map");
     }
 
-    // A guest's first run: the first level (its tutorial) with its score posted as the finish
-    // state posts it, the tutorial over. The next run of the game on the device is a returning
-    // guest's.
-    void firstRunOfAGuest(RunningBackend& server) {
+    // A first run of the game on the device, to the end of the first level's tutorial: the
+    // level's score (`firstScore`, when the player has none yet) posted as the finish state posts
+    // it, the tutorial over at the backend. The next run of the game on the device is a returning
+    // player's.
+    void finishTheFirstLevel(RunningBackend& server, std::optional<double> firstScore) {
         OnlineGame game(test_support::sharedCerts(), server, {.dataFolder = device_.path()});
         if (!game.ok()) GTEST_SKIP() << "no offscreen GL: " << game.error();
         game.launch();
-        ASSERT_TRUE(game.run([&] { return game.app().tap("playButton"); }, std::chrono::seconds(60)));
-        ASSERT_TRUE(game.run([&] { return test_support::flowState(game) == "tutorial"; },
-                             std::chrono::seconds(60)));
+        ASSERT_TRUE(game.run(
+            [&] {
+                if (auto* play = game.app().find("playButton"); play && play->stage())
+                    game.app().tap("playButton");
+                return test_support::flowState(game) == "tutorial";
+            },
+            std::chrono::seconds(90)))
+            << "the flow is " << test_support::flowState(game);
         game.app().step(2);
-        test_support::postLevelScore("00_01", kFirstScore);
+        if (firstScore) {
+            test_support::postLevelScore("00_01", *firstScore);
+            ASSERT_TRUE(game.run([&] { return levelScores(server).contains("00_01"); }))
+                << "the first score never reached the backend";
+        }
+        const auto mark = server.logMark();
         test_support::eventBus()->dispatchEventWith(
             game::core::events::GameEvent::TUTORIAL_FINISH, true,
             std::string(game::core::modules::mainGame::MainController::FIRST_LEVEL_TUTORIAL));
-        ASSERT_TRUE(game.run([&] { return levelScores(server).contains("00_01"); }))
-            << "the first score never reached the backend";
         ASSERT_TRUE(game.run([&] {
-            const auto log = server.requests(0).dump();
-            return log.find(game::core::modules::mainGame::MainController::FIRST_LEVEL_TUTORIAL) !=
+            return server.requests(mark).dump().find(
+                       game::core::modules::mainGame::MainController::FIRST_LEVEL_TUTORIAL) !=
                    std::string::npos;
         })) << "the tutorial's end never reached the backend";
+        // Its reply is in.
+        game.run([] { return false; }, std::chrono::milliseconds(500));
     }
 
     // The game started on the device until the map shows (through the pre-menu's PLAY for a guest).
@@ -129,7 +143,8 @@ protected:
         game.launch();
         ASSERT_TRUE(game.run(
             [&] {
-                if (auto* play = game.app().find("playButton"); play && play->stage()) game.app().tap("playButton");
+                if (auto* play = game.app().find("playButton"); play && play->stage())
+                    game.app().tap("playButton");
                 return test_support::shownMap(game) != nullptr;
             },
             std::chrono::seconds(90)))
@@ -173,7 +188,13 @@ protected:
         test_support::shoot(game, "loop_" + name + "_chapter");
 
         // The strip: the player owns a booster the level takes, so the pre-play popup comes.
-        EXPECT_TRUE(game.app().tap(level)) << name << ": no strip " << level;
+        // A level just opened has its padlock open first.
+        auto* strip = game.app().find(level);
+        EXPECT_NE(strip, nullptr) << name << ": no strip " << level;
+        if (!strip) return shownRows;
+        EXPECT_TRUE(game.run([&] { return test_support::reachableAtItsMiddle(*strip); }))
+            << name << ": the strip of " << level << " never took a tap";
+        EXPECT_TRUE(game.app().tap(level)) << name << ": the strip " << level;
         EXPECT_TRUE(game.run([&] {
             return test_support::shownPopup<game::core::modules::map::PrePlayView>() != nullptr;
         })) << name
@@ -224,11 +245,13 @@ protected:
         const char* const order[] = {"FirstStep", "SecondStep", "ThirdStep"};
         EXPECT_GE(seen.size(), 4u) << name << ": the results' steps seen";
         for (std::size_t i = 0; i < std::size(order) && i < seen.size(); ++i)
-            EXPECT_NE(seen[i].find(order[i]), std::string::npos) << name << ": step " << i << " is " << seen[i];
+            EXPECT_NE(seen[i].find(order[i]), std::string::npos)
+                << name << ": step " << i << " is " << seen[i];
         game.app().step(60);
         test_support::shoot(game, "loop_" + name + "_results_end");
         EXPECT_EQ(screen->leftHeaderTopValue->text(), std::to_string(std::llround(score))) << name;
-        if (auto* normal = dynamic_cast<gameplay::BreakDownNormalSubview*>(screen->leaderBoardDecorator.get()))
+        if (auto* normal =
+                dynamic_cast<gameplay::BreakDownNormalSubview*>(screen->leaderBoardDecorator.get()))
             for (const auto& row : normal->leaderBoardItems)
                 if (auto* f = dynamic_cast<gameplay::LeaderBoardFriendItem*>(row.get()))
                     shownRows.push_back({f->nameLabel() ? f->nameLabel()->text() : "", 0, f->isOwnRow(),
@@ -238,7 +261,8 @@ protected:
         EXPECT_TRUE(screen->mapButton && screen->mapButton->stage()) << name << ": no leave button";
         if (!screen->mapButton || !screen->mapButton->stage()) return shownRows;
         test_support::tapMiddleOf(game, *screen->mapButton);
-        EXPECT_TRUE(game.run([&] { return test_support::shownMap(game) != nullptr; }, std::chrono::seconds(40)))
+        EXPECT_TRUE(
+            game.run([&] { return test_support::shownMap(game) != nullptr; }, std::chrono::seconds(40)))
             << name << ": no map after the results; the flow is " << test_support::flowState(game);
         game.run([] { return false; }, std::chrono::milliseconds(1500));
         test_support::shoot(game, "loop_" + name + "_map");
@@ -280,7 +304,7 @@ protected:
 
 TEST_F(GameLoopE2E, AReturningGuestPlaysTwoHiddenObjectLevelsFromTheMapAndComesBack) {
     RunningBackend server(serverSettings_);
-    firstRunOfAGuest(server);
+    finishTheFirstLevel(server, kFirstScore);
     if (HasFatalFailure() || IsSkipped()) return;
     OnlineGame game(test_support::sharedCerts(), server,
                     {.dataFolder = device_.path(), .renderEveryFrame = true});
@@ -292,18 +316,23 @@ TEST_F(GameLoopE2E, AReturningGuestPlaysTwoHiddenObjectLevelsFromTheMapAndComesB
     // The leaderboard of all players: the backend's seeded scores and the guest's own.
     const auto second = playFromTheMap(game, server, "00_02", "guest_00_02");
     if (HasFatalFailure()) return;
-    expectRows(second, expectedRows(server, "00_02", {{"Carla", 2100000, false, 0, false}, {"Ada", 400000, false, 0, false}},
-                            false),
+    expectRows(second,
+               expectedRows(server, "00_02",
+                            {{"Carla", 2100000, false, 0, false}, {"Ada", 400000, false, 0, false}}, false),
                "guest_00_02");
     const auto third = playFromTheMap(game, server, "00_03", "guest_00_03");
     if (HasFatalFailure()) return;
-    expectRows(third, expectedRows(server, "00_03", {{"Carla", 800000, false, 0, false}}, false), "guest_00_03");
+    expectRows(third, expectedRows(server, "00_03", {{"Carla", 800000, false, 0, false}}, false),
+               "guest_00_03");
 }
 
 TEST_F(GameLoopE2E, ASocialPlayerWithFriendsPlaysAHiddenObjectLevelAndSeesTheFriendsRanked) {
     RunningBackend server(serverSettings_);
     test_support::openSocialSession(server, device_.path(), "100001");
     if (HasFatalFailure()) return;
+    // Ada has played the first level; her first run on the device ends its tutorial.
+    finishTheFirstLevel(server, std::nullopt);
+    if (HasFatalFailure() || IsSkipped()) return;
     OnlineGame game(test_support::sharedCerts(), server,
                     {.dataFolder = device_.path(), .renderEveryFrame = true});
     if (!game.ok()) GTEST_SKIP() << "no offscreen GL: " << game.error();
@@ -314,7 +343,8 @@ TEST_F(GameLoopE2E, ASocialPlayerWithFriendsPlaysAHiddenObjectLevelAndSeesTheFri
     // Of Ada's friends only Carla has played 00_02.
     const auto rows = playFromTheMap(game, server, "00_02", "social_00_02");
     if (HasFatalFailure()) return;
-    expectRows(rows, expectedRows(server, "00_02", {{"Carla", 2100000, false, 0, false}}, true), "social_00_02");
+    expectRows(rows, expectedRows(server, "00_02", {{"Carla", 2100000, false, 0, false}}, true),
+               "social_00_02");
 }
 
 } // namespace

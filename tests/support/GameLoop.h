@@ -71,11 +71,12 @@ inline std::shared_ptr<game::core::services::EventManager> eventBus() {
 
 /// The result of a play of `level` worth `score`, posted as the finish state posts it.
 inline void postLevelScore(const std::string& level, double score) {
-    eventBus()->dispatchEventWith(game::core::events::GameEvent::POINTS_EARNED, false,
-                                  platform::Object{{"level", level},
-                                                   {"score", score},
-                                                   {"extra", {{"coins", 0}, {"vGoods", platform::Object::array()}}},
-                                                   {"isChallenge", false}});
+    eventBus()->dispatchEventWith(
+        game::core::events::GameEvent::POINTS_EARNED, false,
+        platform::Object{{"level", level},
+                         {"score", score},
+                         {"extra", {{"coins", 0}, {"vGoods", platform::Object::array()}}},
+                         {"isChallenge", false}});
 }
 
 /// Writes the screen to <build>/screenshots/<name>.png.
@@ -119,6 +120,16 @@ inline bool tapChapter(OnlineGame& game, const std::string& id) {
     return false;
 }
 
+/// Whether a tap at the middle of `object` would reach it (nothing over it there).
+inline bool reachableAtItsMiddle(const platform::display::DisplayObject& object) {
+    auto* stage = object.stage();
+    if (!stage) return false;
+    for (auto* hit = stage->hitTest(object.localToGlobal({object.width() / 2, object.height() / 2})); hit;
+         hit = hit->parent())
+        if (hit == &object) return true;
+    return false;
+}
+
 /// Frames of a sixtieth of a second each.
 inline void waitFrames(OnlineGame& game, double seconds) {
     for (int i = 0; i < int(seconds * 60); ++i)
@@ -141,8 +152,8 @@ inline game::core::modules::gameplay::HiddenObjectView* hiddenObjectView() {
             : nullptr;
     const auto container = display ? display->getDisplayContainer() : nullptr;
     for (int i = 0; container && i < container->numChildren(); ++i)
-        if (auto* view =
-                dynamic_cast<game::core::modules::gameplay::HiddenObjectView*>(container->getChildAt(i).get());
+        if (auto* view = dynamic_cast<game::core::modules::gameplay::HiddenObjectView*>(
+                container->getChildAt(i).get());
             view && view->stage())
             return view;
     return nullptr;
@@ -201,7 +212,16 @@ inline double playHiddenObjectLevel(OnlineGame& game, const std::string& id) {
             continue;
         }
         const auto at = pointOnObject(*view, names.front());
-        EXPECT_TRUE(at) << id << ": no point of " << names.front() << " a tap reaches";
+        if (!at) shoot(game, "hidden_object_" + id + "_unreachable");
+        EXPECT_TRUE(at) << id << ": no point of " << names.front() << " a tap reaches" << [&] {
+            const auto picture = view->scene() ? view->scene()->objectPicture(names.front()) : nullptr;
+            if (!picture) return std::string(" (the scene does not draw it)");
+            const auto from = picture->localToGlobal({0, 0});
+            const auto to = picture->localToGlobal({picture->width(), picture->height()});
+            return " (drawn from " + std::to_string(from.x) + "," + std::to_string(from.y) + " to " +
+                   std::to_string(to.x) + "," + std::to_string(to.y) +
+                   (picture->visible() ? "" : ", hidden") + ")";
+        }();
         if (!at) return -1;
         tapStage(game, *at);
         ++finds;
@@ -225,8 +245,8 @@ inline double playHiddenObjectLevel(OnlineGame& game, const std::string& id) {
 /// `dataFolder`, as the phone's social login leaves it: the next run of the game logs in with it.
 inline void openSocialSession(RunningBackend& server, const std::filesystem::path& dataFolder,
                               const std::string& socialId) {
-    const auto session =
-        server.control(platform::Object{{"command", "social"}, {"action", "openSession"}, {"fbId", socialId}});
+    const auto session = server.control(
+        platform::Object{{"command", "social"}, {"action", "openSession"}, {"fbId", socialId}});
     platform::backends::headless::HeadlessHostOptions options;
     options.dataFolder = dataFolder;
     platform::backends::headless::HeadlessHost keeper(options);
