@@ -24,6 +24,7 @@
 #include "platform/controls/PopUpManager.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "tests/support/GameLoop.h"
 #include "tests/support/GameplayTestMode.h"
 #include "tests/support/LocalBackendFixture.h"
 #include "tests/support/OnlineGame.h"
@@ -44,30 +45,23 @@ namespace {
 using game::core::modules::map::MapController;
 using game::core::modules::map::MapView;
 using localbackend::Object;
+using test_support::eventBus;
+using test_support::mainController;
 using test_support::OnlineGame;
+using test_support::pillText;
+using test_support::postLevelScore;
+using test_support::shoot;
+using test_support::shownMap;
+using test_support::shownPopup;
+using test_support::tapChapter;
+using test_support::waitFrames;
+using test_support::wholeStars;
 
 // The scores the finish state reports for the first chapter's levels after the first: with all
 // four played the second chapter opens (its first level still to play, the next ones locked).
 const std::vector<std::pair<std::string, double>> kLaterScores = {
     {"00_02", 400000}, {"00_03", 300000}, {"00_04", 250000}};
 constexpr double kFirstScore = 950000;
-
-void postScore(const std::shared_ptr<game::core::services::EventManager>& bus, const std::string& level,
-               double score) {
-    bus->dispatchEventWith(game::core::events::GameEvent::POINTS_EARNED, false,
-                           Object{{"level", level},
-                                  {"score", score},
-                                  {"extra", {{"coins", 0}, {"vGoods", Object::array()}}},
-                                  {"isChallenge", false}});
-}
-
-// The whole stars of a score, by the backend's thresholds.
-int wholeStars(double score, const Object& thresholds) {
-    int stars = 0;
-    for (const auto& t : thresholds)
-        if (score > t.get<double>()) ++stars;
-    return stars;
-}
 
 class MapFlowE2E : public ::testing::Test {
 protected:
@@ -83,38 +77,6 @@ protected:
     // booster, so the pre-play popup is offered.
     test_support::TestModesInstalled modes_{{{"BOOSTER_HINT_4", true}}};
 
-    static game::core::modules::mainGame::MainController* mainController(OnlineGame& game) {
-        auto* root = dynamic_cast<game::app::Game*>(game.app().stage()->getChildAt(0).get());
-        if (!root || !root->bootstrap()) return nullptr;
-        return root->bootstrap()->mainController().get();
-    }
-    static MapView* mapView(OnlineGame& game) {
-        auto* main = mainController(game);
-        auto map = main ? main->mapController() : nullptr;
-        return map && map->view && map->view->stage() && map->view->rendered() ? map->view.get() : nullptr;
-    }
-    template <class T> static T* shownPopup() {
-        auto popup = game::core::controller::Controller::sc->getAs<game::core::services::Popup>("popup");
-        const auto& active = popup ? popup->activePopUp() : nullptr;
-        return active ? dynamic_cast<T*>(active->content.get()) : nullptr;
-    }
-    static std::shared_ptr<game::core::services::EventManager> bus() {
-        return game::core::controller::Controller::sc->getAs<game::core::services::EventManager>(
-            "event_manager");
-    }
-    static void shoot(OnlineGame& game, const std::string& name) {
-        const auto dir = std::filesystem::path(QM_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(game.app().saveScreenshot(dir / (name + ".png")));
-    }
-    static std::string pillText(MapView& map, const char* name) {
-        auto pill = map.topPanel() ? map.topPanel()->getChildByName(name) : nullptr;
-        if (auto* status = dynamic_cast<game::theme::components::Status*>(pill.get()))
-            return status->text() ? status->text()->text() : "";
-        if (auto* basic = dynamic_cast<game::theme::components::StatusBasic*>(pill.get()))
-            return basic->text() ? basic->text()->text() : "";
-        return "";
-    }
     // A new guest through the first level (its score posted as the finish state posts it) to the
     // map.
     static void reachMap(OnlineGame& game) {
@@ -137,12 +99,12 @@ protected:
             },
             std::chrono::seconds(60)));
         game.app().step(2);
-        postScore(bus(), "00_01", kFirstScore);
-        bus()->dispatchEventWith(
+        postLevelScore("00_01", kFirstScore);
+        eventBus()->dispatchEventWith(
             game::core::events::GameEvent::TUTORIAL_FINISH, true,
             std::string(game::core::modules::mainGame::MainController::FIRST_LEVEL_TUTORIAL));
-        bus()->dispatchEventWith(game::core::events::GameEvent::LOAD_MAP);
-        ASSERT_TRUE(game.run([&] { return mapView(game) != nullptr; }));
+        eventBus()->dispatchEventWith(game::core::events::GameEvent::LOAD_MAP);
+        ASSERT_TRUE(game.run([&] { return shownMap(game) != nullptr; }));
         // The cards, the badges and the chapter pictures arrive.
         game.run([] { return false; }, std::chrono::milliseconds(1500));
     }
@@ -153,7 +115,7 @@ protected:
         auto* main = mainController(game);
         ASSERT_TRUE(main && main->mapController());
         main->mapController()->loadLevel(level);
-        ASSERT_TRUE(game.run([&] { return mapView(game) == nullptr; })) << level << " did not start";
+        ASSERT_TRUE(game.run([&] { return shownMap(game) == nullptr; })) << level << " did not start";
         // The play has begun (its energy is taken then, before the score can count), after the
         // level's opening cinematic, whose balloons the player taps through.
         ASSERT_TRUE(game.run([&] {
@@ -164,7 +126,7 @@ protected:
         })) << level
             << "'s game never showed";
         game.run([] { return false; }, std::chrono::milliseconds(400));
-        postScore(bus(), level, score);
+        postLevelScore(level, score);
         // The score's reply brings the player's experience, which the map shows when it is set up
         // (a loaded machine may take its time).
         auto player = game::core::controller::Controller::sc->getAs<game::core::services::Player>("player");
@@ -175,8 +137,8 @@ protected:
                    double(player->getPlayerExperience()) == account["currency3"].get<double>();
         })) << level
             << "'s score reply never came";
-        bus()->dispatchEventWith(game::core::events::GameEvent::LOAD_MAP);
-        ASSERT_TRUE(game.run([&] { return mapView(game) != nullptr; }));
+        eventBus()->dispatchEventWith(game::core::events::GameEvent::LOAD_MAP);
+        ASSERT_TRUE(game.run([&] { return shownMap(game) != nullptr; }));
     }
     // Whether a level's game is on the screen.
     static bool gameShown(OnlineGame& game) {
@@ -190,24 +152,6 @@ protected:
                 return true;
         return false;
     }
-    // A tap at the middle of a chapter card of the map.
-    static bool tapChapter(OnlineGame& game, const std::string& id) {
-        auto* map = mapView(game);
-        if (!map) return false;
-        for (const auto& card : map->chapters())
-            if (card->chapterId == id) {
-                const auto at = game.app().nativeCentreOf(*card);
-                game.app().tapAt(at.x, at.y);
-                return true;
-            }
-        return false;
-    }
-    // Frames of a sixtieth of a second each.
-    static void wait(OnlineGame& game, double seconds) {
-        for (int i = 0; i < int(seconds * 60); ++i)
-            game.app().step(1);
-    }
-
     void shootScreens(const char* shape, int width, int height);
 
     localbackend::LocalBackendSettings serverSettings_;
@@ -222,11 +166,11 @@ TEST_F(MapFlowE2E, FromTheMapThroughAChapterAndThePrePlayPopupToTheLevelAndBack)
     std::vector<Object> loads;
     reachMap(game);
     if (HasFatalFailure()) return;
-    bus()->addEventListener(game::core::events::GameEvent::LOAD_LEVEL, game, "loads",
-                            [&loads](platform::events::Event&, const std::any& data) {
-                                loads.push_back(std::any_cast<Object>(data));
-                            });
-    auto* map = mapView(game);
+    eventBus()->addEventListener(game::core::events::GameEvent::LOAD_LEVEL, game, "loads",
+                                 [&loads](platform::events::Event&, const std::any& data) {
+                                     loads.push_back(std::any_cast<Object>(data));
+                                 });
+    auto* map = shownMap(game);
     ASSERT_NE(map, nullptr);
 
     // The energy and the stars the map shows are the backend's.
@@ -264,7 +208,7 @@ TEST_F(MapFlowE2E, FromTheMapThroughAChapterAndThePrePlayPopupToTheLevelAndBack)
     auto* chapter = shownPopup<game::core::modules::map::LevelSelectionView>();
     ASSERT_NE(chapter, nullptr);
     ASSERT_TRUE(game.run([&] { return chapter->built(); }));
-    wait(game, 2.5);
+    waitFrames(game, 2.5);
     ASSERT_EQ(chapter->levelStrips().size(), 4u);
     EXPECT_EQ(chapter->levelToOpen(), 1);
     EXPECT_EQ(chapter->chapter()["lastAllowedLevel"], 2);
@@ -280,7 +224,7 @@ TEST_F(MapFlowE2E, FromTheMapThroughAChapterAndThePrePlayPopupToTheLevelAndBack)
     // A strip tap: the player owns a booster the level accepts, so the pre-play popup comes.
     ASSERT_TRUE(game.app().tap("00_01"));
     ASSERT_TRUE(game.run([&] { return shownPopup<game::core::modules::map::PrePlayView>() != nullptr; }));
-    wait(game, 1);
+    waitFrames(game, 1);
     auto* prePlay = shownPopup<game::core::modules::map::PrePlayView>();
     ASSERT_NE(prePlay, nullptr);
     EXPECT_EQ(prePlay->levelId(), "00_01");
@@ -290,23 +234,23 @@ TEST_F(MapFlowE2E, FromTheMapThroughAChapterAndThePrePlayPopupToTheLevelAndBack)
     EXPECT_EQ(loads[0]["levelData"]["id"], "00_01");
     EXPECT_EQ(loads[0]["boosters"], Object::array());
     // The level run takes over, and the backend takes the level's energy.
-    EXPECT_EQ(mapView(game), nullptr);
+    EXPECT_EQ(shownMap(game), nullptr);
     ASSERT_TRUE(game.run([&] { return backendAccount()["currency1"].get<int>() == energyBefore - 20; }))
         << "the energy was not spent at the backend";
     game.run([] { return false; }, std::chrono::milliseconds(300));
-    postScore(bus(), "00_01", 300000);
+    postLevelScore("00_01", 300000);
     ASSERT_TRUE(game.run([&] { return backendScores().value("00_01", 0.0) == kFirstScore + 300000; }));
 
     // Back from the level: the map again, with the backend's energy and stars.
-    bus()->dispatchEventWith(game::core::events::GameEvent::LOAD_MAP);
-    ASSERT_TRUE(game.run([&] { return mapView(game) != nullptr; }));
+    eventBus()->dispatchEventWith(game::core::events::GameEvent::LOAD_MAP);
+    ASSERT_TRUE(game.run([&] { return shownMap(game) != nullptr; }));
     ASSERT_TRUE(game.run([&] {
-        auto* again = mapView(game);
+        auto* again = shownMap(game);
         return again &&
                pillText(*again, MapView::ENERGY_STATUS) == std::to_string(energyBefore - 20) + " / 110";
     }));
-    checkTopBar(*mapView(game));
-    bus()->removeEventListener(game::core::events::GameEvent::LOAD_LEVEL, game, "loads");
+    checkTopBar(*shownMap(game));
+    eventBus()->removeEventListener(game::core::events::GameEvent::LOAD_LEVEL, game, "loads");
 }
 
 // The map (with the level-up alert the levels brought), the two chapters' popups and the
@@ -343,21 +287,21 @@ void MapFlowE2E::shootScreens(const char* shape, int width, int height) {
         int polls = 0;
         ASSERT_TRUE(game.run([&] {
             if (++polls % 30 == 0) level = backendLevel();
-            auto* map = mapView(game);
+            auto* map = shownMap(game);
             return map && pillText(*map, MapView::LEVEL_STATUS) == "LEVEL " + std::to_string(level);
         })) << "the level pill never showed level "
             << level << " (it shows \""
-            << (mapView(game) ? pillText(*mapView(game), MapView::LEVEL_STATUS) : std::string("no map"))
+            << (shownMap(game) ? pillText(*shownMap(game), MapView::LEVEL_STATUS) : std::string("no map"))
             << "\")";
         auto& alerts = platform::controls::PopUpManager::of(*game.app().stage());
         if (level > 1) {
             ASSERT_GT(alerts.popUpCount(), 0);
-            wait(game, 2);
+            waitFrames(game, 2);
             shoot(game, std::string("levelup_") + screen.name);
         }
         alerts.removeAllPopUps(platform::display::Removal::Dispose);
         game.run([] { return false; }, std::chrono::milliseconds(500));
-        ASSERT_NE(mapView(game), nullptr);
+        ASSERT_NE(shownMap(game), nullptr);
         shoot(game, std::string("map_") + screen.name);
         auto popup = game::core::controller::Controller::sc->getAs<game::core::services::Popup>("popup");
         for (const char* id : {"00", "01"}) {
@@ -366,7 +310,7 @@ void MapFlowE2E::shootScreens(const char* shape, int width, int height) {
             ASSERT_NE(chapter, nullptr);
             ASSERT_TRUE(game.run([&] { return chapter->built(); }));
             // Landed, the locks faded in, the padlock opening under way.
-            wait(game, 3.2);
+            waitFrames(game, 3.2);
             shoot(game, std::string("chapter_") + id + "_" + chapter->chapter().value("layout", "") + "_" +
                             screen.name);
             popup->close();
@@ -375,10 +319,10 @@ void MapFlowE2E::shootScreens(const char* shape, int width, int height) {
         ASSERT_TRUE(tapChapter(game, "00"));
         auto* chapter = shownPopup<game::core::modules::map::LevelSelectionView>();
         ASSERT_TRUE(chapter && game.run([&] { return chapter->built(); }));
-        wait(game, 2.5);
+        waitFrames(game, 2.5);
         ASSERT_TRUE(game.app().tap("00_02"));
         ASSERT_TRUE(game.run([&] { return shownPopup<game::core::modules::map::PrePlayView>() != nullptr; }));
-        wait(game, 1);
+        waitFrames(game, 1);
         shoot(game, std::string("preplay_") + screen.name);
     }
 }

@@ -31,6 +31,7 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/ToggleButton.h"
 #include "platform/host/Files.h"
+#include "tests/support/GameLoop.h"
 #include "tests/support/OnlineGame.h"
 #include "tests/support/TempFolder.h"
 #include "theme/BaseTheme.h"
@@ -48,6 +49,7 @@ using game::core::controller::Controller;
 using game::core::modules::mainGame::HandOverScreen;
 using platform::Object;
 using test_support::OnlineGame;
+using test_support::shoot;
 
 class ResultsScreenE2E : public ::testing::Test {
 protected:
@@ -61,15 +63,8 @@ protected:
 
     // The login is over: the main flow plays the first level (its tutorial) or shows the map.
     static bool handedOver(OnlineGame& game) {
-        auto* root = dynamic_cast<game::app::Game*>(game.app().stage()->getChildAt(0).get());
-        auto* main = root && root->bootstrap() ? root->bootstrap()->mainController().get() : nullptr;
-        const std::string state = main && main->state() ? main->state()->name() : "";
+        const std::string state = test_support::flowState(game);
         return state == "tutorial" || state == "mainMenu";
-    }
-    static void shoot(OnlineGame& game, const std::string& name) {
-        const auto dir = std::filesystem::path(QM_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(game.app().saveScreenshot(dir / (name + ".png"))) << name;
     }
 
     // The results of a play of level 00_01 worth 175000 points, as the finish state makes them,
@@ -221,17 +216,8 @@ TEST_F(ResultsScreenE2E, AGuestSeesTheLeaderboardOfAllPlayersWithItsOwnRow) {
 
 TEST_F(ResultsScreenE2E, ASocialPlayerSeesTheFriendsRankedWithTheirPicturesAndAskButtons) {
     test_support::RunningBackend server(serverSettings_);
-    const auto session = server.control(
-        localbackend::Object{{"command", "social"}, {"action", "openSession"}, {"fbId", "100001"}});
-    {
-        platform::backends::headless::HeadlessHostOptions options;
-        options.dataFolder = device_.path();
-        platform::backends::headless::HeadlessHost keeper(options);
-        auto stored = keeper.storage().object("social_session");
-        stored->set("accessToken", session["accessToken"]);
-        stored->set("expiresAt", session["expiresAt"]);
-        ASSERT_TRUE(stored->flush());
-    }
+    test_support::openSocialSession(server, device_.path(), "100001");
+    if (HasFatalFailure()) return;
     OnlineGame game(test_support::sharedCerts(), server,
                     {.dataFolder = device_.path(), .renderEveryFrame = true});
     if (!game.ok()) GTEST_SKIP() << "no offscreen GL: " << game.error();
@@ -258,17 +244,8 @@ TEST_F(ResultsScreenE2E, ASocialPlayerSeesTheFriendsRankedWithTheirPicturesAndAs
 
 TEST_F(ResultsScreenE2E, AChallengeShowsBothPlayersWithTheirPicturesAndTheBoard) {
     test_support::RunningBackend server(serverSettings_);
-    const auto session = server.control(
-        localbackend::Object{{"command", "social"}, {"action", "openSession"}, {"fbId", "100001"}});
-    {
-        platform::backends::headless::HeadlessHostOptions options;
-        options.dataFolder = device_.path();
-        platform::backends::headless::HeadlessHost keeper(options);
-        auto stored = keeper.storage().object("social_session");
-        stored->set("accessToken", session["accessToken"]);
-        stored->set("expiresAt", session["expiresAt"]);
-        ASSERT_TRUE(stored->flush());
-    }
+    test_support::openSocialSession(server, device_.path(), "100001");
+    if (HasFatalFailure()) return;
     OnlineGame game(test_support::sharedCerts(), server,
                     {.dataFolder = device_.path(), .renderEveryFrame = true});
     if (!game.ok()) GTEST_SKIP() << "no offscreen GL: " << game.error();

@@ -201,7 +201,9 @@ std::vector<MoviePlan> makeMovies() {
         dress(m.items, {64,  120, 52,  96, 140, 74, 58, 110, 84,  48, 130, 68,
                         100, 56,  146, 80, 60,  92, 70, 62,  104, 90, 76},
               0x8C7A5A);
-        Layout(m.scene).place(m.items, 0, m.items.size(), {40, 380, 1420, 440}, 21);
+        // Above the play's bottom bar and the portrait and counter standing on it (from y 620):
+        // an object under them could not be tapped.
+        Layout(m.scene).place(m.items, 0, m.items.size(), {40, 330, 1420, 290}, 21);
         // The animations fly over the upper hall; they are drawn from their own atlases.
         ItemPlan bird = item("Pajaro1", 0, std::nullopt, 120, "animation");
         bird.x = 300;
@@ -221,7 +223,8 @@ std::vector<MoviePlan> makeMovies() {
         dress(m.items,
               {90, 56, 128, 70, 48, 112, 64, 146, 80, 52, 100, 60, 136, 74, 50, 118, 66, 96, 58, 124},
               0x6A6A72);
-        Layout(m.scene).place(m.items, 0, 20, {30, 420, 1440, 400}, 31);
+        // Above the play's bottom bar, its portrait and its counter, as in the hall.
+        Layout(m.scene).place(m.items, 0, 20, {30, 360, 1440, 260}, 31);
         movies.push_back(std::move(m));
     }
     // Garden: the puzzle scene (the mode uses the picture only; a few decorations).

@@ -200,3 +200,23 @@ TEST_F(HiddenObjectScenesTest, EveryDifficultyStepFindsItsTargetsInTheScene) {
                     << scene.level << " at " << step["points"] << " points, class " << c;
     }
 }
+
+// The play's bottom bar covers the scene from y 720, its portrait and counter from y 620: a
+// touchable object under them could not be tapped. The hall's and the street's objects lie above.
+TEST_F(HiddenObjectScenesTest, TheHallsAndTheStreetsObjectsLieAboveThePlaysBottomBar) {
+    constexpr int BAR_TOP = 620;
+    int checked = 0;
+    for (const auto& scene : scenes_) {
+        if (scene.level != "00_02" && scene.level != "00_03") continue;
+        SCOPED_TRACE(scene.level);
+        ++checked;
+        for (const auto& item : scene.items) {
+            const std::string name = item["name"], type = item.value("type", "");
+            if (type == "animation" || type == "notouch") continue;
+            const auto r = scene.regions.find(name);
+            ASSERT_NE(r, scene.regions.end()) << name;
+            EXPECT_LE(item["y"].get<int>() + r->second.height, BAR_TOP) << name;
+        }
+    }
+    EXPECT_EQ(checked, 2);
+}
