@@ -15,7 +15,7 @@
 #include "core/modules/gameplay/genericGameplay/events/GameplayEvent.h"
 #include "core/modules/gameplay/puzzle/PuzzleController.h"
 #include "core/modules/gameplay/puzzle/PuzzleModel.h"
-#include "core/modules/gameplay/puzzle/PuzzlePiece.h"
+#include "core/modules/gameplay/puzzle/PuzzleTile.h"
 #include "core/modules/gameplay/puzzle/PuzzleView.h"
 #include "core/modules/gameplay/puzzle/subviews/PuzzleGamePlaySubview.h"
 #include "core/services/assets/AssetsManager.h"

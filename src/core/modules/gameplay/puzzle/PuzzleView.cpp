@@ -2,7 +2,7 @@
 
 #include "core/modules/gameplay/genericGameplay/subviews/BreakDownSubview.h"
 #include "core/modules/gameplay/genericGameplay/subviews/GamePlayTopSubview.h"
-#include "core/modules/gameplay/puzzle/PuzzlePiece.h"
+#include "core/modules/gameplay/puzzle/PuzzleTile.h"
 #include "core/modules/gameplay/puzzle/subviews/PuzzleBottomSubview.h"
 #include "core/modules/gameplay/puzzle/subviews/PuzzleGamePlaySubview.h"
 

@@ -5,7 +5,7 @@
 #include "core/modules/gameplay/genericGameplay/GameplayView.h"
 #include "core/modules/gameplay/genericGameplay/states/StateTypes.h"
 #include "core/modules/gameplay/puzzle/PuzzleModel.h"
-#include "core/modules/gameplay/puzzle/PuzzlePiece.h"
+#include "core/modules/gameplay/puzzle/PuzzleTile.h"
 #include "core/modules/gameplay/puzzle/PuzzleView.h"
 #include "core/modules/gameplay/puzzle/states/PuzzleFinishState.h"
 #include "core/services/gameState/GameState.h"

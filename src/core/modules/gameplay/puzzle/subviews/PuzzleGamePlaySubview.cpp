@@ -2,7 +2,7 @@
 
 #include "core/modules/gameplay/genericGameplay/GameplayView.h"
 #include "core/modules/gameplay/genericGameplay/events/GameplayEvent.h"
-#include "core/modules/gameplay/puzzle/PuzzlePiece.h"
+#include "core/modules/gameplay/puzzle/PuzzleTile.h"
 #include "core/modules/gameplay/puzzle/PuzzleView.h"
 #include "core/modules/gameplay/puzzle/events/PuzzleEvent.h"
 #include "core/services/assets/AssetsManager.h"

@@ -12,7 +12,7 @@
 #include "core/modules/gameplay/genericGameplay/subviews/GamePlayTopSubview.h"
 #include "core/modules/gameplay/puzzle/PuzzleController.h"
 #include "core/modules/gameplay/puzzle/PuzzleModel.h"
-#include "core/modules/gameplay/puzzle/PuzzlePiece.h"
+#include "core/modules/gameplay/puzzle/PuzzleTile.h"
 #include "core/modules/gameplay/puzzle/PuzzleView.h"
 #include "core/modules/gameplay/puzzle/events/PuzzleEvent.h"
 #include "core/modules/gameplay/puzzle/states/PuzzlePlayingState.h"

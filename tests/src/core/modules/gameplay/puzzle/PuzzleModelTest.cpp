@@ -6,7 +6,7 @@
 #include "core/modules/gameplay/genericGameplay/boosters/GenericBooster.h"
 #include "core/modules/gameplay/genericGameplay/states/FinishState.h"
 #include "core/modules/gameplay/puzzle/PuzzleController.h"
-#include "core/modules/gameplay/puzzle/PuzzlePiece.h"
+#include "core/modules/gameplay/puzzle/PuzzleTile.h"
 #include "core/modules/gameplay/puzzle/boosters/PuzzleBoosters.h"
 #include "core/modules/gameplay/puzzle/states/PuzzlePlayingState.h"
 #include "platform/animation/DelayedCall.h"

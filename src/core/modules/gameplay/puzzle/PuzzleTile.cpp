@@ -1,4 +1,4 @@
-#include "core/modules/gameplay/puzzle/PuzzlePiece.h"
+#include "core/modules/gameplay/puzzle/PuzzleTile.h"
 
 #include "platform/display/Image.h"
 #include "platform/display/SliceImage.h"
