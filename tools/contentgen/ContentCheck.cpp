@@ -202,6 +202,10 @@ Inventory Inventory::read(const std::string& gameDir, const std::string& serverD
                 inv.loading = bilingualKeys(Json::parse(loading->text(), nullptr, false));
             if (const auto* xml = cls->constant("BaseUiAtlasXML"))
                 addRegions(inv, "ui.theme", std::string(xml->text()));
+            // The embedded atlases ("ui.atlas.breakdown") with the regions of their descriptions.
+            for (const auto* atlas : cls->constantsOfKind("atlas"))
+                if (const auto* xml = cls->constant(platform::movie::atlasPartnerConstant(atlas->constant())))
+                    addRegions(inv, "ui.atlas." + atlas->constantName().name, std::string(xml->text()));
         }
     }
     addRegions(inv, "ui.theme.extensionextra_ui_extension",

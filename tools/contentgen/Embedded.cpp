@@ -66,6 +66,9 @@ std::string particleConfig(bool smoke) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The side of the hidden star's picture: at most 64, the corner its cover object hides.
+constexpr int STAR_SIZE = 60;
+
 AtlasBuilder padlockAtlas() {
     // The padlock opens over 24 frames: the shackle lifts and swings, then everything fades.
     AtlasBuilder atlas;
@@ -152,6 +155,16 @@ void writeEmbedded(Output& out) {
         check(assets.addConstant(E, "CandadoAtlasPng", "atlas/candado.png", padlock.picture().png()));
         check(assets.addConstant(E, "CandadoAtlasXML", "atlas/candado.xml", padlock.xml("candado.png")));
         out.sheet("CandadoAtlas", padlock.picture());
+        // The results' pictures: the hidden-star mode's star, small enough (60 px) to lie wholly
+        // under the 64-pixel corner of a square object that covers it.
+        AtlasBuilder breakdown;
+        breakdown.add("star_full", simplePicture(STAR_SIZE, STAR_SIZE, [](cairo_t* cr) {
+                          art::star(cr, STAR_SIZE / 2.0, STAR_SIZE / 2.0 + 1, STAR_SIZE * 0.46, art::YELLOW,
+                                    3);
+                      }));
+        breakdown.build();
+        check(assets.addConstant(E, "atlas_breakdown", "atlas/breakdown.png", breakdown.picture().png()));
+        check(assets.addConstant(E, "xml_breakdown", "atlas/breakdown.xml", breakdown.xml("breakdown.png")));
         check(assets.addConstant(E, "LoadingTranslations", "locale/loading_translations.json",
                                  loadingTranslations().dump(2)));
     }

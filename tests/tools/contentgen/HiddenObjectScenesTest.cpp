@@ -1,7 +1,7 @@
 // The generated hidden-object and hidden-star scenes are playable: every listed object lies inside
 // the scene and keeps a tappable part of its shape that no touchable object above it covers; on
 // the hidden-star square every movable object is broad enough at its top-left corner to hide the
-// star there.
+// star there, and the star the mode draws lies wholly inside each one's shape.
 #include "tools/contentgen/Atlas.h"
 #include "tools/contentgen/Generator.h"
 
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 using namespace contentgen;
 using platform::movie::MoviePackage;
@@ -47,6 +48,41 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) 
     std::copy_n(r->bytes.data() + r->at, length, data);
     r->at += length;
     return CAIRO_STATUS_SUCCESS;
+}
+
+// The pixels of a PNG as cairo's ARGB32 (alpha in the top byte); empty when it does not decode.
+struct Argb {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    [[nodiscard]] std::uint32_t at(int x, int y) const {
+        return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
+};
+
+Argb decodeArgb(std::span<const std::uint8_t> png) {
+    Reader reader{png};
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &reader);
+    Argb out;
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_t* argb = cairo_image_surface_create(
+            CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
+        cairo_t* cr = cairo_create(argb);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(argb);
+        out.width = cairo_image_surface_get_width(argb);
+        out.height = cairo_image_surface_get_height(argb);
+        const int stride = cairo_image_surface_get_stride(argb);
+        const unsigned char* data = cairo_image_surface_get_data(argb);
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x)
+                out.pixels.push_back(
+                    reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride)[x]);
+        cairo_surface_destroy(argb);
+    }
+    cairo_surface_destroy(s);
+    return out;
 }
 
 Mask decodeMask(std::span<const std::uint8_t> png) {
@@ -182,6 +218,51 @@ TEST_F(HiddenObjectScenesTest, EveryMovableObjectOfTheSquareCanHideTheStar) {
         }
     }
     EXPECT_EQ(squares, 1);
+}
+
+TEST_F(HiddenObjectScenesTest, TheDrawnStarLiesWhollyUnderEveryObjectThatMayCoverIt) {
+    // The star the mode draws ("star_full" of the embedded "ui.atlas.breakdown"), its top-left
+    // corner at the cover's: each of its visible pixels lies inside the cover's shape.
+    auto embedded = MoviePackage::loadFromFile((BUILD / "embedded/EmbeddedAssets.qmv").string());
+    ASSERT_TRUE(embedded) << embedded.error();
+    const auto assets = embedded->getClass("EmbeddedAssets");
+    ASSERT_TRUE(assets);
+    const auto* xml = assets->constant("xml_breakdown");
+    const auto* png = assets->constant("atlas_breakdown");
+    ASSERT_TRUE(xml && png) << "the embedded results atlas";
+    std::optional<Region> star;
+    for (const auto& r : parseAtlasXml(std::string(xml->text())))
+        if (r.name == "star_full") star = r;
+    ASSERT_TRUE(star) << "star_full";
+    EXPECT_LE(star->width, 64);
+    EXPECT_LE(star->height, 64);
+    const Argb picture = decodeArgb(png->bytes());
+    ASSERT_GE(picture.width, star->x + star->width);
+    ASSERT_GE(picture.height, star->y + star->height);
+    int visible = 0;
+    for (int y = 0; y < star->height; ++y)
+        for (int x = 0; x < star->width; ++x)
+            visible += (picture.at(star->x + x, star->y + y) >> 24) != 0 ? 1 : 0;
+    EXPECT_GT(visible, star->width * star->height / 3) << "a star is drawn";
+
+    int covers = 0;
+    for (const auto& scene : scenes_) {
+        if (scene.type != "hstars") continue;
+        for (const auto& item : scene.items) {
+            const std::string type = item.value("type", "");
+            if (type == "notouch" || type == "animation") continue;
+            ++covers;
+            const auto& r = scene.regions.at(item["name"]);
+            int outside = 0;
+            for (int y = 0; y < star->height; ++y)
+                for (int x = 0; x < star->width; ++x)
+                    if ((picture.at(star->x + x, star->y + y) >> 24) != 0 &&
+                        (x >= r.width || y >= r.height || !scene.mask.at(r.x + x, r.y + y)))
+                        ++outside;
+            EXPECT_EQ(outside, 0) << scene.level << " " << item["name"];
+        }
+    }
+    EXPECT_GE(covers, 10);
 }
 
 TEST_F(HiddenObjectScenesTest, EveryDifficultyStepFindsItsTargetsInTheScene) {

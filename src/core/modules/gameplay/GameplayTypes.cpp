@@ -1,5 +1,6 @@
 #include "core/modules/gameplay/GameLevelController.h"
 #include "core/modules/gameplay/hiddenObject/HiddenObjectController.h"
+#include "core/modules/gameplay/hiddenStars/HiddenStarsController.h"
 #include "core/modules/gameplay/puzzle/PuzzleController.h"
 #include "core/modules/gameplay/sevenDiff/SevenDiffController.h"
 
@@ -10,6 +11,7 @@ GameplayTypeTable GameLevelController::GAMEPLAY_TYPES = {
     {"puzzle", GameplayType::of<PuzzleController>()},
     {"7Diff", GameplayType::of<SevenDiffController>()},
     {"ho", GameplayType::of<HiddenObjectController>()},
+    {"hstars", GameplayType::of<HiddenStarsController>()},
 };
 
 const AcceptedBoosters& GameLevelController::acceptedBoostersOf(std::string_view type) {

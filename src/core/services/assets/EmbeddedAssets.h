@@ -7,7 +7,7 @@
 namespace game::core::services {
 
 /// The program's own embedded files: the movie class "EmbeddedAssets" built into the program
-/// (src/embedded). Start-up registers it as "swf" under the namespace "ui"; the four constants
+/// (src/embedded). Start-up registers it as "swf" under the namespace "ui"; the constants
 /// with a registered kind get ids, the others are read by constant name by their users.
 struct EmbeddedAssets {
     static constexpr char CLASS_NAME[] = "EmbeddedAssets";
@@ -20,6 +20,10 @@ struct EmbeddedAssets {
     static constexpr char texture_tutorial_right_arrow[] = "texture_tutorial_right_arrow";
     /// The hidden-object labels paper of small phones ("ui.texture.ObjectLabelsContainerBgMovil").
     static constexpr char texture_ObjectLabelsContainerBgMovil[] = "texture_ObjectLabelsContainerBgMovil";
+    /// The results' pictures ("ui.atlas.breakdown", with its description "ui.xml.breakdown"):
+    /// the hidden-star mode's "star_full".
+    static constexpr char atlas_breakdown[] = "atlas_breakdown";
+    static constexpr char xml_breakdown[] = "xml_breakdown";
     /// Constants without a kind, used directly.
     static constexpr char SmokeConfig[] = "SmokeConfig";
     static constexpr char SmokeParticle[] = "SmokeParticle";

@@ -261,20 +261,25 @@ TEST_F(AssetsManagerTest, RemovalByNamespaceTakesTheTextLiterally) {
     EXPECT_EQ(remaining(), (std::vector<std::string>{"ui.theme", "uiXtheme.extensiongameplay_extension"}));
 }
 
-TEST_F(AssetsManagerTest, TheEmbeddedAssetsGiveTheirFiveIds) {
+TEST_F(AssetsManagerTest, TheEmbeddedAssetsGiveTheirIds) {
     game::embedded::registerBuiltInFiles();
     auto cls = EmbeddedAssets::movieClass();
     if (!cls) GTEST_SKIP() << "this build has no built-in content";
     assets.registerAsset(AssetTypes::SWF, EmbeddedAssets::NAMESPACE, cls);
     EXPECT_EQ(
         assets.mapper().ids(),
-        (std::vector<std::string>{"ui.bitmap.home_bg", "ui.bitmap.home_halloween_bg",
+        (std::vector<std::string>{"ui.atlas.breakdown", "ui.bitmap.home_bg", "ui.bitmap.home_halloween_bg",
                                   "ui.texture.ObjectLabelsContainerBgMovil", "ui.texture.tutorial_down_arrow",
-                                  "ui.texture.tutorial_right_arrow"}));
+                                  "ui.texture.tutorial_right_arrow", "ui.xml.breakdown"}));
     auto home = assets.getBitmap("ui.bitmap.home_bg");
     ASSERT_TRUE(home);
     EXPECT_EQ(home->width, 1500);
     EXPECT_EQ(home->height, 844);
     EXPECT_NE(assets.getImage("ui.texture.tutorial_down_arrow"), nullptr);
+    // The hidden star: at most 64 px, the corner of the object that covers it.
+    const auto star = assets.getTextureFromAtlas("ui.atlas.breakdown", "star_full");
+    ASSERT_TRUE(star);
+    EXPECT_LE(star->width(), 64);
+    EXPECT_LE(star->height(), 64);
     EXPECT_EQ(AssetsManager::serviceInstance, &assets);
 }
