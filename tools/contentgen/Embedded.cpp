@@ -159,8 +159,10 @@ void writeEmbedded(Output& out) {
         // under the 64-pixel corner of a square object that covers it.
         AtlasBuilder breakdown;
         breakdown.add("star_full", simplePicture(STAR_SIZE, STAR_SIZE, [](cairo_t* cr) {
-                          art::star(cr, STAR_SIZE / 2.0, STAR_SIZE / 2.0 + 1, STAR_SIZE * 0.46, art::YELLOW,
-                                    3);
+                          // 6 px clear all round: the rounded and sewn edges of the baskets and
+                          // sacks stay outside it.
+                          art::star(cr, STAR_SIZE / 2.0 + 1, STAR_SIZE / 2.0 + 2, STAR_SIZE * 0.4,
+                                    art::YELLOW, 3);
                       }));
         breakdown.build();
         check(assets.addConstant(E, "atlas_breakdown", "atlas/breakdown.png", breakdown.picture().png()));

@@ -243,7 +243,7 @@ TEST_F(HiddenObjectScenesTest, TheDrawnStarLiesWhollyUnderEveryObjectThatMayCove
     for (int y = 0; y < star->height; ++y)
         for (int x = 0; x < star->width; ++x)
             visible += (picture.at(star->x + x, star->y + y) >> 24) != 0 ? 1 : 0;
-    EXPECT_GT(visible, star->width * star->height / 3) << "a star is drawn";
+    EXPECT_GT(visible, star->width * star->height / 4) << "a star is drawn";
 
     int covers = 0;
     for (const auto& scene : scenes_) {

@@ -101,13 +101,15 @@ TEST_F(HiddenStarsFlowTest, Level0102FromTheStartPopupToTheResults) {
     ASSERT_TRUE(onCover) << cover;
     const auto coverPicture = area().objectPicture(cover);
     const double x0 = coverPicture->x();
-    drag(*onCover, 160, 40, false);
-    EXPECT_NEAR(coverPicture->x(), x0 + 160, 1);
+    // Towards the middle of the square, so that it stays in sight.
+    const double dx = x0 > 750 ? -220 : 220, dy = -60;
+    drag(*onCover, dx, dy, false);
+    EXPECT_NEAR(coverPicture->x(), x0 + dx, 1);
     ASSERT_TRUE(shot.save("hidden_star_dragging.png"));
     EXPECT_FALSE(model().starFound);
 
     // Let go: the star shows over everything and flies away.
-    const auto end = shot.app->stage()->stageToNative({onCover->x + 160, onCover->y + 40});
+    const auto end = shot.app->stage()->stageToNative({onCover->x + dx, onCover->y + dy});
     shot.app->inject({Pointer::Kind::Up, 0, end.x, end.y});
     shot.app->step(1);
     ASSERT_TRUE(model().starFound);
@@ -123,7 +125,10 @@ TEST_F(HiddenStarsFlowTest, Level0102FromTheStartPopupToTheResults) {
     // The bar's own labels, whatever the interface language.
     EXPECT_EQ(controller->view->topBar()->scoreTranslated(), "SCORE");
     EXPECT_EQ(controller->view->topBar()->timeTranslated(), "TIME");
-    shot.app->advance(8000);
+    // The items line counts the star bonus first; then the time, the hint and the stars.
+    shot.app->advance(200);
+    ASSERT_TRUE(shot.save("hidden_star_results_items.png"));
+    shot.app->advance(20000);
     ASSERT_TRUE(shot.save("hidden_star_results.png"));
 }
 
