@@ -380,6 +380,21 @@ TEST_F(HiddenStarsModeTest, TheHintAndAHintCardGlowEveryMovableObject) {
     EXPECT_FALSE(model().starFound);
 }
 
+TEST_F(HiddenStarsModeTest, WithAGameplayTutorialDueThePlayStartsAtOnceWithoutOneOfItsOwn) {
+    auto record = hs::startRecord();
+    record.tutorialMode = true;
+    record.tutorialNumber = 1;
+    controller = gameplay::GameplayController::create<gameplay::HiddenStarsController>(record);
+    services.root->addChild(controller->view);
+    controller->starsModel()->random = hs::draws({0.25});
+    controller->start(hs::levelClass());
+    ASSERT_TRUE(dynamic_cast<gameplay::HiddenStarsPlayingState*>(controller->currentState().get()))
+        << "no start popup, and the mode's own play";
+    EXPECT_EQ(area().layer(HiddenStarsGamePlaySubview::LAYER_COVER)->numChildren(), 0);
+    tap({250, 350});
+    EXPECT_TRUE(model().starFound);
+}
+
 TEST_F(HiddenStarsModeTest, ALevelWhereNoObjectCanHideTheStarIsNotPlayable) {
     controller = gameplay::GameplayController::create<gameplay::HiddenStarsController>(hs::startRecord());
     services.root->addChild(controller->view);
