@@ -26,6 +26,7 @@
 #include "platform/backends/headless/RecordingAudio.h"
 #include "platform/controls/LayoutGroup.h"
 #include "platform/display/GlowFilter.h"
+#include "platform/display/Image.h"
 #include "platform/display/Stage.h"
 #include "platform/host/Log.h"
 #include "tests/support/GameplayScreenshots.h"
@@ -180,18 +181,41 @@ protected:
 };
 
 TEST_F(HiddenObjectBoostersTest, TheModeMakesItsOwnBoostersForItsFourTypes) {
-    startLevel({"BOOSTER_HINT_4", "BOOSTER_GLOW_1", "BOOSTER_SILHOUETTE", "BOOSTER_HOVERGLOW_20_1",
-                "BOOSTER_STOP_TIME_5_1"});
-    ASSERT_EQ(controller->model->boostersInstances.size(), 5u);
-    EXPECT_NE(dynamic_cast<gameplay::HOHintBooster*>(&booster(0)), nullptr);
-    EXPECT_NE(dynamic_cast<gameplay::HOGlowingBooster*>(&booster(1)), nullptr);
-    EXPECT_NE(dynamic_cast<gameplay::HOSilhouetteBooster*>(&booster(2)), nullptr);
-    EXPECT_NE(dynamic_cast<gameplay::HOGlowHoverBooster*>(&booster(3)), nullptr);
-    EXPECT_NE(dynamic_cast<gameplay::StopTimeBooster*>(&booster(4)), nullptr) << "the base class stays";
-    for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_EQ(booster(i).view->parent(), static_cast<platform::display::DisplayObjectContainer*>(
-                                                 view().topBar()->boosterRow().get()))
-            << booster(i).shortCode << " has its icon in the booster row";
+    const struct {
+        const char* code;
+        bool (*made)(GenericBooster&);
+    } cases[] = {
+        {"BOOSTER_HINT_4",
+         [](GenericBooster& b) { return dynamic_cast<gameplay::HOHintBooster*>(&b) != nullptr; }},
+        {"BOOSTER_HINT_2",
+         [](GenericBooster& b) { return dynamic_cast<gameplay::HOHintBooster*>(&b) != nullptr; }},
+        {"BOOSTER_GLOW_1",
+         [](GenericBooster& b) { return dynamic_cast<gameplay::HOGlowingBooster*>(&b) != nullptr; }},
+        {"BOOSTER_SILHOUETTE",
+         [](GenericBooster& b) { return dynamic_cast<gameplay::HOSilhouetteBooster*>(&b) != nullptr; }},
+        {"BOOSTER_HOVERGLOW_20_1",
+         [](GenericBooster& b) { return dynamic_cast<gameplay::HOGlowHoverBooster*>(&b) != nullptr; }},
+        {"BOOSTER_HOVERGLOW_10_1",
+         [](GenericBooster& b) { return dynamic_cast<gameplay::HOGlowHoverBooster*>(&b) != nullptr; }},
+        {"BOOSTER_STOP_TIME_5_1", // the base class stays
+         [](GenericBooster& b) { return dynamic_cast<gameplay::StopTimeBooster*>(&b) != nullptr; }},
+    };
+    std::vector<std::string> codes;
+    for (const auto& c : cases)
+        codes.emplace_back(c.code);
+    startLevel(codes);
+    ASSERT_EQ(controller->model->boostersInstances.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto& b = booster(i);
+        EXPECT_EQ(b.shortCode, cases[i].code);
+        EXPECT_TRUE(cases[i].made(b)) << cases[i].code;
+        EXPECT_EQ(b.view->parent(), static_cast<platform::display::DisplayObjectContainer*>(
+                                        view().topBar()->boosterRow().get()))
+            << cases[i].code << " has its icon in the booster row";
+        EXPECT_TRUE(std::dynamic_pointer_cast<platform::display::Image>(b.boosterImage))
+            << cases[i].code << " shows its card's thumbnail";
+    }
+    ASSERT_TRUE(shot.save("hidden_object_booster_icons.png"));
 }
 
 TEST_F(HiddenObjectBoostersTest, FourHintsFromOneCardRevealTheSameFirstTargetAndLeaveTheHintButtonAlone) {
