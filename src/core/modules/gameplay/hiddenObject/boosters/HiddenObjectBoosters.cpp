@@ -2,7 +2,10 @@
 
 #include "core/modules/gameplay/hiddenObject/HiddenObjectModel.h"
 #include "core/modules/gameplay/hiddenObject/HiddenObjectView.h"
+#include "platform/animation/DelayedCall.h"
 #include "theme/components/Badge.h"
+
+#include <algorithm>
 
 #include <utility>
 
@@ -64,12 +67,27 @@ void HOGlowHoverBooster::createBadge() {
     uses = std::make_shared<theme::components::BadgeTimer>(hoverTime, boosterUses);
 }
 
+bool HOGlowHoverBooster::effectRuns() const {
+    return delayDC && !delayDC->isComplete() && !delayDC->isCancelled();
+}
+
+bool HOGlowHoverBooster::anotherHoverGlowRuns() const {
+    const auto* m = myController->model.get();
+    if (!m) return false;
+    return std::any_of(m->boostersInstances.begin(), m->boostersInstances.end(), [this](const auto& b) {
+        const auto* other = dynamic_cast<const HOGlowHoverBooster*>(b.get());
+        return other && other != this && other->effectRuns();
+    });
+}
+
 void HOGlowHoverBooster::execute() {
     playUseSound();
     startCountDown(hoverTime);
     if (auto* v = hoViewOf(*myController)) v->checkObjectInHover();
-    setTimedEnd(hoverTime, [c = myController] {
-        if (auto* v = hoViewOf(*c)) v->unCheckObjectInHover();
+    setTimedEnd(hoverTime, [this] {
+        // Another hover-glow card used meanwhile keeps the glow until its own end.
+        if (anotherHoverGlowRuns()) return;
+        if (auto* v = hoViewOf(*myController)) v->unCheckObjectInHover();
     });
     showMessage(HOVERGLOW_MESSAGE);
 }

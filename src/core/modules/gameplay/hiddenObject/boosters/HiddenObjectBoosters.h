@@ -49,7 +49,8 @@ public:
 /// glows (touch screens have no hover, so there nothing glows; taps find as before), with the
 /// countdown sound and a timer badge whose ring runs over the effect. The heroine announces it
 /// for 3 seconds. The pending end is the booster's timed end, so disposing the booster (leaving
-/// the level, a replay) cancels it.
+/// the level, a replay) cancels it. With two hover-glow cards used in one play the glow lasts
+/// until the later end.
 class HOGlowHoverBooster : public GenericBooster {
 public:
     /// The effect's length when the card gives none.
@@ -60,10 +61,15 @@ public:
 
     /// Seconds the hover glow lasts.
     int hoverTime = DEFAULT_HOVER_TIME;
+    /// True while this card's hover glow runs (its end is pending).
+    [[nodiscard]] bool effectRuns() const;
 
 protected:
     /// A `BadgeTimer` of `hoverTime` seconds and the card's uses.
     void createBadge() override;
+
+private:
+    [[nodiscard]] bool anotherHoverGlowRuns() const;
 };
 
 /// The names of the targets on show of `model`, in target order.

@@ -434,6 +434,21 @@ TEST_F(HiddenObjectBoostersTest, TheHoverGlowLightsTheLabelledObjectUnderAMouseP
     }
 }
 
+TEST_F(HiddenObjectBoostersTest, TwoHoverGlowCardsKeepTheGlowUntilTheLaterEnd) {
+    startLevel({"BOOSTER_HOVERGLOW_20_1", "BOOSTER_HOVERGLOW_10_1"});
+    const auto labelled = test_support::labelledNames(view());
+    ASSERT_FALSE(labelled.empty());
+    useCard(booster(0));
+    const double first = nowMs();
+    shot.app->advance(15000);
+    useCard(booster(1)); // ends 25 s after the first
+    shot.app->advance(first + 21000 - nowMs());
+    hoverOn(labelled[0]);
+    EXPECT_NE(glowOn(labelled[0]), nullptr) << "the first card's end leaves the second's glow";
+    shot.app->advance(first + 25500 - nowMs());
+    EXPECT_EQ(glowOn(labelled[0]), nullptr) << "the later end takes it off";
+}
+
 TEST_F(HiddenObjectBoostersTest, TheHoverGlowsPendingEndGoesWithTheBooster) {
     startLevel({"BOOSTER_HOVERGLOW_10_1"});
     auto& hover = booster();
