@@ -280,7 +280,17 @@ TEST_F(HiddenObjectBoostersTest, TheGlowRevealsEveryTargetOnShowAtOnce) {
         const auto onShow = gameplay::targetsOnShow(model());
         ASSERT_EQ(onShow.size(), c.revealed);
         ASSERT_TRUE(pulsing().empty());
+        auto* scene = view().scene();
+        if (c.smallPhone) {
+            // Zoomed in on the scene's far corner, as a pinch leaves it.
+            scene->setScaleX(2);
+            scene->setScaleY(2);
+            scene->setX(-1500);
+            scene->applyZoomLimits();
+        }
         useCard(booster());
+        EXPECT_DOUBLE_EQ(scene->scaleX(), 1) << "the scene back at its normal size first";
+        EXPECT_DOUBLE_EQ(scene->x() - scene->pivotX(), 0);
         shot.app->advance(300);
         EXPECT_EQ(pulsing(), std::set<std::string>(onShow.begin(), onShow.end()));
         EXPECT_EQ(played("booster").size(), 1u);
