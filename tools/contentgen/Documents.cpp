@@ -76,8 +76,10 @@ const Text UI_TEXTS[] = {
     {"BOOSTER_FREEZE_COMBO_MESSAGE", "Combo frozen!", "¡Combo congelado!"},
     {"BOOSTER_ANTIPENALTY_MESSAGE", "Mistakes are free for a while!",
      "¡Los fallos no cuentan durante un rato!"},
-    {"BOOSTER_SILHOUETTE_MESSAGE", "Silhouettes show the objects!", "¡Las siluetas muestran los objetos!"},
-    {"BOOSTER_HOVERGLOW_MESSAGE", "Objects glow under your finger!", "¡Los objetos brillan bajo tu dedo!"},
+    {"BOOSTER_SILHOUETTE_MESSAGE", "Hold a name to see its object at once!",
+     "¡Mantén pulsado un nombre y verás su objeto al momento!"},
+    {"BOOSTER_HOVERGLOW_MESSAGE", "Objects on the list glow under the pointer!",
+     "¡Los objetos de la lista brillan bajo el puntero!"},
     {"BOOSTER_ANTIPENALTY_PUZZLE_MESSAGE", "Wrong moves are free for a while!",
      "¡Los movimientos fallidos no cuentan durante un rato!"},
     {"HO_TUTORIAL_1_STEP_1", "Find the objects listed at the bottom of the screen.",
@@ -162,7 +164,7 @@ std::pair<std::string, std::string> boosterDescription(const std::string& code) 
     if (has("FREEZE"))
         return {"**Freezes** your combo for a while.", "**Congela** tu combo durante un rato."};
     if (has("HOVERGLOW"))
-        return {"Objects **glow** under your finger.", "Los objetos **brillan** bajo tu dedo."};
+        return {"Objects **glow** under the mouse pointer.", "Los objetos **brillan** bajo el puntero."};
     if (has("GLOW")) return {"The objects you look for **glow**.", "Los objetos que buscas **brillan**."};
     if (has("ANTIPENALTY"))
         return {"Mistakes are **free** for a while.", "Los fallos son **gratis** durante un rato."};

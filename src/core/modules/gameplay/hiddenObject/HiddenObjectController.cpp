@@ -1,9 +1,11 @@
 #include "core/modules/gameplay/hiddenObject/HiddenObjectController.h"
 
+#include "core/modules/gameplay/genericGameplay/boosters/BoosterTypes.h"
 #include "core/modules/gameplay/hiddenObject/HiddenObjectModel.h"
 #include "core/modules/gameplay/hiddenObject/HiddenObjectView.h"
 #include "core/modules/gameplay/hiddenObject/HiddenObjectViewController.h"
 #include "core/modules/gameplay/hiddenObject/SmallPhone.h"
+#include "core/modules/gameplay/hiddenObject/boosters/HiddenObjectBoosters.h"
 #include "core/modules/gameplay/hiddenObject/states/HiddenObjectPlayingState.h"
 #include "core/modules/gameplay/hiddenObject/states/HiddenObjectSetUpState.h"
 #include "core/services/analytics/Analytics.h"
@@ -12,6 +14,16 @@ namespace game::core::modules::gameplay {
 
 HiddenObjectController::HiddenObjectController(PassKey key)
     : GameplayController(key), NUM_LABELS(SmallPhone::current() ? SMALL_PHONE_LABELS : LABELS) {}
+
+void HiddenObjectController::initializeBoosterClasses() {
+    GameplayController::initializeBoosterClasses();
+    boosterClasses[BoosterTypes::HINT_BOOSTER_TYPE] = GenericBooster::boosterClass<HOHintBooster>();
+    boosterClasses[BoosterTypes::GLOW_BOOSTER_TYPE] = GenericBooster::boosterClass<HOGlowingBooster>();
+    boosterClasses[BoosterTypes::SILHOUETTE_BOOSTER_TYPE] =
+        GenericBooster::boosterClass<HOSilhouetteBooster>();
+    boosterClasses[BoosterTypes::GLOW_ON_HOVER_BOOSTER_TYPE] =
+        GenericBooster::boosterClass<HOGlowHoverBooster>();
+}
 
 void HiddenObjectController::initializeMVC(const ModeStartData& data) {
     model = std::make_shared<HiddenObjectModel>(data.chapter, data.level, data.difficulty, data.levelName,

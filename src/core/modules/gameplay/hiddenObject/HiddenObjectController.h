@@ -52,6 +52,9 @@ public:
     [[nodiscard]] HiddenObjectView* hoView() const;
 
 protected:
+    /// The base booster classes, then the mode's own: "hint" `HOHintBooster`, "glow"
+    /// `HOGlowingBooster`, "silhouette_time" `HOSilhouetteBooster`, "HoverGlow" `HOGlowHoverBooster`.
+    void initializeBoosterClasses() override;
     void initializeMVC(const ModeStartData& data) override;
     std::shared_ptr<GameplayState> makeSetUpState() override;
 };

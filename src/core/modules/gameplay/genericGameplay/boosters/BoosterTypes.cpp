@@ -1,5 +1,9 @@
 #include "core/modules/gameplay/genericGameplay/boosters/BoosterTypes.h"
 
+#include "core/modules/gameplay/GameLevelController.h"
+
+#include <algorithm>
+
 namespace game::core::modules::gameplay {
 
 const std::vector<BoosterTypes::Row>& BoosterTypes::rows() {
@@ -44,6 +48,21 @@ std::map<std::string, GameplayController::BoosterDefinition> BoosterTypes::gener
         hash[row.shortCode] = {row.type, std::move(params)};
     }
     return hash;
+}
+
+bool BoosterTypes::isBoosterCode(std::string_view code) {
+    return code.starts_with("BOOSTER_");
+}
+
+bool BoosterTypes::isKnownBooster(std::string_view code) {
+    const auto& table = rows();
+    if (std::any_of(table.begin(), table.end(), [code](const Row& row) { return code == row.shortCode; }))
+        return true;
+    return std::any_of(GameLevelController::GAMEPLAY_TYPES.begin(), GameLevelController::GAMEPLAY_TYPES.end(),
+                       [code](const auto& type) {
+                           const auto found = type.second.acceptedBoosters.find(code);
+                           return found != type.second.acceptedBoosters.end() && found->second;
+                       });
 }
 
 } // namespace game::core::modules::gameplay

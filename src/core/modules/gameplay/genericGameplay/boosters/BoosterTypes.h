@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game::core::modules::gameplay {
@@ -74,6 +75,12 @@ public:
     /// `boosterClasses`; a code that is not in the answer gets no booster in that mode.
     [[nodiscard]] static std::map<std::string, GameplayController::BoosterDefinition>
     generateBoostersHash(const std::map<std::string, GameplayController::BoosterClass>& boosterClasses);
+
+    /// Whether `code` names a booster card the game knows: a row of the table, or a card some level
+    /// type accepts before a level (a mode may accept cards the table has no row for).
+    [[nodiscard]] static bool isKnownBooster(std::string_view code);
+    /// Whether `code` is a booster card's code by its form ("BOOSTER_" first).
+    [[nodiscard]] static bool isBoosterCode(std::string_view code);
 };
 
 } // namespace game::core::modules::gameplay

@@ -4,6 +4,7 @@
 #include "core/modules/gameplay/genericGameplay/GameplayController.h"
 #include "core/modules/gameplay/genericGameplay/GameplayModel.h"
 #include "core/modules/gameplay/genericGameplay/GameplayView.h"
+#include "core/modules/gameplay/genericGameplay/boosters/BoosterTypes.h"
 #include "core/modules/gameplay/genericGameplay/states/StateTypes.h"
 #include "core/preferences/Preferences.h"
 #include "core/services/analytics/Analytics.h"
@@ -20,6 +21,7 @@
 #include "core/services/popup/Popup.h"
 #include "core/services/sound/Sound.h"
 #include "platform/host/Audio.h"
+#include "platform/host/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,17 +175,32 @@ void FinishState::notifyEarnedPoints() {
 }
 
 platform::Object FinishState::levelStarsRewards(platform::Object list) {
+    if (!list.is_array()) return list;
     const auto& m = *myController->model;
-    const auto gameState = myController->getServiceAs<services::GameState>("gameState");
-    if (!gameState || !list.is_array()) return list;
-    const double before = std::floor(gameState->getLevelStars(levelId()));
-    const double after = std::floor(gameState->getLevelStars(levelId(), m.finalPoints));
-    if (!(before < after) || !m.virtualGoodsRewards.is_object()) return list;
-    const std::string key = wholeText(after);
-    if (const auto found = m.virtualGoodsRewards.find(key);
-        found != m.virtualGoodsRewards.end() && found->is_string() && !found->get<std::string>().empty())
-        list.push_back({{"VirtualGoodShortCode", *found}});
-    return list;
+    if (const auto gameState = myController->getServiceAs<services::GameState>("gameState")) {
+        const double before = std::floor(gameState->getLevelStars(levelId()));
+        const double after = std::floor(gameState->getLevelStars(levelId(), m.finalPoints));
+        if (before < after && m.virtualGoodsRewards.is_object())
+            if (const auto found = m.virtualGoodsRewards.find(wholeText(after));
+                found != m.virtualGoodsRewards.end() && found->is_string() &&
+                !found->get<std::string>().empty())
+                list.push_back({{"VirtualGoodShortCode", *found}});
+    }
+    // A booster card no mode knows is no card to show or to claim.
+    auto known = platform::Object::array();
+    for (auto& reward : list) {
+        const auto code = reward.is_object() ? reward.value("VirtualGoodShortCode", platform::Object())
+                                             : platform::Object();
+        if (code.is_string() && BoosterTypes::isBoosterCode(code.get<std::string>()) &&
+            !BoosterTypes::isKnownBooster(code.get<std::string>())) {
+            platform::host::log::warn("gameplay", "the level " + levelId() +
+                                                      " rewards an unknown booster card " +
+                                                      code.get<std::string>() + ": it is left out");
+            continue;
+        }
+        known.push_back(std::move(reward));
+    }
+    return known;
 }
 
 void FinishState::replay() {

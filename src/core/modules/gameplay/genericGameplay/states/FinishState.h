@@ -75,7 +75,9 @@ protected:
     virtual double getCustomPoints() { return 0; }
     /// "Earned Points" with the play's result.
     virtual void notifyEarnedPoints();
-    /// `list` with the star reward appended when the play reached a whole star that has one.
+    /// `list` with the star reward appended when the play reached a whole star that has one. A
+    /// reward that names a booster card the game does not know (`BoosterTypes::isKnownBooster`),
+    /// in `list` or as the star reward, is left out with a warning: it is no card to show or claim.
     platform::Object levelStarsRewards(platform::Object list);
     /// "chapter_level".
     [[nodiscard]] std::string levelId() const;

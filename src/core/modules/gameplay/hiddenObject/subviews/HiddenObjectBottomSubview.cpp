@@ -29,6 +29,8 @@ constexpr double PAPER_WIDTH = 640, PAPER_HEIGHT = 104;
 constexpr double COUNTER_WIDTH = 200, COUNTER_HEIGHT = 56;
 constexpr double REVEALER_SCALE = 0.8;
 constexpr double FIRST_CLIP_SHARE = 0.1;
+// The revealer's place: left of the bar's centre, and its gap to what it stands beside.
+constexpr double REVEALER_LEFT_OF_CENTRE = 420, REVEALER_GAP = 6;
 constexpr double ARROW_GAP = 40, ARROW_LEG = 0.4;
 constexpr double TUTORIAL_SILHOUETTE_TIME = 0.25;
 
@@ -68,8 +70,8 @@ std::shared_ptr<DisplayObject> HiddenObjectBottomSubview::drawBottomPanelLeftAre
     silhouetteHolder_->setName("silouetteContainer");
     revealer_->addChild(silhouetteHolder_);
     revealer_->setScale(REVEALER_SCALE);
-    revealer_->setX(bars::DESIGN_WIDTH / 2 - 420);
-    revealer_->setY(-revealer_->height() - 6);
+    revealer_->setX(bars::DESIGN_WIDTH / 2 - REVEALER_LEFT_OF_CENTRE);
+    revealer_->setY(-revealer_->height() - REVEALER_GAP);
     revealer_->setTouchable(false);
     revealer_->setVisible(false);
     return left;
@@ -242,6 +244,7 @@ void HiddenObjectBottomSubview::showSilhouette(int slot) {
     const auto picture = mainView->assetsManager->getImageFromAtlas(
         mainView->getAssetsNamespace() + ".atlas.gameObjects", labels_[std::size_t(slot)]->name());
     if (!picture) return;
+    placeRevealer();
     const auto size = getResizeDimensions(picture->width(), picture->height(), REVEALER_WINDOW);
     picture->setWidth(size.width);
     picture->setHeight(size.height);
@@ -264,6 +267,20 @@ void HiddenObjectBottomSubview::showSilhouette(int slot) {
                                  if (const auto h = weakHolder.lock()) h->setClipRect(std::nullopt);
                                  if (const auto p = weakPicture.lock()) p->setFilter(nullptr);
                              }});
+}
+
+void HiddenObjectBottomSubview::placeRevealer() {
+    double x = bars::DESIGN_WIDTH / 2 - REVEALER_LEFT_OF_CENTRE, bottom = -REVEALER_GAP;
+    if (const auto& b = balloon()) {
+        const auto bounds = b->getBounds(this);
+        x = std::max(x, bounds.x + bounds.width + REVEALER_GAP);
+    }
+    if (counter_) {
+        const auto bounds = counter_->getBounds(this);
+        if (x + revealer_->width() > bounds.x) bottom = std::min(bottom, bounds.y - REVEALER_GAP);
+    }
+    revealer_->setX(std::round(x));
+    revealer_->setY(std::round(bottom - revealer_->height()));
 }
 
 void HiddenObjectBottomSubview::hideSilhouette() {

@@ -93,6 +93,9 @@ private:
     void onLabelTouch(int slot, platform::display::TouchEvent& event);
     void showSilhouette(int slot);
     void hideSilhouette();
+    /// Puts the revealer left of centre just above the bar, beside the heroine's balloon and above
+    /// the counter, so that it covers neither a message nor the count.
+    void placeRevealer();
 
     bool smallPhone_ = false;
     std::vector<std::shared_ptr<platform::display::TextField>> labels_;

@@ -326,19 +326,23 @@ void HiddenObjectGamePlaySubview::revealObject(const std::string& objectToShowNa
         setScaleY(1);
         applyZoomLimits();
     }
-    const auto* runtime = bootstrap::Runtime::current();
-    particle(false, {picture->x() + picture->width() / 2, picture->y() + picture->height() / 2},
-             SPARKLE_SECONDS);
-    if (!runtime) return;
+    // The sparkle at the centre of the picture as drawn, not as a pulse under way has grown it.
     const double sx = picture->scaleX(), sy = picture->scaleY();
+    particle(false, {picture->x() + picture->width() / sx / 2, picture->y() + picture->height() / sy / 2},
+             SPARKLE_SECONDS);
+    auto* j = juggler();
+    if (!j) return;
+    // A new pulse takes over from one under way (hint cards used in a row, a hint during a glow),
+    // so the picture always ends at the size it is drawn at.
+    j->removeTweens(*picture);
     const std::weak_ptr<platform::display::Image> weak = picture;
-    runtime->juggler().tween(picture, PULSE_GROW, {{SCALE_X, sx * PULSE_SCALE}, {SCALE_Y, sy * PULSE_SCALE}},
-                             {.transition = "easeIn", .owner = *this, .onComplete = [this, weak, sx, sy] {
-                                  const auto* now = bootstrap::Runtime::current();
-                                  if (const auto p = weak.lock(); p && now)
-                                      now->juggler().tween(p, PULSE_SHRINK, {{SCALE_X, sx}, {SCALE_Y, sy}},
-                                                           {.transition = "easeOut", .owner = *this});
-                              }});
+    j->tween(picture, PULSE_GROW, {{SCALE_X, PULSE_SCALE}, {SCALE_Y, PULSE_SCALE}},
+             {.transition = "easeIn", .owner = *this, .onComplete = [this, weak] {
+                  auto* now = juggler();
+                  if (const auto p = weak.lock(); p && now)
+                      now->tween(p, PULSE_SHRINK, {{SCALE_X, 1.0}, {SCALE_Y, 1.0}},
+                                 {.transition = "easeOut", .owner = *this});
+              }});
 }
 
 void HiddenObjectGamePlaySubview::activateBoosterHint(const platform::Object& data) {

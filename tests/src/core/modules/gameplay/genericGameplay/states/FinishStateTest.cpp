@@ -6,7 +6,10 @@
 
 #include "core/events/GameEvent.h"
 #include "core/modules/gameplay/genericGameplay/GameplayModel.h"
+#include "core/modules/gameplay/genericGameplay/GameplayView.h"
+#include "core/modules/gameplay/genericGameplay/subviews/BreakDownSubview.h"
 #include "core/services/analytics/Analytics.h"
+#include "platform/host/Log.h"
 #include "tests/support/GameplayTestMode.h"
 
 #include <gtest/gtest.h>
@@ -119,20 +122,57 @@ TEST_F(FinishStateTest, AFirstPlayOfAMinuteWithThreeFinds) {
 
 TEST_F(FinishStateTest, TheStarRewardOfTheNewWholeStarOnly) {
     auto data = test_support::startRecord();
-    data.virtualGoodsRewards = {{"1", "BOOSTER_ONE"}, {"2", "BOOSTER_TWO"}, {"3", "BOOSTER_THREE"}};
+    data.virtualGoodsRewards = {
+        {"1", "BOOSTER_GLOW_1"}, {"2", "BOOSTER_HINT_4"}, {"3", "BOOSTER_SILHOUETTE"}};
     // 21250 time points + 10000 without a hint + the mode's points = 700000.
     auto c = finish(60, 700000 - 31250, false, 190000, data);
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0]["extra"]["vGoods"], (platform::Object{{{"VirtualGoodShortCode", "BOOSTER_TWO"}}}));
+    EXPECT_EQ(results[0]["extra"]["vGoods"],
+              (platform::Object{{{"VirtualGoodShortCode", "BOOSTER_HINT_4"}}}));
     EXPECT_EQ(c->model->earnCoins, 12);
     EXPECT_TRUE(analytics("stars:obtained:2:00:01"));
     EXPECT_TRUE(analytics("stars:total:1:00:01")) << "the whole stars before the play, plus one";
 }
 
+TEST_F(FinishStateTest, AStarRewardOfABoosterCardNoModeKnowsIsLeftOutWithALogLine) {
+    const struct {
+        const char* reward;
+        bool kept;
+    } cases[] = {
+        {"BOOSTER_NO_SUCH_CARD", false},
+        {"BOOSTER_HOVERGLOW_5_1", true}, // no row in the booster table, but a mode takes it
+        {"CARD_CITY_HALL", true},        // a card that is no booster is the server's to judge
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.reward);
+        std::vector<std::string> warnings;
+        auto previous = platform::host::log::setSink(
+            [&warnings](platform::host::log::Level level, std::string_view, std::string_view message) {
+                if (level == platform::host::log::Level::Warn) warnings.emplace_back(message);
+            });
+        auto data = test_support::startRecord();
+        data.virtualGoodsRewards = {{"2", k.reward}};
+        auto c = finish(60, 700000 - 31250, false, 190000, data);
+        platform::host::log::setSink(previous);
+        ASSERT_FALSE(results.empty());
+        const auto expected =
+            k.kept ? platform::Object{{{"VirtualGoodShortCode", k.reward}}} : platform::Object::array();
+        EXPECT_EQ(results.back()["extra"]["vGoods"], expected);
+        EXPECT_EQ(c->view->breakDown()->pointsData["specialObjects"], expected)
+            << "the results screen shows the same";
+        EXPECT_EQ(std::any_of(warnings.begin(), warnings.end(),
+                              [&k](const std::string& w) { return w.find(k.reward) != std::string::npos; }),
+                  !k.kept);
+        c->dispose();
+        services.bus->removeEventListeners(game::core::events::GameEvent::POINTS_EARNED);
+        services.progress->model().levelsScore.clear();
+    }
+}
+
 TEST_F(FinishStateTest, ALevelAtFiveStarsAndAChallengeEarnNoStarAnalytics) {
     {
         auto data = test_support::startRecord();
-        data.virtualGoodsRewards = {{"5", "BOOSTER_FIVE"}};
+        data.virtualGoodsRewards = {{"5", "BOOSTER_MAX_COMBO"}};
         auto c = finish(60, 0, false, 6000000, data);
         EXPECT_EQ(c->model->earnCoins, 30);
         EXPECT_EQ(results.back()["extra"]["vGoods"], platform::Object::array());
