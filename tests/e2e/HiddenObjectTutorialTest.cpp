@@ -74,10 +74,21 @@ TEST_F(HiddenObjectTutorialE2E, ANewGuestIsGuidedThroughTheFirstLevelToTheMapAnd
         test_support::shoot(game, "ho_tutorial_e2e_results_message");
         ASSERT_TRUE(test_support::closeTutorialMessage(game));
         ASSERT_TRUE(view->tutorialArrow()) << "the arrow at the back button";
+        // The results count on; the back button shows at their end.
+        const auto& back = view->breakDown()->mapButton;
+        ASSERT_TRUE(back);
+        ASSERT_TRUE(game.run([&] { return back->visible() && test_support::reachableAtItsMiddle(*back); },
+                             std::chrono::seconds(30)))
+            << "the back button never showed";
         game.app().advance(200);
         test_support::shoot(game, "ho_tutorial_e2e_results_arrow");
-        const auto& back = view->breakDown()->mapButton;
-        ASSERT_TRUE(back && back->stage());
+        ASSERT_TRUE(view->tutorialArrow());
+        const auto arrowTip = view->tutorialArrow()->localToGlobal({view->tutorialArrow()->width() / 2, 0});
+        const auto backLeft = back->localToGlobal({0, 0});
+        const auto backRight = back->localToGlobal({back->width(), 0});
+        EXPECT_TRUE(arrowTip.x >= backLeft.x && arrowTip.x <= backRight.x)
+            << "the arrow at " << arrowTip.x << " points at the back button, from " << backLeft.x << " to "
+            << backRight.x;
         test_support::tapMiddleOf(game, *back);
         ASSERT_TRUE(
             game.run([&] { return test_support::shownMap(game) != nullptr; }, std::chrono::seconds(40)))
