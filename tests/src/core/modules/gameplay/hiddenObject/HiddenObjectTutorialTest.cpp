@@ -70,7 +70,7 @@ protected:
     }
     // Level 00_01 (or `levelClass`) started in the tutorial `number`, with `boosters`.
     void start(int number, const std::vector<std::string>& boosters = {},
-               std::shared_ptr<const platform::movie::MovieClass> levelClass = nullptr,
+               const std::shared_ptr<const platform::movie::MovieClass>& levelClass = nullptr,
                Object difficulty = Object::parse(R"([{"points":0,"objects":[4,0,0,0,0]}])")) {
         auto data = test_support::startRecord();
         data.tutorialMode = true;
