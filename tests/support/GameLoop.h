@@ -1,14 +1,18 @@
 #pragma once
 // What the end-to-end tests of the running game share: the main flow's state and the map as
 // shown, the popup on show, taps at stage points, screenshots to <build>/screenshots/, the story
-// cinematics moved on, a hidden-object level played for real by tapping every labelled object,
-// the local social network's session put on the device, and the backend's stars of a score.
+// cinematics moved on, a hidden-object level played for real by tapping every labelled object
+// (following the gameplay tutorials where one runs: their messages closed, the marked object
+// tapped, the hint at its step), the local social network's session put on the device, and the
+// backend's stars of a score.
 
 #include "app/Game.h"
 #include "core/controller/Controller.h"
 #include "core/events/GameEvent.h"
 #include "core/modules/gameplay/genericGameplay/popups/GameplayStartPopupView.h"
+#include "core/modules/gameplay/genericGameplay/subviews/GamePlayBottomSubview.h"
 #include "core/modules/gameplay/hiddenObject/HiddenObjectView.h"
+#include "core/modules/gameplay/hiddenObject/states/HiddenObjectTutorialState.h"
 #include "core/modules/mainGame/MainController.h"
 #include "core/modules/mainGame/MainGameState.h"
 #include "core/modules/map/MapController.h"
@@ -16,6 +20,9 @@
 #include "core/services/display/Display.h"
 #include "core/services/events/EventManager.h"
 #include "core/services/popup/Popup.h"
+#include "platform/controls/Alert.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/PopUpManager.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/events/Trackable.h"
@@ -33,6 +40,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -168,9 +176,72 @@ inline void moveCinematicOn(OnlineGame& game) {
             movie->click("nextButton");
 }
 
+/// The gameplay tutorial's message on show (the alert titled "Tutorial"), or null.
+inline platform::controls::Alert* tutorialMessage(OnlineGame& game) {
+    auto& popUps = platform::controls::PopUpManager::of(*game.app().stage());
+    for (int i = popUps.layer()->numChildren() - 1; i >= 0; --i)
+        if (auto* alert = dynamic_cast<platform::controls::Alert*>(popUps.layer()->getChildAt(i).get());
+            alert &&
+            alert->title() == game::core::modules::gameplay::HiddenObjectTutorialState::MESSAGE_TITLE)
+            return alert;
+    return nullptr;
+}
+
+/// Taps the "OK" of the tutorial message on show (once it is drawn); false without one.
+inline bool closeTutorialMessage(OnlineGame& game) {
+    auto* alert = tutorialMessage(game);
+    const auto group = alert ? alert->buttonGroup() : nullptr;
+    if (!group || group->buttons().empty() || !group->buttons()[0]->stage()) return false;
+    tapMiddleOf(game, *group->buttons()[0]);
+    game.app().advance(100);
+    return true;
+}
+
+/// The first display object named `name` under `root` (itself included), or null.
+inline platform::display::DisplayObject* findNamed(platform::display::DisplayObject& root,
+                                                   const std::string& name) {
+    if (root.name() == name) return &root;
+    if (auto* container = dynamic_cast<platform::display::DisplayObjectContainer*>(&root))
+        for (int i = 0; i < container->numChildren(); ++i)
+            if (auto* found = findNamed(*container->getChildAt(i), name)) return found;
+    return nullptr;
+}
+
+/// Of the labelled objects, the one the scene's tutorial arrow points at (the nearest below it),
+/// or "" when the scene shows no arrow.
+inline std::string markedObject(game::core::modules::gameplay::HiddenObjectView& view) {
+    auto* arrow = view.scene() ? findNamed(*view.scene(), "tutorial_down_arrow") : nullptr;
+    if (!arrow || !arrow->stage()) return {};
+    const auto tip = arrow->localToGlobal({arrow->width() / 2, arrow->height()});
+    std::string best;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const auto& name : labelledNames(view)) {
+        const auto picture = view.scene()->objectPicture(name);
+        if (!picture) continue;
+        const auto top = picture->localToGlobal({picture->width() / 2, 0});
+        const double d = std::hypot(top.x - tip.x, top.y - tip.y);
+        if (d < nearest) {
+            nearest = d;
+            best = name;
+        }
+    }
+    return best;
+}
+
+/// Whether the screen's own tutorial arrow points down at the hint button (the play's bottom bar
+/// on show); an upward arrow points at the boosters.
+inline bool hintArrowShown(game::core::modules::gameplay::HiddenObjectView& view) {
+    const auto& arrow = view.tutorialArrow();
+    const auto& bar = view.bottomBar();
+    return arrow && arrow->stage() && arrow->rotation() == 0 && bar && bar->hintButton() &&
+           bar->hintButton()->stage() && view.labels() && !view.labels()->objectLabels().empty();
+}
+
 /// Plays the hidden-object level `id` on its way to the screen until its result: the opening
 /// cinematic moved on, PLAY on its start popup (none in the tutorial), every labelled object
-/// tapped where the scene draws it, the closing cinematic moved on. Returns the score the finish
+/// tapped where the scene draws it, the closing cinematic moved on. Where a gameplay tutorial
+/// runs, its messages are closed as they show, the object its arrow marks is the one tapped and
+/// the hint button is pressed when the arrow points at it. Returns the score the finish
 /// state reports (-1, with the failure recorded, when the play did not get there). Screens in play
 /// (and where it stuck) are written as "hidden_object_<id>_...".
 inline double playHiddenObjectLevel(OnlineGame& game, const std::string& id) {
@@ -206,11 +277,20 @@ inline double playHiddenObjectLevel(OnlineGame& game, const std::string& id) {
         const auto text = view->labels()->counterText();
         const auto split = text.find(" DE ");
         if (split != std::string::npos && text.substr(0, split) == text.substr(split + 4)) break;
-        const auto names = labelledNames(*view);
+        if (tutorialMessage(game)) {
+            if (!closeTutorialMessage(game)) game.app().advance(100);
+            continue;
+        }
+        if (hintArrowShown(*view)) {
+            tapMiddleOf(game, *view->bottomBar()->hintButton());
+            game.app().advance(300);
+        }
+        auto names = labelledNames(*view);
         if (names.empty()) {
             game.app().advance(100);
             continue;
         }
+        if (const auto marked = markedObject(*view); !marked.empty()) names.insert(names.begin(), marked);
         const auto at = pointOnObject(*view, names.front());
         if (!at) shoot(game, "hidden_object_" + id + "_unreachable");
         EXPECT_TRUE(at) << id << ": no point of " << names.front() << " a tap reaches" << [&] {

@@ -7,6 +7,9 @@
 #include "core/modules/gameplay/hiddenObject/HiddenObjectModel.h"
 #include "core/modules/gameplay/hiddenObject/HiddenObjectView.h"
 #include "core/modules/gameplay/hiddenObject/states/HiddenObjectPlayingState.h"
+#include "core/modules/gameplay/hiddenObject/states/HiddenObjectTutorial1State.h"
+#include "core/modules/gameplay/hiddenObject/states/HiddenObjectTutorial2State.h"
+#include "core/modules/gameplay/hiddenObject/states/HiddenObjectTutorial3State.h"
 #include "core/services/assets/AssetsManager.h"
 #include "core/services/display/Display.h"
 #include "core/services/gameState/GameState.h"
@@ -278,8 +281,21 @@ void HiddenObjectSetUpState::startPlaying() {
     PlayingState::begin<HiddenObjectPlayingState>(*myController);
 }
 
-void HiddenObjectSetUpState::startTutorial(int /*number*/) {
-    PlayingState::begin<HiddenObjectPlayingState>(*myController);
+void HiddenObjectSetUpState::startTutorial(int number) {
+    switch (number) {
+    case 1:
+        PlayingState::begin<HiddenObjectTutorial1State>(*myController);
+        return;
+    case 2:
+        PlayingState::begin<HiddenObjectTutorial2State>(*myController);
+        return;
+    case 3:
+        PlayingState::begin<HiddenObjectTutorial3State>(*myController);
+        return;
+    default:
+        platform::host::log::warn(TAG, "no tutorial " + std::to_string(number) + ": an ordinary play");
+        PlayingState::begin<HiddenObjectPlayingState>(*myController);
+    }
 }
 
 } // namespace game::core::modules::gameplay

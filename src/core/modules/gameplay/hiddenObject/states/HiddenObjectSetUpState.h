@@ -71,8 +71,8 @@ public:
 protected:
     void setupModel(const std::shared_ptr<const platform::movie::MovieClass>& levelClass) override;
     void updateView() override;
-    /// Play of a tutorial level. The gameplay tutorials are not part of the game yet: their play
-    /// runs as an ordinary one (with the tutorial's targets the set-up chose).
+    /// Play of a tutorial level: the tutorial state of `number` (1 to 3); another number plays as
+    /// an ordinary play (logged).
     virtual void startTutorial(int number);
 
 private:
