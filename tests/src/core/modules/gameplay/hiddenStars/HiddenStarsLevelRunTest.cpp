@@ -1,7 +1,8 @@
 // The hidden-star level 01_02 of the generated configuration through the level run, as the map
 // hands it over, played to its results by real touches: objects dragged off the star's place show
 // nothing, letting go of the cover shows the star, which flies away, and the finish reports the
-// star bonus as the results' items line.
+// star bonus as the results' items line. And on the same square, whichever object hides the star,
+// a finger can uncover it and find the star.
 #include "core/events/GameEvent.h"
 #include "core/modules/gameplay/GameLevelController.h"
 #include "core/modules/gameplay/genericGameplay/popups/GameplayStartPopupView.h"
@@ -179,6 +180,58 @@ TEST_F(HiddenStarsLevelRunTest, Level0102IsPlayedToItsResultsByDraggingTheObject
     EXPECT_EQ(model.finalPoints, model.timePoints + bonus + gameplay::FinishState::POINTS_PER_HINT);
     EXPECT_EQ(game->view->breakDown()->pointsData["itemPoints"], bonus) << "the results' items line";
     EXPECT_EQ(loadMaps, 0);
+}
+
+TEST_F(HiddenStarsLevelRunTest, WhicheverObjectOfTheSquareHidesTheStarAFingerFindsIt) {
+    // Four and a half stars: every object is drawn and may hide the star.
+    services.progress->model().levelsScore["01_02"] = 5000000;
+    const auto levelClass = test_support::generatedLevelClass("01/02", "LevelData_PLAZA");
+    ASSERT_TRUE(levelClass);
+    gameplay::ModeStartData data;
+    data.chapter = "01";
+    data.level = "02";
+    data.gametype = "hstars";
+    int covers = 0;
+    for (std::size_t index = 0;; ++index) {
+        auto game = gameplay::GameplayController::create<gameplay::HiddenStarsController>(data);
+        services.root->addChild(game->view);
+        auto& model = *game->starsModel();
+        // The draw that lands on `index` (r x (n - 1) rounded); an item that cannot hide the star
+        // sends the choice on, and is skipped here.
+        model.random = [&model, index] {
+            return std::max(0.0, (double(index) - 0.25) / double(model.objects.size() - 1));
+        };
+        game->start(levelClass);
+        const auto count = model.objects.size();
+        if (index >= count) {
+            game->dispose();
+            break;
+        }
+        if (model.coverName() != model.objects[index].value("name", "")) {
+            game->dispose();
+            continue;
+        }
+        const std::string cover = model.coverName();
+        SCOPED_TRACE(cover);
+        ++covers;
+        game->view->startPopup->dispatchEventWith(gameplay::GameplayEvent::START_GAME);
+        auto& area = *game->starsView()->starsArea();
+        const double coverTop = area.objectPicture(cover)->y();
+        for (int moves = 0;; ++moves) {
+            const auto over = test_support::hiddenstars::objectsOver(area, cover);
+            if (over.empty()) break;
+            ASSERT_LT(moves, 40);
+            const auto picture = area.objectPicture(over.front().first);
+            drag(over.front().second, 0, coverTop - picture->height() - 20 - picture->y());
+        }
+        const auto onCover = test_support::hiddenstars::reachablePoint(area, cover);
+        ASSERT_TRUE(onCover);
+        drag(*onCover, 0, 0);
+        EXPECT_TRUE(model.starFound);
+        game->dispose();
+        services.root->removeChildren();
+    }
+    EXPECT_EQ(covers, 19) << "every object but the clock, which is scenery";
 }
 
 } // namespace
