@@ -186,21 +186,18 @@ platform::Object FinishState::levelStarsRewards(platform::Object list) {
                 !found->get<std::string>().empty())
                 list.push_back({{"VirtualGoodShortCode", *found}});
     }
-    // A booster card no mode knows is no card to show or to claim.
-    auto known = platform::Object::array();
-    for (auto& reward : list) {
+    // A booster card no mode knows stays in the list: the server grants what is due and keeps it
+    // in the player's cards, and no mode builds a booster of it. It is worth a line in the log.
+    for (const auto& reward : list) {
         const auto code = reward.is_object() ? reward.value("VirtualGoodShortCode", platform::Object())
                                              : platform::Object();
         if (code.is_string() && BoosterTypes::isBoosterCode(code.get<std::string>()) &&
-            !BoosterTypes::isKnownBooster(code.get<std::string>())) {
-            platform::host::log::warn("gameplay", "the level " + levelId() +
-                                                      " rewards an unknown booster card " +
-                                                      code.get<std::string>() + ": it is left out");
-            continue;
-        }
-        known.push_back(std::move(reward));
+            !BoosterTypes::isKnownBooster(code.get<std::string>()))
+            platform::host::log::warn(
+                "gameplay", "the level " + levelId() +
+                                " rewards a booster card no mode knows: " + code.get<std::string>());
     }
-    return known;
+    return list;
 }
 
 void FinishState::replay() {

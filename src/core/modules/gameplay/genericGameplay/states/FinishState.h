@@ -77,7 +77,8 @@ protected:
     virtual void notifyEarnedPoints();
     /// `list` with the star reward appended when the play reached a whole star that has one. A
     /// reward that names a booster card the game does not know (`BoosterTypes::isKnownBooster`),
-    /// in `list` or as the star reward, is left out with a warning: it is no card to show or claim.
+    /// in `list` or as the star reward, stays (the server grants it and keeps the card) and is
+    /// logged as a warning.
     platform::Object levelStarsRewards(platform::Object list);
     /// "chapter_level".
     [[nodiscard]] std::string levelId() const;

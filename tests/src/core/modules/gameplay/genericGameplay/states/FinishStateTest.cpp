@@ -134,14 +134,14 @@ TEST_F(FinishStateTest, TheStarRewardOfTheNewWholeStarOnly) {
     EXPECT_TRUE(analytics("stars:total:1:00:01")) << "the whole stars before the play, plus one";
 }
 
-TEST_F(FinishStateTest, AStarRewardOfABoosterCardNoModeKnowsIsLeftOutWithALogLine) {
+TEST_F(FinishStateTest, AStarRewardOfABoosterCardNoModeKnowsIsKeptWithALogLine) {
     const struct {
         const char* reward;
-        bool kept;
+        bool warned;
     } cases[] = {
-        {"BOOSTER_NO_SUCH_CARD", false},
-        {"BOOSTER_HOVERGLOW_5_1", true}, // no row in the booster table, but a mode takes it
-        {"CARD_CITY_HALL", true},        // a card that is no booster is the server's to judge
+        {"BOOSTER_NO_SUCH_CARD", true},   // the server grants it: the card is not lost
+        {"BOOSTER_HOVERGLOW_5_1", false}, // no row in the booster table, but a mode takes it
+        {"CARD_CITY_HALL", false},        // a card that is no booster is the server's to judge
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.reward);
@@ -155,14 +155,13 @@ TEST_F(FinishStateTest, AStarRewardOfABoosterCardNoModeKnowsIsLeftOutWithALogLin
         auto c = finish(60, 700000 - 31250, false, 190000, data);
         platform::host::log::setSink(previous);
         ASSERT_FALSE(results.empty());
-        const auto expected =
-            k.kept ? platform::Object{{{"VirtualGoodShortCode", k.reward}}} : platform::Object::array();
+        const platform::Object expected = {{{"VirtualGoodShortCode", k.reward}}};
         EXPECT_EQ(results.back()["extra"]["vGoods"], expected);
         EXPECT_EQ(c->view->breakDown()->pointsData["specialObjects"], expected)
             << "the results screen shows the same";
         EXPECT_EQ(std::any_of(warnings.begin(), warnings.end(),
                               [&k](const std::string& w) { return w.find(k.reward) != std::string::npos; }),
-                  !k.kept);
+                  k.warned);
         c->dispose();
         services.bus->removeEventListeners(game::core::events::GameEvent::POINTS_EARNED);
         services.progress->model().levelsScore.clear();
