@@ -21,3 +21,12 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libpulse\n"
            "leak:libasound\n";
 }
+
+// The leak checker finds a thread's dynamic TLS blocks in two ways: by watching __tls_get_addr,
+// or by counting what the dynamic linker allocated as reachable. The first misreads a block of the
+// software GL driver's libraries now and then (this toolchain's runtime against this glibc): the
+// checker then reads a wild address at exit and the program fails with "Tracer caught signal 11"
+// after its tests passed. The dynamic linker's allocations stay roots, so no leak is hidden.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
