@@ -312,8 +312,9 @@ void HiddenObjectBottomSubview::markLabel() {
     if (!arrow_) return;
     arrow_->setName("tutorial_down_arrow");
     arrow_->setTouchable(false);
-    const auto at = globalToLocal(last->localToGlobal({0, 0}));
-    arrow_->setX(at.x);
+    // Over the middle of the label, whose text stands centred in its column.
+    const auto at = globalToLocal(last->localToGlobal({last->width() / 2, 0}));
+    arrow_->setX(at.x - arrow_->width() / 2);
     arrow_->setY(at.y - ARROW_GAP - arrow_->height());
     addChild(arrow_);
     if (auto* j = juggler())
