@@ -27,6 +27,7 @@ extern "C" const char* __lsan_default_suppressions() {
 // software GL driver's libraries now and then (this toolchain's runtime against this glibc): the
 // checker then reads a wild address at exit and the program fails with "Tracer caught signal 11"
 // after its tests passed. The dynamic linker's allocations stay roots, so no leak is hidden.
-extern "C" const char* __asan_default_options() {
+// The sanitizer runtime looks this hook up by its reserved name.
+extern "C" const char* __asan_default_options() { // NOLINT(bugprone-reserved-identifier)
     return "intercept_tls_get_addr=0";
 }
