@@ -88,6 +88,40 @@ inline std::vector<std::uint8_t> scenePng(int w, int h) {
     return *platform::backends::native::encodePng(b);
 }
 
+/// One picture of a one-row objects atlas made in memory: `name` at (`x`, 0), `w` x `h`.
+struct AtlasRegion {
+    const char* name;
+    int x, w, h;
+};
+
+/// The class `name` of a level package made in memory: the PNG `scene` as the background and the
+/// blurred background, the `items` list, the objects `atlas` with its one-row `regions`, and the
+/// hit `mask`. Null (with a test failure) when the package cannot be written or read.
+inline std::shared_ptr<const platform::movie::MovieClass>
+packTestLevel(const std::string& name, const std::vector<std::uint8_t>& scene, const std::string& items,
+              const platform::host::Bitmap& atlas, const std::vector<AtlasRegion>& regions,
+              const platform::host::Bitmap& mask) {
+    std::string xml = R"(<TextureAtlas imagePath="objects.png">)";
+    for (const auto& r : regions)
+        xml += std::string(R"(<SubTexture name=")") + r.name + R"(" x=")" + std::to_string(r.x) +
+               R"(" y="0" width=")" + std::to_string(r.w) + R"(" height=")" + std::to_string(r.h) + R"("/>)";
+    xml += "</TextureAtlas>";
+    platform::movie::MoviePackageWriter writer;
+    EXPECT_TRUE(writer.addConstant(name, "texture_background", "img/background.png", scene));
+    EXPECT_TRUE(writer.addConstant(name, "texture_backgroundBlur", "img/backgroundBlur.png", scene));
+    EXPECT_TRUE(writer.addConstant(name, "json_gameObjects", "data/items.json", items));
+    EXPECT_TRUE(writer.addConstant(name, "atlas_gameObjects", "img/objects.png",
+                                   *platform::backends::native::encodePng(atlas)));
+    EXPECT_TRUE(writer.addConstant(name, "xml_gameObjects", "img/objects.xml", xml));
+    EXPECT_TRUE(writer.addConstant(name, "bitmap_gameObjects", "img/mask.png",
+                                   *platform::backends::native::encodePng(mask)));
+    auto bytes = writer.finish();
+    EXPECT_TRUE(bytes) << bytes.error();
+    auto package = platform::movie::MoviePackage::loadFromMemory(*bytes);
+    EXPECT_TRUE(package) << package.error();
+    return package ? package->getClass(name) : nullptr;
+}
+
 /// A level movie class that keeps the level movie's rules: the 1500 x 844 scene (a ramp with a grid,
 /// also as the blurred scene), two items ("cup" and "key") with their pictures in the objects atlas
 /// and the hit mask of the atlas's size (both items solid).

@@ -17,10 +17,8 @@
 #include "core/services/assets/AssetsManager.h"
 #include "core/services/assets/EmbeddedAssets.h"
 #include "embedded/BuiltInFiles.h"
-#include "platform/backends/native/PngWriter.h"
 #include "platform/display/Stage.h"
 #include "platform/movie/MoviePackage.h"
-#include "platform/movie/MoviePackageWriter.h"
 #include "tests/support/GameplayTestMode.h"
 
 #include <gtest/gtest.h>
@@ -42,17 +40,13 @@ inline const char* ITEMS = R"([{"name":"crate","x":300,"y":300,"difficulty":0},)
                            R"({"name":"rock","x":900,"y":500,"type":"notouch"},)"
                            R"({"name":"sack","x":1100,"y":200}])";
 
-struct Region {
-    const char* name;
-    int x, w, h;
-};
 /// The objects atlas: one row, 100 high.
-inline const std::vector<Region>& regions() {
-    static const std::vector<Region> r = {{"crate", 0, 100, 100},
-                                          {"basket", 100, 100, 100},
-                                          {"vase", 200, 80, 80},
-                                          {"rock", 280, 80, 80},
-                                          {"sack", 360, 100, 100}};
+inline const std::vector<AtlasRegion>& regions() {
+    static const std::vector<AtlasRegion> r = {{"crate", 0, 100, 100},
+                                               {"basket", 100, 100, 100},
+                                               {"vase", 200, 80, 80},
+                                               {"rock", 280, 80, 80},
+                                               {"sack", 360, 100, 100}};
     return r;
 }
 
@@ -82,26 +76,7 @@ inline std::shared_ptr<const platform::movie::MovieClass> levelClass(const std::
             a[2] = std::uint8_t(inside ? 40 : 0);
             a[3] = inside ? 255 : 0;
         }
-    std::string xml = R"(<TextureAtlas imagePath="objects.png">)";
-    for (const auto& r : regions())
-        xml += std::string(R"(<SubTexture name=")") + r.name + R"(" x=")" + std::to_string(r.x) +
-               R"(" y="0" width=")" + std::to_string(r.w) + R"(" height=")" + std::to_string(r.h) + R"("/>)";
-    xml += "</TextureAtlas>";
-    platform::movie::MoviePackageWriter writer;
-    const std::string name = "LevelData_STARS_TEST";
-    EXPECT_TRUE(writer.addConstant(name, "texture_background", "img/background.png", scene));
-    EXPECT_TRUE(writer.addConstant(name, "texture_backgroundBlur", "img/backgroundBlur.png", scene));
-    EXPECT_TRUE(writer.addConstant(name, "json_gameObjects", "data/items.json", items));
-    EXPECT_TRUE(writer.addConstant(name, "atlas_gameObjects", "img/objects.png",
-                                   *platform::backends::native::encodePng(atlas)));
-    EXPECT_TRUE(writer.addConstant(name, "xml_gameObjects", "img/objects.xml", xml));
-    EXPECT_TRUE(writer.addConstant(name, "bitmap_gameObjects", "img/mask.png",
-                                   *platform::backends::native::encodePng(mask)));
-    auto bytes = writer.finish();
-    EXPECT_TRUE(bytes) << bytes.error();
-    auto package = platform::movie::MoviePackage::loadFromMemory(*bytes);
-    EXPECT_TRUE(package) << package.error();
-    return package ? package->getClass(name) : nullptr;
+    return packTestLevel("LevelData_STARS_TEST", scene, items, atlas, regions(), mask);
 }
 
 /// A start record of level "00_05" (type "hstars"; "timeAttack" with `timeAttack`).

@@ -11,10 +11,8 @@
 //   far  (900, 400) 40 x 40, outside the window
 
 #include "core/modules/gameplay/genericGameplay/ModeStartData.h"
-#include "platform/backends/native/PngWriter.h"
 #include "platform/host/Object.h"
 #include "platform/movie/MoviePackage.h"
-#include "platform/movie/MoviePackageWriter.h"
 #include "tests/support/GameplayTestMode.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +24,11 @@
 
 namespace test_support::sevendiff {
 
-struct Region {
-    const char* name;
-    int x, w, h;
-};
 /// The objects atlas: one row, 60 high.
-inline const std::vector<Region>& regions() {
-    static const std::vector<Region> r = {{"key", 0, 40, 40},   {"pen", 40, 60, 60},   {"cup", 100, 40, 40},
-                                          {"pin", 140, 30, 30}, {"vase", 170, 60, 60}, {"far", 230, 40, 40}};
+inline const std::vector<AtlasRegion>& regions() {
+    static const std::vector<AtlasRegion> r = {{"key", 0, 40, 40},    {"pen", 40, 60, 60},
+                                               {"cup", 100, 40, 40},  {"pin", 140, 30, 30},
+                                               {"vase", 170, 60, 60}, {"far", 230, 40, 40}};
     return r;
 }
 
@@ -63,26 +58,7 @@ levelClass(const std::string& items = R"([{"name":"key","x":400,"y":300,"difficu
             a[2] = std::uint8_t(inside ? 40 : 0);
             a[3] = inside ? 255 : 0;
         }
-    std::string xml = R"(<TextureAtlas imagePath="objects.png">)";
-    for (const auto& r : regions())
-        xml += std::string(R"(<SubTexture name=")") + r.name + R"(" x=")" + std::to_string(r.x) +
-               R"(" y="0" width=")" + std::to_string(r.w) + R"(" height=")" + std::to_string(r.h) + R"("/>)";
-    xml += "</TextureAtlas>";
-    platform::movie::MoviePackageWriter writer;
-    const std::string name = "LevelData_DIFF_TEST";
-    EXPECT_TRUE(writer.addConstant(name, "texture_background", "img/background.png", scene));
-    EXPECT_TRUE(writer.addConstant(name, "texture_backgroundBlur", "img/backgroundBlur.png", scene));
-    EXPECT_TRUE(writer.addConstant(name, "json_gameObjects", "data/items.json", items));
-    EXPECT_TRUE(writer.addConstant(name, "atlas_gameObjects", "img/objects.png",
-                                   *platform::backends::native::encodePng(atlas)));
-    EXPECT_TRUE(writer.addConstant(name, "xml_gameObjects", "img/objects.xml", xml));
-    EXPECT_TRUE(writer.addConstant(name, "bitmap_gameObjects", "img/mask.png",
-                                   *platform::backends::native::encodePng(mask)));
-    auto bytes = writer.finish();
-    EXPECT_TRUE(bytes) << bytes.error();
-    auto package = platform::movie::MoviePackage::loadFromMemory(*bytes);
-    EXPECT_TRUE(package) << package.error();
-    return package ? package->getClass(name) : nullptr;
+    return packTestLevel("LevelData_DIFF_TEST", scene, items, atlas, regions(), mask);
 }
 
 /// The difficulty list of `entries` ({points, five counts}).
